@@ -1,0 +1,66 @@
+# Shared build helpers: warnings, sanitizers, one library per folder, one test binary per folder.
+
+add_library(mt_options INTERFACE)
+target_compile_options(mt_options INTERFACE -Wall -Wextra)
+target_include_directories(mt_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(MT_WERROR)
+  target_compile_options(mt_options INTERFACE -Werror)
+endif()
+if(MT_SANITIZE)
+  target_compile_options(mt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(mt_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds each listed folder that exists, so a folder arrives by creating it.
+function(mt_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# mt_library(<target> [DEPS <targets...>])
+# A static library made of every .cpp in the calling folder (not recursive).
+function(mt_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_link_libraries(${target} PUBLIC mt_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE mt_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# mt_test(<target> [LABELS <labels...>] [DEPS <targets...>] [SOURCES <files...>])
+# One GoogleTest binary, by default made of every *_test.cpp in the calling folder.
+function(mt_test target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "MT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# mt_bench(<target> [DEPS <targets...>] SOURCES <files...>)
+function(mt_bench target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the game need.
+# Quick when everything is present: apt-get runs only for what is missing.
+set -euo pipefail
+
+PKGS=(
+  build-essential cmake ninja-build pkg-config git
+  nlohmann-json3-dev libssl-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk
+  libcurl4-openssl-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+)
+if [ "${WITH_POSTGRES:-0}" = 1 ]; then PKGS+=(postgresql); fi
+if [ "${WITH_BENCH_TOOLS:-0}" = 1 ]; then PKGS+=(wrk); fi
+
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
