@@ -1,6 +1,8 @@
 #pragma once
-// The game's front to LumLog: sets the game's threshold at boot and writes crash lines.
+// The game's front to LumLog: sets the game's threshold at boot and turns unhandled
+// exceptions into crash lines.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,11 +12,13 @@ namespace fw {
 
 class GLog {
 public:
+    // Kinds of engine log messages; only exceptions become crash lines.
+    enum class EngineLogType : int { Log = 0, Warning = 1, Error = 2, Exception = 3 };
+
     inline static LumLog::Type LogLevel = LumLog::Type::Error;
 
-    // Sets the game's threshold (None, unless "--log-level debug|warning|error" lowers it
-    // for diagnosis), configures LumLog with the cache directory and hooks the engine's
-    // log stream for crash lines.
+    // The game writes nothing (None); "--log-level debug|warning|error" lowers the threshold
+    // for diagnosis. Configures LumLog with the cache directory and hooks unhandled exceptions.
     static bool Initialize();
 
     static void LogE(std::string_view content) { LumLog::LogE(content); }
@@ -23,9 +27,13 @@ public:
         LumLog::LogE(format, first, rest...);
     }
 
-    // Engine log handler: only exception messages become "Crash:" lines.
+    // Engine log handler: an exception message becomes "Crash:" + condition + "\n" + stackTrace;
+    // other kinds are ignored so the logger's own console output never loops back.
     static void Application_LogMessageReceived(const std::string& condition, const std::string& stackTrace,
-                                               int logType);
+                                               EngineLogType type);
+
+    // The threshold named by a "--log-level" value; nullopt for anything else.
+    static std::optional<LumLog::Type> ParseLogLevel(std::string_view text);
 };
 
 }  // namespace fw

@@ -1,36 +1,21 @@
 #include "framework/base/lum_log.h"
 
-#include <algorithm>
-#include <ctime>
-#include <filesystem>
-#include <iostream>
-#include <system_error>
 #include <vector>
 
+#include "engine/core/clock.h"
+#include "engine/core/console.h"
+#include "engine/core/file_io.h"
 #include "framework/base/string_builder_operator.h"
 
 namespace fw {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct LocalStamp {
-    int Year, Month, Day, Hour, Minute, Second;
-};
-
-LocalStamp Now() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 void ToConsole(LumLog::Type type, std::string_view content) {
     switch (type) {
-        case LumLog::Type::Error: std::cerr << content << '\n'; break;
-        case LumLog::Type::Warning: std::cerr << content << '\n'; break;
-        default: std::cout << content << '\n'; break;
+        case LumLog::Type::Error: engine::Console::Error(content); break;
+        case LumLog::Type::Warning: engine::Console::Warning(content); break;
+        default: engine::Console::Log(content); break;
     }
 }
 
@@ -68,22 +53,16 @@ void LumLog::SetConfig(Type logType, const std::string& logFileDir) {
     if (logType == Type::None || logFileDir.empty()) return;
 
     logPath = CombinePath(logFileDir, "VarnLog");
-    std::error_code ec;
-    if (!fs::is_directory(logPath, ec)) fs::create_directories(logPath, ec);
+    if (!engine::DirExists(logPath)) engine::EnsureDir(logPath);
 
-    LocalStamp now = Now();
-    const std::string today = LogFileName(now.Year, now.Month, now.Day);
+    engine::LocalDateTime now = engine::Time::Now();
+    const std::string today = LogFileName(now.year, now.month, now.day);
 
     // One older file goes per configuration, so the folder never grows for long.
-    std::vector<std::string> files;
-    for (fs::directory_iterator it(logPath, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->is_regular_file(typeEc)) files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
+    for (const std::string& name : engine::ListFiles(logPath)) {
+        std::string file = CombinePath(logPath, name);
         if (file.find(today) == std::string::npos) {
-            fs::remove(file, ec);
+            engine::RemoveFile(file);
             break;
         }
     }
@@ -125,21 +104,21 @@ void LumLog::OutputLog(Type type, std::string_view content) {
 }
 
 void LumLog::OpenFile() {
-    LocalStamp now = Now();
-    std::string path = logPath + "/" + LogFileName(now.Year, now.Month, now.Day);
+    engine::LocalDateTime now = engine::Time::Now();
+    std::string path = logPath + "/" + LogFileName(now.year, now.month, now.day);
     _writer = std::fopen(path.c_str(), "ab");
 }
 
 void LumLog::BuildLog(Type type) {
     if (!_hasBuffers) return;
-    LocalStamp now = Now();
+    engine::LocalDateTime now = engine::Time::Now();
     _stringBuilder.clear();
     _stringBuilder.push_back('[');
-    StringBuilderOperator::AppendInt(_stringBuilder, now.Hour, 2);
+    StringBuilderOperator::AppendInt(_stringBuilder, now.hour, 2);
     _stringBuilder.push_back(':');
-    StringBuilderOperator::AppendInt(_stringBuilder, now.Minute, 2);
+    StringBuilderOperator::AppendInt(_stringBuilder, now.minute, 2);
     _stringBuilder.push_back(':');
-    StringBuilderOperator::AppendInt(_stringBuilder, now.Second, 2);
+    StringBuilderOperator::AppendInt(_stringBuilder, now.second, 2);
     switch (type) {
         case Type::Debug: _stringBuilder += "]D:"; break;
         case Type::Warning: _stringBuilder += "]W:"; break;

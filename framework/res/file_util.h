@@ -64,11 +64,9 @@ public:
     static std::string CombinePaths(std::initializer_list<std::string_view> values);
     static std::string CombinePaths(const std::vector<std::string>& values);
 
-    // The writable cache directory, ending with "/"; empty when the platform has none.
+    // The writable cache directory (the host's per-user cache; moved with engine::Paths).
     static std::string GetCachePath();
     static std::string GetIFSExtractPath();
-    // Lets tests and tools point the cache somewhere else; empty returns to the default.
-    static void SetCachePathForTesting(const std::string& path);
 
     static std::string GetStreamingAssetsPath(const std::string& fileName);
     static bool IsFileExistInStreamingAssets(const std::string& fileName);
@@ -78,10 +76,6 @@ public:
     static std::string EraseExtension(std::string_view fullName);
     // From the last "." inclusive; empty when "." is absent, first or last; nullopt for "".
     static std::optional<std::string> GetExtension(std::string_view fullName);
-
-private:
-    static std::string _cachePath;
-    static std::string _ifsExtractPath;
 };
 
 }  // namespace fw
