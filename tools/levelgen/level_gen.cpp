@@ -1,0 +1,151 @@
+#include "tools/levelgen/level_gen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace tools {
+
+namespace {
+
+// Our own generator, so that every platform and library version makes the same levels.
+class SplitMix {
+public:
+    explicit SplitMix(std::uint64_t seed) : _state(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [lo, hi].
+    int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+
+private:
+    std::uint64_t _state;
+};
+
+// Linear from Start at level From to End at the last level; 0 before From.
+int RampCount(const RampParams& ramp, int level, int lastLevel) {
+    if (ramp.From <= 0 || level < ramp.From) return 0;
+    if (lastLevel <= ramp.From) return ramp.End;
+    const double t = static_cast<double>(level - ramp.From) / (lastLevel - ramp.From);
+    return static_cast<int>(std::lround(ramp.Start + (ramp.End - ramp.Start) * t));
+}
+
+// Spreads total over the colours round-robin, starting at colour `first` (0-based).
+std::vector<int> Spread(int total, int colours, int first) {
+    std::vector<int> counts(static_cast<size_t>(colours), 0);
+    for (int i = 0; i < total; ++i) ++counts[static_cast<size_t>((first + i) % colours)];
+    return counts;
+}
+
+void AddElements(std::vector<std::string>& pool, int baseId, const std::vector<int>& counts) {
+    for (size_t c = 0; c < counts.size(); ++c)
+        if (counts[c] > 0) pool.push_back(std::to_string(baseId + static_cast<int>(c) + 1) + "#" + std::to_string(counts[c]));
+}
+
+int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss) {
+    double value = hp.Base * (1.0 + hp.PerLevel * std::pow(level - 1, hp.Curve));
+    const double t = levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
+    value *= boss ? hp.WaveHigh * hp.BossFactor : hp.WaveLow + (hp.WaveHigh - hp.WaveLow) * std::min(t, 1.0);
+    const int round = std::max(hp.Round, 1);
+    return static_cast<int>(std::lround(value / round)) * round;
+}
+
+}  // namespace
+
+std::optional<LevelGenParams> LevelGen::ParseParams(std::string_view text) {
+    LevelGenParams params;
+    if (!engine::json::FromJson(text, params)) {
+        std::fprintf(stderr, "levelgen: the parameters are not a JSON object\n");
+        return std::nullopt;
+    }
+    if (params.Chapters.empty() || params.LevelsPerChapter < 2) {
+        std::fprintf(stderr, "levelgen: no chapters, or fewer than two levels per chapter\n");
+        return std::nullopt;
+    }
+    for (const auto& chapter : params.Chapters) {
+        if (chapter.Monsters.empty() || chapter.Skills.empty()) {
+            std::fprintf(stderr, "levelgen: chapter \"%s\" has no monsters or no skills\n", chapter.Title.c_str());
+            return std::nullopt;
+        }
+    }
+    return params;
+}
+
+LevelSet LevelGen::Generate(const LevelGenParams& params) {
+    LevelSet set;
+    const int perChapter = params.LevelsPerChapter;
+    const int lastLevel = static_cast<int>(params.Chapters.size()) * perChapter;
+    const PoolParams& pool = params.Pool;
+
+    for (size_t ci = 0; ci < params.Chapters.size(); ++ci) {
+        const ChapterParams& chapter = params.Chapters[ci];
+        const int c = static_cast<int>(ci) + 1;
+        protocol::ChapterCfgEntry chapterRow;
+        chapterRow.Id = c;
+        chapterRow.ChapterName = params.ChapterNameBase + c;
+
+        for (int i = 0; i < perChapter; ++i) {
+            const int level = static_cast<int>(ci) * perChapter + i + 1;
+            const bool boss = i == perChapter - 1;
+            SplitMix rng(static_cast<std::uint64_t>(params.Seed) * 1000003ull + static_cast<std::uint64_t>(level));
+
+            protocol::LevelCfgEntry row;
+            row.Id = params.FirstLevelId + level - 1;
+            row.Name = chapter.Title + " " + std::to_string(c) + "-" + std::to_string(i + 1);
+            row.CostHeart = params.CostHeart;
+            row.MonsterId = boss ? chapter.Boss : chapter.Monsters[static_cast<size_t>(i) % chapter.Monsters.size()];
+            row.MonsterSkillId = boss ? chapter.BossSkill : chapter.Skills[static_cast<size_t>(i) % chapter.Skills.size()];
+            row.MonsterHp = MonsterHp(params.Hp, level, i, perChapter, boss);
+            row.FirstAward = {std::to_string(params.FirstAwardBase + c)};
+            row.RepeatAward = {std::to_string(params.RepeatAwardBase + c)};
+
+            // Pool: the special cells first take their share, plain cells fill the rest.
+            const double t = lastLevel > 1 ? static_cast<double>(level - 1) / (lastLevel - 1) : 0.0;
+            const int size = static_cast<int>(std::lround(pool.SizeStart + (pool.SizeEnd - pool.SizeStart) * t));
+            const int colours = level <= pool.FourColourLevels ? 4 : 5;
+            const int tough2 = RampCount(pool.Tough2, level, lastLevel);
+            const int tough3 = RampCount(pool.Tough3, level, lastLevel);
+            const int random2 = RampCount(pool.Random2, level, lastLevel);
+            const int random3 = RampCount(pool.Random3, level, lastLevel);
+            const int stone = RampCount(pool.Untappable, level, lastLevel);
+            const int stars = pool.StarCells;
+            const int plain = std::max(size - tough2 - tough3 - random2 - random3 - stone - stars, colours);
+
+            // Uneven colour shares make some big groups; the jitter keeps levels apart.
+            std::vector<int> weights(static_cast<size_t>(colours));
+            int weightSum = 0;
+            for (auto& w : weights) {
+                w = 100 + rng.Range(-pool.ColourJitter, pool.ColourJitter);
+                weightSum += w;
+            }
+            std::vector<int> plainCounts(static_cast<size_t>(colours));
+            int assigned = 0;
+            for (int k = 0; k < colours; ++k) {
+                plainCounts[static_cast<size_t>(k)] = std::max(1, plain * weights[static_cast<size_t>(k)] / weightSum);
+                assigned += plainCounts[static_cast<size_t>(k)];
+            }
+            for (int k = 0; assigned < plain; k = (k + 1) % colours, ++assigned) ++plainCounts[static_cast<size_t>(k)];
+
+            const int first = rng.Range(0, colours - 1);
+            std::vector<std::string>& elements = row.GenGridCfg;
+            AddElements(elements, 100, plainCounts);
+            AddElements(elements, 200, Spread(tough2, colours, first));
+            AddElements(elements, 300, Spread(tough3, colours, first + 1));
+            AddElements(elements, 400, Spread(random2, colours, first + 2));
+            AddElements(elements, 410, Spread(random3, colours, first + 3));
+            AddElements(elements, 500, Spread(stars, colours, first + 4));
+            if (stone > 0) elements.push_back("1301#" + std::to_string(stone));
+
+            chapterRow.LevelIdList.push_back(row.Id);
+            set.Levels.push_back(std::move(row));
+        }
+        set.Chapters.push_back(std::move(chapterRow));
+    }
+    return set;
+}
+
+}  // namespace tools

@@ -1,0 +1,70 @@
+#pragma once
+// Design parameters of the level set: chapters, the difficulty curve and how the cell pools
+// grow. Read from tools/levelgen/levels.json.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/json_record.h"
+
+namespace tools {
+
+// A count that appears from level From on and grows linearly to End at the last level.
+struct RampParams {
+    int From = 0;
+    int Start = 0;
+    int End = 0;
+    MT_RECORD(RampParams, From, Start, End);
+};
+
+struct ChapterParams {
+    std::string Title;
+    std::vector<int> Monsters;  // the ordinary levels take these in turn
+    int Boss = 0;               // the chapter's last level
+    std::vector<int> Skills;    // in turn, like the monsters
+    int BossSkill = 0;
+    MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill);
+};
+
+struct HpParams {
+    int Base = 0;            // level 1
+    double PerLevel = 0.0;   // linear growth per level
+    double Curve = 1.0;      // exponent on the growth term (> 1 steepens the late game)
+    double WaveLow = 1.0;    // first level of a chapter, relative to the curve
+    double WaveHigh = 1.0;   // last ordinary level of a chapter
+    double BossFactor = 1.0;
+    int Round = 1;
+    MT_RECORD(HpParams, Base, PerLevel, Curve, WaveLow, WaveHigh, BossFactor, Round);
+};
+
+struct PoolParams {
+    int SizeStart = 0;           // pool entries at level 1
+    int SizeEnd = 0;             // at the last level
+    int FourColourLevels = 0;    // the first levels use colours 1 to 4 only
+    int ColourJitter = 0;        // percent by which one colour's share may differ
+    int StarCells = 0;           // star cells in every level
+    RampParams Tough2;           // 201-205
+    RampParams Tough3;           // 301-305
+    RampParams Random2;          // 401-405
+    RampParams Random3;          // 411-415
+    RampParams Untappable;       // 1301
+    MT_RECORD(PoolParams, SizeStart, SizeEnd, FourColourLevels, ColourJitter, StarCells, Tough2, Tough3,
+              Random2, Random3, Untappable);
+};
+
+struct LevelGenParams {
+    int FirstLevelId = 10001;
+    int LevelsPerChapter = 10;
+    int ChapterNameBase = 20000;
+    int CostHeart = 1;
+    int FirstAwardBase = 100;
+    int RepeatAwardBase = 200;
+    int Seed = 1;
+    std::vector<ChapterParams> Chapters;
+    HpParams Hp;
+    PoolParams Pool;
+    MT_RECORD(LevelGenParams, FirstLevelId, LevelsPerChapter, ChapterNameBase, CostHeart, FirstAwardBase,
+              RepeatAwardBase, Seed, Chapters, Hp, Pool);
+};
+
+}  // namespace tools
