@@ -1,0 +1,47 @@
+#include "game/cfg/cfg_mgr.h"
+
+#include "engine/core/paths.h"
+#include "framework/res/file_util.h"
+
+namespace game {
+
+namespace {
+
+std::optional<std::string> ReadPackagedText(const std::string& resPath) {
+    if (CfgMgr::S_PackagedTextReader) return CfgMgr::S_PackagedTextReader(resPath);
+    // Packaged tables are JSON files under the content folder, addressed without extension.
+    const std::string file = fw::FileUtil::CombinePath(engine::Paths::ContentDir(), resPath + ".json");
+    if (!fw::FileUtil::IsFileExist(file)) return std::nullopt;
+    return fw::FileUtil::ReadFileText(file);
+}
+
+}  // namespace
+
+bool CfgMgr::Initialize() {
+    S_CacheDirPath = fw::FileUtil::CombinePath(fw::FileUtil::GetCachePath(), "CfgCache");
+    _cachedCfgs.reserve(20);
+    return true;
+}
+
+void CfgMgr::Uninitialize() { _cachedCfgs.clear(); }
+
+bool CfgMgr::FillCfg(const std::string& name, CfgResObj& table) {
+    const std::string overridePath = fw::FileUtil::CombinePath(S_CacheDirPath, name + ".cfg");
+    if (fw::FileUtil::IsFileExist(overridePath)) {
+        auto text = fw::FileUtil::ReadFileText(overridePath);
+        if (text && !text->empty()) {
+            if (table.LoadFromJson(*text)) return true;
+            // A damaged override must not take the table away: fall back to the packaged one.
+            fw::GLog::LogE("Cfg Override Invalid:" + overridePath);
+        }
+    }
+    const std::string resPath = std::string(S_CfgAssetResDir) + "/" + name;
+    auto packaged = ReadPackagedText(resPath);
+    if (!packaged || !table.LoadFromJson(*packaged)) {
+        fw::GLog::LogE("Load Cfg Asset Error");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

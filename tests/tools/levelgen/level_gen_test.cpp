@@ -1,0 +1,54 @@
+#include "tools/levelgen/level_gen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string SourceFile(const std::string& relative) {
+    const char* root = std::getenv("MT_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The packaged level tables are exactly what the tool makes from the design parameters, so
+// nobody edits a level by hand and loses it at the next run.
+TEST(LevelGen, PackagedTablesAreTheToolsOutput) {
+    auto params = tools::LevelGen::ParseParams(SourceFile("tools/levelgen/levels.json"));
+    ASSERT_TRUE(params.has_value());
+    const tools::LevelSet set = tools::LevelGen::Generate(*params);
+    EXPECT_EQ(tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels), SourceFile("content/Cfgs/LevelCfg.json"));
+    EXPECT_EQ(tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters), SourceFile("content/Cfgs/ChapterCfg.json"));
+}
+
+TEST(LevelGen, LevelsFollowTheChapterConventions) {
+    auto params = tools::LevelGen::ParseParams(SourceFile("tools/levelgen/levels.json"));
+    ASSERT_TRUE(params.has_value());
+    const tools::LevelSet set = tools::LevelGen::Generate(*params);
+    ASSERT_GE(set.Levels.size(), 100u);
+    ASSERT_EQ(set.Chapters.size() * 10, set.Levels.size());
+    for (size_t i = 0; i < set.Levels.size(); ++i) {
+        const auto& level = set.Levels[i];
+        const int chapter = static_cast<int>(i / 10) + 1;
+        EXPECT_EQ(level.Id, 10001 + static_cast<int>(i));
+        EXPECT_EQ(level.FirstAward, std::vector<std::string>{std::to_string(100 + chapter)});
+        EXPECT_EQ(level.RepeatAward, std::vector<std::string>{std::to_string(200 + chapter)});
+        EXPECT_EQ(set.Chapters[static_cast<size_t>(chapter - 1)].LevelIdList[i % 10], level.Id);
+    }
+    // The curve rises: the last boss is much stronger than the first level.
+    EXPECT_GT(set.Levels.back().MonsterHp, 4 * set.Levels.front().MonsterHp);
+}
+
+TEST(LevelGen, UnusableParametersAreRefused) {
+    for (const char* text : {"", "[]", "{}", R"({"Chapters":[{"Title":"x","Monsters":[],"Skills":[1]}]})"}) {
+        EXPECT_FALSE(tools::LevelGen::ParseParams(text).has_value()) << text;
+    }
+}
+
+}  // namespace
