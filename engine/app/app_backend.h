@@ -1,6 +1,8 @@
 #pragma once
 // What the frame loop needs from a platform: events, frame brackets, presentation, screen size.
 // Backends register a factory by name so engine_app never links a windowing library itself.
+// Register from main() or an explicit init call: a static initialiser inside a static library
+// is dropped by the linker when nothing else references its object file.
 
 #include <functional>
 #include <memory>
@@ -38,7 +40,8 @@ public:
     virtual void Present() {}
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
-    // Whether the loop should pace frames itself (a window with vsync paces in Present()).
+    // Whether the loop should pace real-clock frames itself (a window with vsync paces in
+    // Present()). Virtual-clock runs are never paced.
     virtual bool WantsFramePacing() const { return true; }
 };
 
@@ -50,7 +53,6 @@ public:
     void PollEvents(std::vector<AppEvent>& out) override;
     int ScreenWidth() const override { return _width; }
     int ScreenHeight() const override { return _height; }
-    bool WantsFramePacing() const override { return false; }
 
     void PushEvent(const AppEvent& e) { _pending.push_back(e); }
     void SetScreenSize(int width, int height);

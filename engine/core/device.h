@@ -22,7 +22,8 @@ public:
     static void SetReachabilityOverride(std::optional<NetReachability> value);
 
     // From LANGUAGE / LC_ALL / LC_MESSAGES / LANG: "ChineseSimplified", "ChineseTraditional",
-    // "English", "Japanese", ...; "English" when unknown. MT_LANGUAGE overrides it.
+    // "English", "Japanese", ...; "English" for C/POSIX or no locale, "Unknown" for a language
+    // we have no name for. MT_LANGUAGE (a name like "English" or a locale) overrides it.
     static std::string SystemLanguage();
     // The mapping used by SystemLanguage(), e.g. "zh_CN.UTF-8" -> "ChineseSimplified".
     static std::string LanguageFromLocale(std::string_view locale);

@@ -56,6 +56,8 @@ protected:
     Component() = default;
     void DoDestroy(bool immediate) override;
     void DoDontDestroyOnLoad() override;
+    // Right after the component joins its object, before any hook (active or not).
+    virtual void OnAttach() {}
 
 private:
     friend class GameObject;
@@ -68,6 +70,7 @@ private:
     bool _destroyed = false;   // OnDestroy ran
     bool _wantsUpdate = true;
     bool _wantsLateUpdate = true;
+    bool _startQueued = false;
     int _updateSlot = -1;      // index in the scene's running list
 };
 

@@ -141,6 +141,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _keep = false;
+    bool _tearingDown = false;  // DestroyImmediate is running its hooks
 };
 
 template <class T>

@@ -42,8 +42,10 @@ public:
     // Re-derives this object's local x/y and those of RectTransform children.
     void Apply();
 
-    void Awake() override;
-    void OnDestroy() override;
+    ~RectTransform() override;
+
+protected:
+    void OnAttach() override;
 
 private:
     friend class Transform;
