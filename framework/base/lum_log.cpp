@@ -32,7 +32,6 @@ void LumLog::Uninitialize() {
         _writer = nullptr;
     }
     _stringBuilder = std::string();
-    _stringHelper = std::string();
     _hasBuffers = false;
 }
 
@@ -68,7 +67,6 @@ void LumLog::SetConfig(Type logType, const std::string& logFileDir) {
     }
 
     _stringBuilder.reserve(128);
-    _stringHelper.reserve(128);
     _hasBuffers = true;
 }
 

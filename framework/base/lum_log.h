@@ -40,11 +40,12 @@ public:
     }
 
     void OutputLog(Type type, std::string_view content);
+    // Formatted lines are output whether or not a log file is configured, like plain ones.
     template <class A, class... Rest>
     void OutputLog(Type type, std::string_view format, const A& first, const Rest&... rest) {
-        if (type < LogLevel || !_hasBuffers || format.empty()) return;
-        _stringHelper = CompositeFormat::Format(format, first, rest...);
-        OutputLog(type, _stringHelper);
+        if (type < LogLevel || format.empty()) return;
+        std::string text = CompositeFormat::Format(format, first, rest...);
+        OutputLog(type, text);
     }
 
     void OpenFile();
@@ -57,7 +58,6 @@ public:
 private:
     std::FILE* _writer = nullptr;
     std::string _stringBuilder;
-    std::string _stringHelper;
     bool _hasBuffers = false;
 };
 

@@ -74,6 +74,58 @@ void SingletonManager::Clear() {
         plain.pop_back();
         TearDown(last);
     }
+    auto& mono = MonoList();
+    while (!mono.empty()) {
+        MonoSingletonBase* last = mono.back();
+        mono.pop_back();
+        TearDown(last);
+    }
+    engine::Ref<engine::GameObject>& host = HostRef();
+    if (engine::GameObject* go = host.Get()) engine::Object::DestroyImmediate(go);
+    host.Reset();
+}
+
+engine::Ref<engine::GameObject>& SingletonManager::HostRef() {
+    static engine::Ref<engine::GameObject> host;
+    return host;
+}
+
+engine::GameObject* SingletonManager::MonoSingletonGo() {
+    engine::Ref<engine::GameObject>& host = HostRef();
+    if (host && !host->IsDestroying()) return host.Get();
+    engine::GameObject* created = engine::GameObject::Create("MonoSingleton");
+    engine::Object::DontDestroyOnLoad(created);
+    host = created;
+    return created;
+}
+
+bool SingletonManager::Add(MonoSingletonBase* instance) {
+    if (instance == nullptr || Contains(MonoList(), instance)) return false;
+    instance->SingletonState = 1;
+    if (!instance->Initialize()) {
+        instance->SingletonState = 0;
+        return false;
+    }
+    instance->SingletonState = 2;
+    MonoList().push_back(instance);
+    return true;
+}
+
+void SingletonManager::Remove(MonoSingletonBase* instance) {
+    if (instance == nullptr || instance->SingletonState == 3) return;
+    Erase(MonoList(), instance);
+    TearDown(instance);
+}
+
+void MonoSingletonBase::OnDestroy() {
+    if (SingletonState != 2) return;  // our own teardown, or never registered
+    auto& list = SingletonManager::MonoList();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) list.erase(it);
+    SingletonState = 3;
+    Uninitialize();
+    SingletonState = 0;
+    ForgetInstance();
 }
 
 }  // namespace fw

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
 namespace fw {
 
 // Base of every plain singleton. SingletonState: 0 not registered, 1 initialising,
@@ -22,7 +25,23 @@ public:
     virtual void InternalUninitialize() = 0;
 };
 
-class MonoSingletonBase;
+// Base of every engine-hosted singleton: a component on the shared "MonoSingleton" host
+// object, for managers that need per-frame or engine services.
+class MonoSingletonBase : public engine::Component {
+public:
+    int SingletonState = 0;
+
+    virtual bool Initialize() = 0;
+    virtual void Uninitialize() = 0;
+    // Forgets the per-type instance and destroys the component.
+    virtual void InternalUninitialize() = 0;
+
+protected:
+    // Destroyed by someone else (the host object went with a scene reset): the manager
+    // leaves the registry, so nothing later touches a component that is gone.
+    void OnDestroy() final;
+    virtual void ForgetInstance() = 0;
+};
 
 class SingletonManager {
 public:
@@ -37,10 +56,15 @@ public:
     // In order of successful creation.
     static const std::vector<SingletonBase*>& Singletons() { return PlainList(); }
     static const std::vector<MonoSingletonBase*>& MonoSingletons() { return MonoList(); }
+    // The shared host of the engine-hosted singletons, created on first need and kept
+    // across scene changes.
+    static engine::GameObject* MonoSingletonGo();
 
 private:
+    friend class MonoSingletonBase;
     static std::vector<SingletonBase*>& PlainList();
     static std::vector<MonoSingletonBase*>& MonoList();
+    static engine::Ref<engine::GameObject>& HostRef();
 };
 
 // A plain singleton: class LumLog : public Singleton<LumLog> { ... }.
@@ -75,6 +99,51 @@ public:
 
 private:
     inline static T* _instance = nullptr;
+};
+
+// An engine-hosted singleton: class ResMgr : public MonoSingleton<ResMgr> { ... }.
+template <class T>
+class MonoSingleton : public MonoSingletonBase {
+public:
+    // The component is still alive, not only remembered.
+    static bool IsValidate() {
+        T* live = _instance.Get();
+        return live != nullptr && !live->IsDestroying();
+    }
+
+    static T* GetInstance() {
+        if (IsValidate()) return _instance.Get();
+        _instance.Reset();
+        engine::GameObject* host = SingletonManager::MonoSingletonGo();
+        if (host == nullptr) return nullptr;
+        T* created = host->AddComponent<T>();
+        _instance = created;  // visible to its own Initialize
+        if (!SingletonManager::Add(static_cast<MonoSingletonBase*>(created))) {
+            if (_instance.Get() == created) _instance.Reset();
+            engine::Object::DestroyImmediate(created);
+            return nullptr;
+        }
+        return _instance.Get();
+    }
+    static T* Instance() { return GetInstance(); }
+
+    static void DestroyInstance() {
+        if (T* live = _instance.Get()) SingletonManager::Remove(static_cast<MonoSingletonBase*>(live));
+        _instance.Reset();
+    }
+
+    void InternalUninitialize() override {
+        if (_instance.Get() == this) _instance.Reset();
+        engine::Object::DestroyImmediate(this);
+    }
+
+protected:
+    void ForgetInstance() override {
+        if (_instance.Get() == this) _instance.Reset();
+    }
+
+private:
+    inline static engine::Ref<T> _instance;
 };
 
 }  // namespace fw
