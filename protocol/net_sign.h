@@ -1,0 +1,29 @@
+#pragma once
+// The request envelope and its signature, as the client writes them and the server checks them.
+//
+//   body    = the record's compact JSON with "timestamp" and "package" put first
+//   x-token = lower-case hex MD5 of (body + signing key + timestamp digits)
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace protocol {
+
+class NetSign {
+public:
+    // The signing key both the client build and the server use unless a setting replaces it.
+    static constexpr std::string_view S_DefaultSigningKey = "Mt7q2Wk9Rz4Lc8Vn3Hp6Xs1Bd5Gf0Jy2";
+
+    // The body of a request whose record serialises to recordJson: the members "timestamp"
+    // (ts as a 32-bit integer) and "package" come first, the record's members follow unchanged.
+    static std::string BuildBody(std::string_view recordJson, int64_t ts, std::string_view package);
+    // The body of a request without a record: only the "package" member.
+    static std::string EmptyParam(std::string_view package);
+    // The x-token of a body signed at time ts (the 64-bit time in plain digits).
+    static std::string CreateToken(std::string_view para, int64_t ts, std::string_view signingKey);
+    // True when xtoken is the signature of body at ts; compares without early exit.
+    static bool Verify(std::string_view body, int64_t ts, std::string_view signingKey, std::string_view xtoken);
+};
+
+}  // namespace protocol

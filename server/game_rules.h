@@ -1,0 +1,60 @@
+#pragma once
+// The game's rules on the server: one method per endpoint, each run inside the request's
+// transaction after every check of the envelope has passed. A method answers the text to send;
+// with a code other than 0 it has changed nothing and the transaction is rolled back.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/json_record.h"
+#include "server/game_tables.h"
+#include "server/player_state.h"
+#include "server/storage.h"
+
+namespace server {
+
+struct RuleAnswer {
+    int Code = 0;
+    std::string Body;
+    std::string Why;  // for the log on a refusal
+};
+
+struct RuleOptions {
+    int64_t TokenTtlSeconds = 7 * 24 * 3600;
+    int RankSize = 50;
+};
+
+class GameRules {
+public:
+    using Json = engine::json::Json;
+
+    GameRules(const GameTables& tables, RuleOptions options) : _tables(tables), _options(options) {}
+
+    RuleAnswer Login(StorageTx& tx, const Json& body, int64_t now) const;
+    RuleAnswer Complete(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer Consume(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer UpgradeColor(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer BoxList(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer BoxClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer SignInList(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer SignIn(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer TaskList(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer TaskClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer AchievementClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
+    RuleAnswer Rank(StorageTx& tx, int64_t playerId, Board board, int64_t now) const;
+
+    // The state of a new player: starting bag, colour levels 1, the first level to play.
+    PlayerState NewPlayerState() const;
+    static RuleAnswer Refuse(int code, std::string message);
+
+    // Limits of a plausible level report.
+    static constexpr int S_MaxCrushes = 2000;
+    static constexpr int S_MaxCellsPerCrush = 100;
+    static constexpr int S_MaxPropUses = 1000;
+
+private:
+    const GameTables& _tables;
+    RuleOptions _options;
+};
+
+}  // namespace server

@@ -1,0 +1,66 @@
+#pragma once
+// The HTTP side: routes every API path, checks each request before any game logic (size,
+// JSON shape, signature over the exact body, timestamp freshness, token, player id), runs the
+// rule inside one transaction and answers JSON.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "server/game_rules.h"
+#include "server/game_tables.h"
+#include "server/rate_limiter.h"
+#include "server/server_settings.h"
+#include "server/storage.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace server {
+
+class GameServer {
+public:
+    GameServer(ServerSettings settings, const GameTables& tables, Storage& storage);
+    ~GameServer();
+
+    // Binds the address and port (port 0: any free port). False when it cannot.
+    bool Bind(std::string& error);
+    int Port() const { return _port; }
+    // Serves until Stop().
+    void Run();
+    void Stop();
+
+private:
+    enum class Kind { Login, Write, Read };
+    using Rule = RuleAnswer (GameServer::*)(StorageTx&, int64_t, const engine::json::Json&, int64_t) const;
+
+    void Route(const char* path, Kind kind, Rule rule);
+    void Handle(const httplib::Request& req, httplib::Response& res, Kind kind, Rule rule);
+
+    RuleAnswer DoComplete(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.Complete(tx, p, b, n); }
+    RuleAnswer DoConsume(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.Consume(tx, p, b, n); }
+    RuleAnswer DoUpgrade(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.UpgradeColor(tx, p, b, n); }
+    RuleAnswer DoBoxList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.BoxList(tx, p, b, n); }
+    RuleAnswer DoBox(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.BoxClaim(tx, p, b, n); }
+    RuleAnswer DoSignList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.SignInList(tx, p, b, n); }
+    RuleAnswer DoSign(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.SignIn(tx, p, b, n); }
+    RuleAnswer DoTaskList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.TaskList(tx, p, b, n); }
+    RuleAnswer DoTask(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.TaskClaim(tx, p, b, n); }
+    RuleAnswer DoAchievement(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.AchievementClaim(tx, p, b, n); }
+    RuleAnswer DoTotalRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const { return _rules.Rank(tx, p, Board::Total, n); }
+    RuleAnswer DoWeeklyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const { return _rules.Rank(tx, p, Board::Weekly, n); }
+    RuleAnswer DoDailyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const { return _rules.Rank(tx, p, Board::Daily, n); }
+
+    ServerSettings _settings;
+    const GameTables& _tables;
+    Storage& _storage;
+    GameRules _rules;
+    RateLimiter _limiter;
+    std::unique_ptr<httplib::Server> _http;
+    int _port = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,240 @@
+#include "server/game_tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/json_record.h"
+#include "protocol/tables/achievement_cfg_entry.h"
+#include "protocol/tables/att_cfg_entry.h"
+#include "protocol/tables/award_cfg_entry.h"
+#include "protocol/tables/grid_cfg_entry.h"
+#include "protocol/tables/level_cfg_entry.h"
+#include "protocol/tables/magic_cfg_entry.h"
+#include "protocol/tables/prop_cfg_entry.h"
+#include "protocol/tables/sign_in_cfg_entry.h"
+#include "protocol/tables/table_file.h"
+#include "protocol/tables/task_cfg_entry.h"
+#include "protocol/tables/treasure_cfg_entry.h"
+#include "server/server_log.h"
+
+namespace server {
+
+namespace {
+
+template <class Row>
+bool ReadTable(const std::string& contentDir, const char* name, std::vector<Row>& rows) {
+    const std::string path = contentDir + "/Cfgs/" + name + ".json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ServerLog::Warning(std::string("table missing: ") + name);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    protocol::TableFile<Row> file;
+    if (!engine::json::FromJson(ss.str(), file)) {
+        ServerLog::Error(std::string("table unreadable: ") + name);
+        return false;
+    }
+    rows = std::move(file._entryList);
+    return true;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (!end || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+bool GameTables::ParseItems(const std::vector<std::string>& texts, ItemList& out) {
+    out.clear();
+    for (const auto& t : texts) {
+        auto hash = t.find('#');
+        int prop = 0, num = 0;
+        if (hash == std::string::npos || !ParseInt(t.substr(0, hash), prop) || !ParseInt(t.substr(hash + 1), num) ||
+            prop <= 0 || num < 0) {
+            return false;
+        }
+        out.push_back({prop, num});
+    }
+    return true;
+}
+
+bool GameTables::Load(const std::string& contentDir, std::string& error) {
+    std::vector<protocol::AwardCfgEntry> awards;
+    ReadTable(contentDir, "AwardCfg", awards);
+    for (const auto& a : awards) {
+        ItemList items;
+        if (!ParseItems(a.PropList, items)) {
+            ServerLog::Warning("AwardCfg row " + std::to_string(a.Id) + " has a bad prop list; skipped");
+            continue;
+        }
+        _awards[a.Id] = std::move(items);
+    }
+    if (_awards.empty()) {
+        error = "AwardCfg is missing or empty";
+        return false;
+    }
+
+    auto awardIds = [&](const std::vector<std::string>& texts, int levelId) {
+        std::vector<int> ids;
+        for (const auto& t : texts) {
+            int id = 0;
+            if (ParseInt(t, id) && _awards.count(id)) {
+                ids.push_back(id);
+            } else {
+                ServerLog::Warning("LevelCfg row " + std::to_string(levelId) + " names an unknown award " + t);
+            }
+        }
+        return ids;
+    };
+    std::vector<protocol::LevelCfgEntry> levels;
+    ReadTable(contentDir, "LevelCfg", levels);
+    for (const auto& l : levels) {
+        _levels.push_back({l.Id, awardIds(l.FirstAward, l.Id), awardIds(l.RepeatAward, l.Id)});
+    }
+    std::sort(_levels.begin(), _levels.end(), [](const LevelRule& a, const LevelRule& b) { return a.Id < b.Id; });
+    _levels.erase(std::unique(_levels.begin(), _levels.end(),
+                              [](const LevelRule& a, const LevelRule& b) { return a.Id == b.Id; }),
+                  _levels.end());
+    for (size_t i = 0; i < _levels.size(); ++i) _levelIndex[_levels[i].Id] = i;
+    if (_levels.empty()) {
+        error = "LevelCfg is missing or empty";
+        return false;
+    }
+
+    std::vector<protocol::PropCfgEntry> props;
+    ReadTable(contentDir, "PropCfg", props);
+    for (const auto& p : props) {
+        _prices[p.Id] = p.CoinPrice;
+        // A new player starts with every prop's initial count.
+        if (p.Id > 0) _startingBag.push_back({p.Id, std::max(0, p.InitNum)});
+    }
+
+    std::vector<protocol::GridCfgEntry> grids;
+    ReadTable(contentDir, "GridCfg", grids);
+    for (const auto& g : grids) _maxCellStars = std::max(_maxCellStars, g.AddStarCnt);
+
+    std::vector<protocol::AttCfgEntry> atts;
+    ReadTable(contentDir, "AttCfg", atts);
+    for (const auto& a : atts) {
+        AttLevelRule r;
+        if (!ParseInt(a.Level, r.Level) || r.Level < 1 || !ParseItems(a.UpNeed, r.UpNeed)) {
+            ServerLog::Warning("AttCfg row " + std::to_string(a.Id) + " is malformed; skipped");
+            continue;
+        }
+        r.Attack = a.AttValue;
+        _att[a.ColorId][r.Level] = std::move(r);
+    }
+    for (int c = 1; c <= 5; ++c) {
+        if (!FindAtt(c, 1)) {
+            error = "AttCfg has no level 1 of colour " + std::to_string(c);
+            return false;
+        }
+    }
+
+    std::vector<protocol::MagicCfgEntry> magics;
+    ReadTable(contentDir, "MagicCfg", magics);
+    for (const auto& m : magics) {
+        MagicLevelRule r;
+        if (!ParseInt(m.Level, r.Level) || !ParseItems(m.UpOut, r.UpOut)) {
+            ServerLog::Warning("MagicCfg row " + std::to_string(m.Id) + " is malformed; skipped");
+            continue;
+        }
+        r.ExpAcc = m.ExpAcc;
+        _magic[m.ColorId].push_back(std::move(r));
+    }
+    for (auto& [color, rows] : _magic) {
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
+    }
+
+    std::vector<protocol::TreasureCfgEntry> boxes;
+    ReadTable(contentDir, "TreasureCfg", boxes);
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+    for (const auto& b : boxes) {
+        BoxRule r;
+        if (!ParseItems(b.Star_Total_Award, r.Award)) {
+            ServerLog::Warning("TreasureCfg row " + std::to_string(b.Id) + " is malformed; skipped");
+            continue;
+        }
+        r.Number = static_cast<int>(_boxes.size()) + 1;
+        r.StarTotal = b.Star_Total_Prop;
+        _boxes.push_back(std::move(r));
+    }
+
+    std::vector<protocol::SignInCfgEntry> days;
+    ReadTable(contentDir, "SignInCfg", days);
+    std::sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.Day < b.Day; });
+    for (const auto& d : days) {
+        const ItemList* award = FindAward(d.RewardId);
+        _signIn.push_back({d.Day, d.RewardId, d.RewardType == 1, award ? *award : ItemList{}});
+    }
+
+    std::vector<protocol::TaskCfgEntry> tasks;
+    ReadTable(contentDir, "TaskCfg", tasks);
+    for (const auto& t : tasks) {
+        const ItemList* award = FindAward(t.RewardId);
+        _tasks.push_back({t.TaskId, t.TaskId / 100, std::max(1, t.TaskTargetCount), award ? *award : ItemList{}});
+    }
+
+    std::vector<protocol::AchievementCfgEntry> achs;
+    ReadTable(contentDir, "AchievementCfg", achs);
+    for (const auto& a : achs) {
+        const ItemList* award = FindAward(a.RewardId);
+        _achievements[a.AchievementId].push_back({a.TaskLevel, std::max(1, a.TaskTargetCount), award ? *award : ItemList{}});
+    }
+    for (auto& [id, chain] : _achievements) {
+        std::sort(chain.begin(), chain.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
+    }
+    return true;
+}
+
+const LevelRule* GameTables::FindLevel(int id) const {
+    auto it = _levelIndex.find(id);
+    return it == _levelIndex.end() ? nullptr : &_levels[it->second];
+}
+
+int GameTables::NextLevelId(int id) const {
+    auto it = _levelIndex.find(id);
+    if (it == _levelIndex.end() || it->second + 1 >= _levels.size()) return 0;
+    return _levels[it->second + 1].Id;
+}
+
+int GameTables::CoinPrice(int propId) const {
+    auto it = _prices.find(propId);
+    return it == _prices.end() ? 9999 : it->second;
+}
+
+const AttLevelRule* GameTables::FindAtt(int color, int level) const {
+    auto c = _att.find(color);
+    if (c == _att.end()) return nullptr;
+    auto l = c->second.find(level);
+    return l == c->second.end() ? nullptr : &l->second;
+}
+
+const std::vector<MagicLevelRule>& GameTables::MagicLevels(int color) const {
+    static const std::vector<MagicLevelRule> kNone;
+    auto it = _magic.find(color);
+    return it == _magic.end() ? kNone : it->second;
+}
+
+const ItemList* GameTables::FindAward(int id) const {
+    auto it = _awards.find(id);
+    return it == _awards.end() ? nullptr : &it->second;
+}
+
+const TaskRule* GameTables::FindTask(int id) const {
+    for (const auto& t : _tasks) {
+        if (t.TaskId == id) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace server

@@ -1,0 +1,119 @@
+#pragma once
+// The tables the server's rules read, loaded once at start from <content>/Cfgs and indexed
+// for the rules: levels in order with their awards, prop prices, colour attack levels and
+// experience levels, awards, star boxes, the sign-in calendar, tasks and achievement chains.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "protocol/net_rsp.h"
+
+namespace server {
+
+using ItemList = std::vector<protocol::PlayerSourceInfo>;
+
+struct LevelRule {
+    int Id = 0;
+    std::vector<int> FirstAwardIds;
+    std::vector<int> RepeatAwardIds;
+};
+
+struct AttLevelRule {
+    int Level = 0;
+    int Attack = 0;
+    ItemList UpNeed;  // cost of the next level; empty at the top
+};
+
+struct MagicLevelRule {
+    int Level = 0;
+    int64_t ExpAcc = 0;  // total experience at which the next level is reached
+    ItemList UpOut;      // granted when the next level is reached
+};
+
+struct BoxRule {
+    int Number = 0;  // from 1 along all boxes
+    int StarTotal = 0;
+    ItemList Award;
+};
+
+struct SignInDayRule {
+    int Day = 0;
+    int RewardId = 0;
+    bool Special = false;  // may be claimed double
+    ItemList Award;
+};
+
+struct TaskRule {
+    int TaskId = 0;
+    int Metric = 0;
+    int Target = 0;
+    ItemList Award;
+};
+
+struct AchievementLevelRule {
+    int Level = 0;
+    int Target = 0;
+    ItemList Award;
+};
+
+// What tasks and achievements count. A task's metric is its TaskId / 100, an achievement's
+// its AchievementId.
+enum class Metric : int {
+    LevelsPlayed = 1,
+    LevelsWon = 2,
+    CellsCrushed = 3,
+    BombsMade = 4,
+    PropsUsed = 5,
+    StarsEarned = 6,
+    ScoreEarned = 7,
+    SignIns = 8,
+};
+inline constexpr int kMetricCount = 8;
+
+class GameTables {
+public:
+    // Loads every table file; false with an error when a table the rules cannot do without
+    // (levels, awards, attack levels) is missing or empty. Other missing tables load empty.
+    bool Load(const std::string& contentDir, std::string& error);
+
+    const std::vector<LevelRule>& Levels() const { return _levels; }
+    const LevelRule* FindLevel(int id) const;
+    // The level after id in table order; 0 when id is the last one.
+    int NextLevelId(int id) const;
+    int FirstLevelId() const { return _levels.empty() ? 0 : _levels.front().Id; }
+
+    int CoinPrice(int propId) const;  // 9999 for a prop without a row
+    int MaxCellStars() const { return _maxCellStars; }
+
+    const AttLevelRule* FindAtt(int color, int level) const;
+    const std::vector<MagicLevelRule>& MagicLevels(int color) const;
+    const ItemList* FindAward(int id) const;
+    const std::vector<BoxRule>& Boxes() const { return _boxes; }
+    const std::vector<SignInDayRule>& SignInDays() const { return _signIn; }
+    const std::vector<TaskRule>& Tasks() const { return _tasks; }
+    const TaskRule* FindTask(int id) const;
+    const std::map<int, std::vector<AchievementLevelRule>>& Achievements() const { return _achievements; }
+    // PropCfg's initial counts.
+    const ItemList& StartingBag() const { return _startingBag; }
+
+    // "propId#count" texts; false when one of them is not of that form.
+    static bool ParseItems(const std::vector<std::string>& texts, ItemList& out);
+
+private:
+    std::vector<LevelRule> _levels;
+    std::map<int, size_t> _levelIndex;
+    std::map<int, int> _prices;
+    int _maxCellStars = 1;
+    std::map<int, std::map<int, AttLevelRule>> _att;
+    std::map<int, std::vector<MagicLevelRule>> _magic;
+    std::map<int, ItemList> _awards;
+    std::vector<BoxRule> _boxes;
+    std::vector<SignInDayRule> _signIn;
+    std::vector<TaskRule> _tasks;
+    std::map<int, std::vector<AchievementLevelRule>> _achievements;
+    ItemList _startingBag;
+};
+
+}  // namespace server

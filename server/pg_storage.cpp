@@ -1,0 +1,313 @@
+#include "server/pg_storage.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <unordered_map>
+
+#include "server/migrations.h"
+#include "server/server_log.h"
+#include "server/storage_sql.h"
+
+namespace server {
+
+namespace {
+
+// "?" placeholders become $1, $2, ... in order.
+std::string Numbered(const char* sql) {
+    std::string out;
+    int n = 0;
+    for (const char* p = sql; *p; ++p) {
+        if (*p == '?') {
+            out += '$' + std::to_string(++n);
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+const std::string kLoadPlayerForUpdate = std::string(StorageSql::LoadPlayer) + " FOR UPDATE";
+
+}  // namespace
+
+struct PgConn {
+    PGconn* Conn = nullptr;
+    std::unordered_map<const void*, std::string> Prepared;  // sql -> statement name
+
+    ~PgConn() {
+        if (Conn) PQfinish(Conn);
+    }
+
+    bool Connect(const std::string& conninfo, std::string& error) {
+        Conn = PQconnectdb(conninfo.c_str());
+        if (PQstatus(Conn) != CONNECTION_OK) {
+            // The message may name host and user, never the password.
+            error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(Conn);
+            return false;
+        }
+        PQclear(PQexec(Conn, "SET client_min_messages TO warning"));
+        return true;
+    }
+
+    bool Healthy() {
+        if (PQstatus(Conn) == CONNECTION_OK) return true;
+        PQreset(Conn);
+        Prepared.clear();
+        return PQstatus(Conn) == CONNECTION_OK;
+    }
+
+    bool Exec(const char* sql) {
+        PGresult* r = PQexec(Conn, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok) ServerLog::Error(std::string("postgresql: ") + PQresultErrorMessage(r));
+        PQclear(r);
+        return ok;
+    }
+
+    // Runs a prepared statement; nullptr (and an error line) on failure.
+    PGresult* Run(const void* key, const std::string& sql, const std::vector<std::string>& params) {
+        auto it = Prepared.find(key);
+        if (it == Prepared.end()) {
+            std::string name = "s" + std::to_string(Prepared.size());
+            PGresult* p = PQprepare(Conn, name.c_str(), Numbered(sql.c_str()).c_str(), 0, nullptr);
+            const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+            if (!ok) ServerLog::Error(std::string("postgresql prepare: ") + PQresultErrorMessage(p));
+            PQclear(p);
+            if (!ok) return nullptr;
+            it = Prepared.emplace(key, name).first;
+        }
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& v : params) values.push_back(v.c_str());
+        PGresult* r = PQexecPrepared(Conn, it->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                     nullptr, nullptr, 0);
+        const auto st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            ServerLog::Error(std::string("postgresql: ") + PQresultErrorMessage(r));
+            PQclear(r);
+            return nullptr;
+        }
+        return r;
+    }
+};
+
+namespace {
+
+std::string S(int64_t v) { return std::to_string(v); }
+
+int64_t Int(PGresult* r, int row, int col) { return std::strtoll(PQgetvalue(r, row, col), nullptr, 10); }
+
+class PgTx : public StorageTx {
+public:
+    PgTx(PgStorage* owner, PgConn* conn, bool write) : _owner(owner), _conn(conn), _write(write) {}
+    ~PgTx() override {
+        if (!_done) _conn->Exec("ROLLBACK");
+        _owner->Release(_conn);
+    }
+
+    bool Start() {
+        if (_conn->Exec("BEGIN")) return true;
+        _done = true;
+        return false;
+    }
+
+    std::optional<int64_t> FindAccount(const std::string& accountId, int accountType) override {
+        return QueryInt(StorageSql::FindAccount, {accountId, S(accountType)});
+    }
+
+    std::optional<int64_t> InsertPlayer(const PlayerRow& row) override {
+        auto id = QueryInt(StorageSql::InsertPlayer, {row.AccountId, S(row.AccountType), row.Name, row.Avatar, row.DeviceId,
+                                                      S(row.CreatedAt), S(row.LastLogin), row.State});
+        if (id || _failed) return id;
+        return FindAccount(row.AccountId, row.AccountType);
+    }
+
+    std::optional<PlayerRow> LoadPlayer(int64_t playerId) override {
+        PGresult* r = _write ? Run(&kLoadPlayerForUpdate, kLoadPlayerForUpdate, {S(playerId)})
+                             : Run(StorageSql::LoadPlayer, StorageSql::LoadPlayer, {S(playerId)});
+        if (!r) return std::nullopt;
+        std::optional<PlayerRow> out;
+        if (PQntuples(r) > 0) {
+            PlayerRow row;
+            row.PlayerId = Int(r, 0, 0);
+            row.AccountId = PQgetvalue(r, 0, 1);
+            row.AccountType = static_cast<int>(Int(r, 0, 2));
+            row.Name = PQgetvalue(r, 0, 3);
+            row.Avatar = PQgetvalue(r, 0, 4);
+            row.DeviceId = PQgetvalue(r, 0, 5);
+            row.CreatedAt = Int(r, 0, 6);
+            row.LastLogin = Int(r, 0, 7);
+            row.State = PQgetvalue(r, 0, 8);
+            out = std::move(row);
+        }
+        PQclear(r);
+        return out;
+    }
+
+    bool SavePlayer(const PlayerRow& row) override {
+        return Command(StorageSql::SavePlayer, {row.Name, row.Avatar, row.DeviceId, S(row.LastLogin), row.State, S(row.PlayerId)});
+    }
+
+    bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) override {
+        return Command(StorageSql::InsertToken, {tokenHash, S(playerId), S(expiresAt)});
+    }
+
+    std::optional<int64_t> LookupToken(const std::string& tokenHash, int64_t now) override {
+        return QueryInt(StorageSql::LookupToken, {tokenHash, S(now)});
+    }
+
+    bool DeleteExpiredTokens(int64_t playerId, int64_t now) override {
+        return Command(StorageSql::DeleteExpiredTokens, {S(playerId), S(now)});
+    }
+
+    bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) override {
+        return Command(StorageSql::AddScore, {S(static_cast<int>(board)), S(period), S(playerId), S(delta)});
+    }
+
+    bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) override {
+        return Command(StorageSql::SetScore, {S(static_cast<int>(board)), S(period), S(playerId), S(score)});
+    }
+
+    std::vector<RankRow> TopScores(Board board, int64_t period, int limit) override {
+        std::vector<RankRow> rows;
+        PGresult* r = Run(StorageSql::TopScores, StorageSql::TopScores, {S(static_cast<int>(board)), S(period), S(limit)});
+        if (!r) return rows;
+        for (int i = 0; i < PQntuples(r); ++i) {
+            rows.push_back({Int(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), Int(r, i, 3)});
+        }
+        PQclear(r);
+        return rows;
+    }
+
+    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period, int64_t playerId) override {
+        auto score = QueryInt(StorageSql::ScoreOf, {S(static_cast<int>(board)), S(period), S(playerId)});
+        if (!score) return std::nullopt;
+        auto above = QueryInt(StorageSql::CountAbove,
+                              {S(static_cast<int>(board)), S(period), S(*score), S(*score), S(playerId)});
+        if (!above) return std::nullopt;
+        return std::make_pair(*above + 1, *score);
+    }
+
+    bool Commit() override {
+        if (_done) return false;
+        _done = true;
+        if (_failed) {
+            _conn->Exec("ROLLBACK");
+            return false;
+        }
+        if (!_conn->Exec("COMMIT")) {
+            _failed = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    PGresult* Run(const void* key, const std::string& sql, const std::vector<std::string>& params) {
+        if (_failed) return nullptr;
+        PGresult* r = _conn->Run(key, sql, params);
+        if (!r) _failed = true;
+        return r;
+    }
+
+    bool Command(const char* sql, const std::vector<std::string>& params) {
+        PGresult* r = Run(sql, sql, params);
+        if (!r) return false;
+        PQclear(r);
+        return true;
+    }
+
+    std::optional<int64_t> QueryInt(const char* sql, const std::vector<std::string>& params) {
+        PGresult* r = Run(sql, sql, params);
+        if (!r) return std::nullopt;
+        std::optional<int64_t> v;
+        if (PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) v = Int(r, 0, 0);
+        PQclear(r);
+        return v;
+    }
+
+    PgStorage* _owner;
+    PgConn* _conn;
+    bool _write;
+    bool _done = false;
+};
+
+}  // namespace
+
+PgStorage::~PgStorage() = default;
+
+std::unique_ptr<PgStorage> PgStorage::Open(const std::string& conninfo, int connections, std::string& error) {
+    std::unique_ptr<PgStorage> storage(new PgStorage());
+    storage->_conninfo = conninfo;
+    for (int i = 0; i < std::max(1, connections); ++i) {
+        auto conn = std::make_unique<PgConn>();
+        if (!conn->Connect(conninfo, error)) return nullptr;
+        storage->_idle.push_back(conn.get());
+        storage->_all.push_back(std::move(conn));
+    }
+    if (!storage->Migrate(error)) return nullptr;
+    return storage;
+}
+
+bool PgStorage::Migrate(std::string& error) {
+    PgConn& c = *_all.front();
+    if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)")) {
+        error = "cannot create the migration table";
+        return false;
+    }
+    for (const auto& m : SchemaMigrations()) {
+        // Several servers may start at once against one database: the lock lets one migrate.
+        if (!c.Exec("BEGIN") || !c.Exec("SELECT pg_advisory_xact_lock(7314001)")) {
+            error = "cannot start a migration";
+            return false;
+        }
+        const std::string check = "SELECT 1 FROM schema_migrations WHERE version = " + std::to_string(m.Version);
+        PGresult* r = PQexec(c.Conn, check.c_str());
+        const bool applied = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+        PQclear(r);
+        if (applied) {
+            c.Exec("COMMIT");
+            continue;
+        }
+        const std::string mark = "INSERT INTO schema_migrations (version, applied_at) VALUES (" +
+                                 std::to_string(m.Version) + ", extract(epoch from now())::bigint)";
+        if (!c.Exec(m.Postgres) || !c.Exec(mark.c_str()) || !c.Exec("COMMIT")) {
+            c.Exec("ROLLBACK");
+            error = "migration " + std::to_string(m.Version) + " failed";
+            return false;
+        }
+        ServerLog::Info("applied schema migration " + std::to_string(m.Version));
+    }
+    return true;
+}
+
+PgConn* PgStorage::Acquire() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _freed.wait(lock, [&] { return !_idle.empty(); });
+    PgConn* c = _idle.back();
+    _idle.pop_back();
+    return c;
+}
+
+void PgStorage::Release(PgConn* conn) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _idle.push_back(conn);
+    }
+    _freed.notify_one();
+}
+
+std::unique_ptr<StorageTx> PgStorage::Begin(bool write) {
+    PgConn* conn = Acquire();
+    if (!conn->Healthy()) {
+        Release(conn);
+        ServerLog::Error("postgresql connection lost");
+        return nullptr;
+    }
+    auto tx = std::make_unique<PgTx>(this, conn, write);
+    if (!tx->Start()) return nullptr;
+    return tx;
+}
+
+}  // namespace server

@@ -1,0 +1,62 @@
+#pragma once
+// Everything mutable about one player, kept as one JSON document in the player's row: one read
+// and one write per request, and the same on both storage backends.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/json_record.h"
+
+namespace server {
+
+struct StateItem {
+    int p = 0;      // prop id
+    int64_t n = 0;  // count
+    MT_RECORD(StateItem, p, n);
+};
+
+struct StateColor {
+    int c = 0;        // colour 1..5
+    int lv = 1;       // attack level
+    int64_t exp = 0;  // total colour experience
+    MT_RECORD(StateColor, c, lv, exp);
+};
+
+struct StateStage {
+    int s = 0;   // level id
+    int st = 0;  // best stars, 0..3; present once the level was won
+    MT_RECORD(StateStage, s, st);
+};
+
+struct StateSignIn {
+    int cycle = 0;          // days claimed in the current seven-day cycle
+    int64_t last_day = -1;  // UTC day number of the last claim
+    MT_RECORD(StateSignIn, cycle, last_day);
+};
+
+struct StateDaily {
+    int64_t day = -1;                // UTC day these counters belong to
+    std::vector<int64_t> counters;   // by metric - 1
+    std::vector<int> claimed_tasks;  // task ids claimed that day
+    MT_RECORD(StateDaily, day, counters, claimed_tasks);
+};
+
+struct StateAchievement {
+    int a = 0;   // achievement id
+    int lv = 0;  // levels claimed
+    MT_RECORD(StateAchievement, a, lv);
+};
+
+struct PlayerState {
+    int last_stage_id = 0;
+    std::vector<StateItem> bag;
+    std::vector<StateColor> colors;
+    std::vector<StateStage> stages;
+    StateSignIn sign_in;
+    StateDaily daily;
+    std::vector<int64_t> totals;  // lifetime counters by metric - 1
+    std::vector<StateAchievement> achievements;
+    MT_RECORD(PlayerState, last_stage_id, bag, colors, stages, sign_in, daily, totals, achievements);
+};
+
+}  // namespace server

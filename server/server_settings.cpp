@@ -1,0 +1,196 @@
+#include "server/server_settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <type_traits>
+#include <algorithm>
+
+#include "protocol/net_sign.h"
+
+#ifndef MT_SERVER_SOURCE_DIR
+#define MT_SERVER_SOURCE_DIR "."
+#endif
+
+namespace server {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool ToInt(const std::string& text, int64_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (!end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool ToDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (!end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+struct Option {
+    const char* flag;
+    const char* env;
+    const char* help;
+};
+
+const Option kOptions[] = {
+    {"address", "MT_SERVER_ADDRESS", "address to listen on (default 127.0.0.1)"},
+    {"port", "MT_SERVER_PORT", "port (default 18650; 0 picks a free one and prints it)"},
+    {"database", "MT_SERVER_DATABASE", "SQLite file path or PostgreSQL connection string"},
+    {"signing-key", "MT_SIGNING_KEY", "request signing key (the client build's setting)"},
+    {"token-ttl", "MT_TOKEN_TTL", "login token lifetime in seconds (default 604800)"},
+    {"tls-cert", "MT_TLS_CERT", "TLS certificate file; HTTPS when given with --tls-key"},
+    {"tls-key", "MT_TLS_KEY", "TLS private key file"},
+    {"content-dir", "MT_CONTENT_DIR", "content directory holding Cfgs/"},
+    {"threads", "MT_SERVER_THREADS", "worker threads (default twice the cores, at least 4)"},
+    {"body-limit", "MT_BODY_LIMIT", "largest request body in bytes (default 65536)"},
+    {"freshness", "MT_FRESHNESS", "allowed timestamp distance in seconds (default 300)"},
+    {"rate-limit", "MT_RATE_LIMIT", "requests per second per client, 0 = off (default 20)"},
+    {"rate-burst", "MT_RATE_BURST", "burst size of the rate limit (default 60)"},
+    {"rank-size", "MT_RANK_SIZE", "lines of a ranking answer (default 50)"},
+    {"log-level", "MT_LOG_LEVEL", "debug, info, warning, error or none (default info)"},
+};
+
+}  // namespace
+
+std::string ServerSettings::Usage() {
+    std::string out = "monstertiles-server [--flag value | --flag=value]...\n";
+    for (const auto& o : kOptions) out += std::string("  --") + o.flag + "  (" + o.env + ")  " + o.help + "\n";
+    return out;
+}
+
+std::string ServerSettings::DefaultDatabasePath() {
+    std::string dir = Env("MT_DATA_DIR");
+    if (dir.empty()) {
+        std::string xdg = Env("XDG_DATA_HOME");
+        if (!xdg.empty()) {
+            dir = xdg + "/monstertiles";
+        } else {
+            std::string home = Env("HOME");
+            dir = (home.empty() ? std::string(".") : home) + "/.local/share/monstertiles";
+        }
+    }
+    return dir + "/server.sqlite";
+}
+
+std::string ServerSettings::DefaultContentDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "content" / "Cfgs", ec)) return (dir / "content").string();
+            if (dir == dir.root_path()) break;
+        }
+    }
+    return std::string(MT_SERVER_SOURCE_DIR) + "/content";
+}
+
+bool ServerSettings::IsPostgres() const {
+    return Database.rfind("postgresql://", 0) == 0 || Database.rfind("postgres://", 0) == 0 ||
+           Database.find("host=") != std::string::npos || Database.find("dbname=") != std::string::npos;
+}
+
+bool ServerSettings::Load(const std::vector<std::string>& args, std::string& error) {
+    std::map<std::string, std::string> values;
+    for (const auto& o : kOptions) {
+        std::string v = Env(o.env);
+        if (!v.empty()) values[o.flag] = v;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            ShowHelp = true;
+            continue;
+        }
+        if (a.rfind("--", 0) != 0) {
+            error = "unexpected argument: " + a;
+            return false;
+        }
+        std::string name = a.substr(2), value;
+        auto eq = name.find('=');
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "missing value of --" + name;
+            return false;
+        }
+        bool known = false;
+        for (const auto& o : kOptions) known = known || name == o.flag;
+        if (!known) {
+            error = "unknown flag --" + name;
+            return false;
+        }
+        values[name] = value;
+    }
+
+    auto text = [&](const char* k, std::string& out) {
+        auto it = values.find(k);
+        if (it != values.end()) out = it->second;
+    };
+    auto integer = [&](const char* k, int64_t lo, int64_t hi, auto& out) {
+        auto it = values.find(k);
+        if (it == values.end()) return true;
+        int64_t v = 0;
+        if (!ToInt(it->second, v) || v < lo || v > hi) {
+            error = std::string("bad value of --") + k;
+            return false;
+        }
+        out = static_cast<std::decay_t<decltype(out)>>(v);
+        return true;
+    };
+    auto real = [&](const char* k, double lo, double& out) {
+        auto it = values.find(k);
+        if (it == values.end()) return true;
+        double v = 0;
+        if (!ToDouble(it->second, v) || v < lo) {
+            error = std::string("bad value of --") + k;
+            return false;
+        }
+        out = v;
+        return true;
+    };
+
+    text("address", Address);
+    text("database", Database);
+    text("signing-key", SigningKey);
+    text("tls-cert", TlsCertFile);
+    text("tls-key", TlsKeyFile);
+    text("content-dir", ContentDir);
+    text("log-level", LogLevel);
+    if (!integer("port", 0, 65535, Port) || !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
+        !integer("threads", 0, 1024, Threads) || !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
+        !integer("freshness", 1, 7 * 86400, FreshnessSeconds) || !integer("rank-size", 1, 1000, RankSize) ||
+        !real("rate-limit", 0.0, RateLimitPerSecond) || !real("rate-burst", 1.0, RateBurst)) {
+        return false;
+    }
+    if (SigningKey.empty()) SigningKey = std::string(protocol::NetSign::S_DefaultSigningKey);
+    if (Database.empty()) Database = DefaultDatabasePath();
+    if (ContentDir.empty()) ContentDir = DefaultContentDir();
+    if (TlsCertFile.empty() != TlsKeyFile.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    if (Threads == 0) {
+        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        Threads = static_cast<int>(std::max(4u, cores * 2));
+    }
+    return true;
+}
+
+}  // namespace server

@@ -1,0 +1,386 @@
+#include "server/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "server/migrations.h"
+#include "server/server_log.h"
+#include "server/storage_sql.h"
+
+namespace server {
+
+struct SqliteConn {
+    sqlite3* Db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> Statements;
+
+    ~SqliteConn() {
+        for (auto& [sql, stmt] : Statements) sqlite3_finalize(stmt);
+        if (Db) sqlite3_close(Db);
+    }
+
+    bool Exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(Db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            ServerLog::Error(std::string("sqlite: ") + (err ? err : "error") + " in " + std::string(sql).substr(0, 60));
+            sqlite3_free(err);
+            return false;
+        }
+        return true;
+    }
+
+    // A cached prepared statement, reset and with its bindings cleared.
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto it = Statements.find(sql);
+        if (it != Statements.end()) {
+            sqlite3_reset(it->second);
+            sqlite3_clear_bindings(it->second);
+            return it->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            ServerLog::Error(std::string("sqlite prepare: ") + sqlite3_errmsg(Db));
+            return nullptr;
+        }
+        Statements.emplace(sql, stmt);
+        return stmt;
+    }
+
+    static std::unique_ptr<SqliteConn> Open(const std::string& path, std::string& error) {
+        auto conn = std::make_unique<SqliteConn>();
+        int rc = sqlite3_open_v2(path.c_str(), &conn->Db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            error = std::string("cannot open the database: ") + (conn->Db ? sqlite3_errmsg(conn->Db) : "out of memory");
+            return nullptr;
+        }
+        // Another process on the same file (a second server, a backup) is waited for, not failed.
+        sqlite3_busy_timeout(conn->Db, 5000);
+        // WAL with synchronous=NORMAL: a commit survives a killed process; see docs/server.md.
+        if (!conn->Exec("PRAGMA journal_mode=WAL") || !conn->Exec("PRAGMA synchronous=NORMAL")) {
+            error = "cannot set up the database journal";
+            return nullptr;
+        }
+        return conn;
+    }
+};
+
+namespace {
+
+void BindText(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int i) {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i)))
+             : std::string();
+}
+
+class SqliteTx : public StorageTx {
+public:
+    SqliteTx(SqliteStorage* owner, SqliteConn* conn, std::unique_lock<std::mutex> writeLock, bool write)
+        : _owner(owner), _conn(conn), _writeLock(std::move(writeLock)), _write(write) {}
+
+    ~SqliteTx() override {
+        if (!_done) _conn->Exec("ROLLBACK");
+        if (!_write) _owner->ReleaseReader(_conn);
+    }
+
+    bool Start() {
+        if (_conn->Exec(_write ? "BEGIN IMMEDIATE" : "BEGIN")) return true;
+        _done = true;
+        return false;
+    }
+
+    std::optional<int64_t> FindAccount(const std::string& accountId, int accountType) override {
+        sqlite3_stmt* s = Stmt(StorageSql::FindAccount);
+        if (!s) return std::nullopt;
+        BindText(s, 1, accountId);
+        sqlite3_bind_int(s, 2, accountType);
+        return StepInt(s);
+    }
+
+    std::optional<int64_t> InsertPlayer(const PlayerRow& row) override {
+        sqlite3_stmt* s = Stmt(StorageSql::InsertPlayer);
+        if (!s) return std::nullopt;
+        BindText(s, 1, row.AccountId);
+        sqlite3_bind_int(s, 2, row.AccountType);
+        BindText(s, 3, row.Name);
+        BindText(s, 4, row.Avatar);
+        BindText(s, 5, row.DeviceId);
+        sqlite3_bind_int64(s, 6, row.CreatedAt);
+        sqlite3_bind_int64(s, 7, row.LastLogin);
+        BindText(s, 8, row.State);
+        auto id = StepInt(s);
+        if (id || _failed) return id;
+        return FindAccount(row.AccountId, row.AccountType);
+    }
+
+    std::optional<PlayerRow> LoadPlayer(int64_t playerId) override {
+        sqlite3_stmt* s = Stmt(StorageSql::LoadPlayer);
+        if (!s) return std::nullopt;
+        sqlite3_bind_int64(s, 1, playerId);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return std::nullopt;
+        if (rc != SQLITE_ROW) return Fail(s);
+        PlayerRow row;
+        row.PlayerId = sqlite3_column_int64(s, 0);
+        row.AccountId = ColumnText(s, 1);
+        row.AccountType = sqlite3_column_int(s, 2);
+        row.Name = ColumnText(s, 3);
+        row.Avatar = ColumnText(s, 4);
+        row.DeviceId = ColumnText(s, 5);
+        row.CreatedAt = sqlite3_column_int64(s, 6);
+        row.LastLogin = sqlite3_column_int64(s, 7);
+        row.State = ColumnText(s, 8);
+        sqlite3_reset(s);
+        return row;
+    }
+
+    bool SavePlayer(const PlayerRow& row) override {
+        sqlite3_stmt* s = Stmt(StorageSql::SavePlayer);
+        if (!s) return false;
+        BindText(s, 1, row.Name);
+        BindText(s, 2, row.Avatar);
+        BindText(s, 3, row.DeviceId);
+        sqlite3_bind_int64(s, 4, row.LastLogin);
+        BindText(s, 5, row.State);
+        sqlite3_bind_int64(s, 6, row.PlayerId);
+        return StepDone(s);
+    }
+
+    bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) override {
+        sqlite3_stmt* s = Stmt(StorageSql::InsertToken);
+        if (!s) return false;
+        BindText(s, 1, tokenHash);
+        sqlite3_bind_int64(s, 2, playerId);
+        sqlite3_bind_int64(s, 3, expiresAt);
+        return StepDone(s);
+    }
+
+    std::optional<int64_t> LookupToken(const std::string& tokenHash, int64_t now) override {
+        sqlite3_stmt* s = Stmt(StorageSql::LookupToken);
+        if (!s) return std::nullopt;
+        BindText(s, 1, tokenHash);
+        sqlite3_bind_int64(s, 2, now);
+        return StepInt(s);
+    }
+
+    bool DeleteExpiredTokens(int64_t playerId, int64_t now) override {
+        sqlite3_stmt* s = Stmt(StorageSql::DeleteExpiredTokens);
+        if (!s) return false;
+        sqlite3_bind_int64(s, 1, playerId);
+        sqlite3_bind_int64(s, 2, now);
+        return StepDone(s);
+    }
+
+    bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) override {
+        return Score(StorageSql::AddScore, board, period, playerId, delta);
+    }
+
+    bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) override {
+        return Score(StorageSql::SetScore, board, period, playerId, score);
+    }
+
+    std::vector<RankRow> TopScores(Board board, int64_t period, int limit) override {
+        std::vector<RankRow> rows;
+        sqlite3_stmt* s = Stmt(StorageSql::TopScores);
+        if (!s) return rows;
+        sqlite3_bind_int(s, 1, static_cast<int>(board));
+        sqlite3_bind_int64(s, 2, period);
+        sqlite3_bind_int(s, 3, limit);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            rows.push_back({sqlite3_column_int64(s, 0), ColumnText(s, 1), ColumnText(s, 2), sqlite3_column_int64(s, 3)});
+        }
+        if (rc != SQLITE_DONE) Fail(s);
+        sqlite3_reset(s);
+        return rows;
+    }
+
+    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period, int64_t playerId) override {
+        sqlite3_stmt* s = Stmt(StorageSql::ScoreOf);
+        if (!s) return std::nullopt;
+        sqlite3_bind_int(s, 1, static_cast<int>(board));
+        sqlite3_bind_int64(s, 2, period);
+        sqlite3_bind_int64(s, 3, playerId);
+        auto score = StepInt(s);
+        if (!score) return std::nullopt;
+        s = Stmt(StorageSql::CountAbove);
+        if (!s) return std::nullopt;
+        sqlite3_bind_int(s, 1, static_cast<int>(board));
+        sqlite3_bind_int64(s, 2, period);
+        sqlite3_bind_int64(s, 3, *score);
+        sqlite3_bind_int64(s, 4, *score);
+        sqlite3_bind_int64(s, 5, playerId);
+        auto above = StepInt(s);
+        if (!above) return std::nullopt;
+        return std::make_pair(*above + 1, *score);
+    }
+
+    bool Commit() override {
+        if (_done) return false;
+        _done = true;
+        if (_failed) {
+            _conn->Exec("ROLLBACK");
+            return false;
+        }
+        if (!_conn->Exec("COMMIT")) {
+            _conn->Exec("ROLLBACK");
+            _failed = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    sqlite3_stmt* Stmt(const char* sql) {
+        if (_failed) return nullptr;
+        sqlite3_stmt* s = _conn->Prepare(sql);
+        if (!s) _failed = true;
+        return s;
+    }
+
+    std::nullopt_t Fail(sqlite3_stmt* s) {
+        ServerLog::Error(std::string("sqlite: ") + sqlite3_errmsg(_conn->Db));
+        sqlite3_reset(s);
+        _failed = true;
+        return std::nullopt;
+    }
+
+    std::optional<int64_t> StepInt(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            int64_t v = sqlite3_column_int64(s, 0);
+            sqlite3_reset(s);
+            return v;
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            return std::nullopt;
+        }
+        return Fail(s);
+    }
+
+    bool StepDone(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            Fail(s);
+            return false;
+        }
+        sqlite3_reset(s);
+        return true;
+    }
+
+    bool Score(const char* sql, Board board, int64_t period, int64_t playerId, int64_t value) {
+        sqlite3_stmt* s = Stmt(sql);
+        if (!s) return false;
+        sqlite3_bind_int(s, 1, static_cast<int>(board));
+        sqlite3_bind_int64(s, 2, period);
+        sqlite3_bind_int64(s, 3, playerId);
+        sqlite3_bind_int64(s, 4, value);
+        return StepDone(s);
+    }
+
+    SqliteStorage* _owner;
+    SqliteConn* _conn;
+    std::unique_lock<std::mutex> _writeLock;
+    bool _write;
+    bool _done = false;
+};
+
+}  // namespace
+
+SqliteStorage::~SqliteStorage() = default;
+
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string& error) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::unique_ptr<SqliteStorage> storage(new SqliteStorage());
+    storage->_path = path;
+    storage->_writer = SqliteConn::Open(path, error);
+    if (!storage->_writer || !storage->Migrate(error)) return nullptr;
+    return storage;
+}
+
+bool SqliteStorage::Migrate(std::string& error) {
+    SqliteConn& c = *_writer;
+    if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)")) {
+        error = "cannot create the migration table";
+        return false;
+    }
+    for (const auto& m : SchemaMigrations()) {
+        if (!c.Exec("BEGIN IMMEDIATE")) {
+            error = "cannot start a migration";
+            return false;
+        }
+        sqlite3_stmt* s = c.Prepare("SELECT 1 FROM schema_migrations WHERE version = ?");
+        if (!s) {
+            c.Exec("ROLLBACK");
+            error = "cannot read the migration table";
+            return false;
+        }
+        sqlite3_bind_int(s, 1, m.Version);
+        const bool applied = sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_reset(s);
+        if (applied) {
+            c.Exec("COMMIT");
+            continue;
+        }
+        sqlite3_stmt* mark = c.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))");
+        bool ok = c.Exec(m.Sqlite) && mark;
+        if (ok) {
+            sqlite3_bind_int(mark, 1, m.Version);
+            ok = sqlite3_step(mark) == SQLITE_DONE;
+            sqlite3_reset(mark);
+        }
+        if (!ok || !c.Exec("COMMIT")) {
+            c.Exec("ROLLBACK");
+            error = "migration " + std::to_string(m.Version) + " failed";
+            return false;
+        }
+        ServerLog::Info("applied schema migration " + std::to_string(m.Version));
+    }
+    return true;
+}
+
+std::unique_ptr<StorageTx> SqliteStorage::Begin(bool write) {
+    if (write) {
+        std::unique_lock<std::mutex> lock(_writeMutex);
+        auto tx = std::make_unique<SqliteTx>(this, _writer.get(), std::move(lock), true);
+        if (!tx->Start()) return nullptr;
+        return tx;
+    }
+    SqliteConn* conn = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_poolMutex);
+        if (!_idleReaders.empty()) {
+            conn = _idleReaders.back();
+            _idleReaders.pop_back();
+        }
+    }
+    if (!conn) {
+        std::string error;
+        auto fresh = SqliteConn::Open(_path, error);
+        if (!fresh) {
+            ServerLog::Error("sqlite reader: " + error);
+            return nullptr;
+        }
+        conn = fresh.get();
+        std::lock_guard<std::mutex> lock(_poolMutex);
+        _readers.push_back(std::move(fresh));
+    }
+    auto tx = std::make_unique<SqliteTx>(this, conn, std::unique_lock<std::mutex>(), false);
+    if (!tx->Start()) return nullptr;
+    return tx;
+}
+
+void SqliteStorage::ReleaseReader(SqliteConn* conn) {
+    std::lock_guard<std::mutex> lock(_poolMutex);
+    _idleReaders.push_back(conn);
+}
+
+}  // namespace server

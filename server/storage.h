@@ -1,0 +1,75 @@
+#pragma once
+// Storage behind one interface, with an SQLite and a PostgreSQL backend. Each request runs in
+// one transaction: a step that fails marks the transaction failed, Commit then rolls back and
+// answers false, and the destructor rolls back whatever was not committed.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct PlayerRow {
+    int64_t PlayerId = 0;
+    std::string AccountId;
+    int AccountType = 0;
+    std::string Name;
+    std::string Avatar;
+    std::string DeviceId;
+    int64_t CreatedAt = 0;
+    int64_t LastLogin = 0;
+    std::string State;  // PlayerState as JSON
+};
+
+struct RankRow {
+    int64_t PlayerId = 0;
+    std::string Name;
+    std::string Avatar;
+    int64_t Score = 0;
+};
+
+enum class Board : int { Total = 1, Weekly = 2, Daily = 3 };
+
+class StorageTx {
+public:
+    virtual ~StorageTx() = default;
+
+    virtual std::optional<int64_t> FindAccount(const std::string& accountId, int accountType) = 0;
+    // Inserts unless the account exists already (a concurrent first login); the player id either way.
+    virtual std::optional<int64_t> InsertPlayer(const PlayerRow& row) = 0;
+    // In a writing transaction the row stays locked until the end, so that two requests of
+    // one player never interleave their read and write.
+    virtual std::optional<PlayerRow> LoadPlayer(int64_t playerId) = 0;
+    // Writes name, avatar, device id, last login and state.
+    virtual bool SavePlayer(const PlayerRow& row) = 0;
+
+    virtual bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) = 0;
+    virtual std::optional<int64_t> LookupToken(const std::string& tokenHash, int64_t now) = 0;
+    virtual bool DeleteExpiredTokens(int64_t playerId, int64_t now) = 0;
+
+    virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) = 0;
+    virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) = 0;
+    virtual std::vector<RankRow> TopScores(Board board, int64_t period, int limit) = 0;
+    // (rank from 1, score), or nothing while the player has no score there.
+    virtual std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period, int64_t playerId) = 0;
+
+    virtual bool Commit() = 0;
+    bool Failed() const { return _failed; }
+
+protected:
+    bool _failed = false;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // Opens an SQLite file or a PostgreSQL database and applies the pending migrations.
+    static std::unique_ptr<Storage> Open(const std::string& database, int connections, std::string& error);
+    // nullptr when no transaction could be started (the database is unreachable).
+    virtual std::unique_ptr<StorageTx> Begin(bool write) = 0;
+    virtual std::string Kind() const = 0;
+};
+
+}  // namespace server
