@@ -1,0 +1,54 @@
+#pragma once
+// Runs resumable routines as numbered sessions, stepped once per frame. A session can be
+// stopped by id or tag and reports its end through the caller's callback.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/base/singleton.h"
+#include "framework/schedule/cor_routine.h"
+#include "framework/schedule/cor_session.h"
+
+namespace fw {
+
+class CorMgr : public Singleton<CorMgr> {
+public:
+    using FinishHandler = std::function<void(std::uint32_t)>;
+
+    bool Initialize() override;
+    void Uninitialize() override;
+
+    // Each runs the routine's first step at once and returns the session id (0 for an
+    // empty routine). A routine that ends in that first step has already finished.
+    std::uint32_t StartSession(CorRoutine routine, FinishHandler onFinished = {});
+    std::uint32_t StartSessionWithTag(const std::string& tag, CorRoutine routine);
+    std::uint32_t StartSession(CorRoutine routine, const std::string& tag, FinishHandler onFinished);
+    // The common start. The result is the live session, or nullptr when there is none
+    // (empty routine, or one that ended in its first step).
+    CorSession* StartGlobalSession(CorRoutine routine, const std::string& tag, FinishHandler onFinished,
+                                   std::uint32_t& id);
+
+    void StopSession(std::uint32_t id);
+    void StopAllSession();
+    void StopAllSessionWithTag(const std::string& tag);
+
+    // The once-per-frame resumption of every session; dt is the frame's delta in seconds.
+    void Update(float dt);
+
+    void OnSessionFinished(CorSession* session);
+
+    bool IsSessionAlive(std::uint32_t id) const;
+    int SessionCount() const;
+
+private:
+    std::uint32_t _currentId = 1;
+    // Finished sessions leave a null slot while Update walks the list.
+    std::vector<std::unique_ptr<CorSession>> _sessions;
+    bool _updating = false;
+    bool _needCompact = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,40 @@
+#pragma once
+// One running routine of CorMgr, numbered and optionally tagged.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "framework/schedule/cor_routine.h"
+
+namespace fw {
+
+class CorSession {
+public:
+    using InnerHandler = std::function<void(CorSession*)>;
+    using OutHandler = std::function<void(std::uint32_t)>;
+
+    std::uint32_t Id = 0;
+    // Empty: no tag.
+    std::string Tag;
+    CorRoutine CorFunc;
+    bool IsRunning = false;
+    // Set to the manager's end handler; the manager calls that handler directly.
+    InnerHandler InnerFinishedHandler;
+    OutHandler OutFinishedHander;
+
+    // One resumption of the driver. A stopped session is not advanced again: it ends once
+    // the wait in progress is over. True when the session has ended.
+    bool DriveWrapper(float dt) {
+        if (!CorFunc.WaitElapsed(dt)) return false;
+        if (IsRunning && CorFunc.Advance()) IsRunning = false;
+        return !IsRunning;
+    }
+
+    // The routine's text form in messages.
+    std::string ToString() const {
+        return "CorSession(" + std::to_string(Id) + (Tag.empty() ? std::string() : ", " + Tag) + ")";
+    }
+};
+
+}  // namespace fw

@@ -1,0 +1,86 @@
+#pragma once
+// Everything periodic runs through here, once per frame: updators every frame, timers after
+// real milliseconds, frame counters after a number of frames. Entries are plain values in
+// pre-sized lists and removal only clears the handler, so the frame's service never
+// allocates and callbacks may add or remove entries (even their own) safely.
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/singleton.h"
+#include "framework/schedule/i_schedule_handler.h"
+
+namespace fw {
+
+class ScheduleMgr : public Singleton<ScheduleMgr> {
+public:
+    struct Data {
+        std::uint32_t ID = 0;
+        // Timers: units of 10 microseconds (milliseconds x 100). Frame counters: frames.
+        int Interval = 0;
+        int Remain = 0;
+        bool Repeat = false;
+        // Null marks a finished or removed entry.
+        IScheduleHandler* Handler = nullptr;
+    };
+
+    bool Initialize() override;
+    void Uninitialize() override;
+
+    // isFirst puts it before every existing updator. Null or already present: ignored.
+    void AddUpdate(IScheduleHandler* handler, bool isFirst = false);
+    void RemoveUpdate(IScheduleHandler* handler);
+    // interval in milliseconds; 0 when interval <= 0 or there is no handler.
+    std::uint32_t AddTimer(int interval, bool repeat, IScheduleHandler* handler);
+    void RemoveTimer(std::uint32_t id);
+    void RemoveTimer(IScheduleHandler* handler);
+    // interval in frames (0 or less fires on the next frame); 0 when there is no handler.
+    // Frame counters cannot be removed.
+    std::uint32_t AddFrame(int interval, bool repeat, IScheduleHandler* handler);
+
+    // deltaTime: the frame's delta in seconds.
+    void Update(float deltaTime);
+
+    // Live (not removed) entries, for diagnostics and tests.
+    int UpdatorCount() const;
+    int TimerCount() const;
+    int FrameCount() const;
+
+private:
+    std::uint32_t _currentID = 1;
+    std::vector<IScheduleHandler*> _updates;
+    // Front additions made while the updators are walked: inserting at the front then
+    // would shift the walk and call an updator twice in one frame.
+    std::vector<IScheduleHandler*> _pendingFirst;
+    bool _inUpdators = false;
+    std::vector<Data> _timers;
+    std::vector<Data> _frames;
+};
+
+// Shorthand for handlers: ExtIScheduleHandler::AddTimer(this, 1000, false).
+class ExtIScheduleHandler {
+public:
+    static void AddUpdate(IScheduleHandler* handler, bool isFirst = false) {
+        if (ScheduleMgr* s = ScheduleMgr::GetInstance()) s->AddUpdate(handler, isFirst);
+    }
+    static void RemoveUpdate(IScheduleHandler* handler) {
+        if (ScheduleMgr::IsValidate()) ScheduleMgr::GetInstance()->RemoveUpdate(handler);
+    }
+    static std::uint32_t AddTimer(IScheduleHandler* handler, int interval, bool repeat) {
+        ScheduleMgr* s = ScheduleMgr::GetInstance();
+        return s != nullptr ? s->AddTimer(interval, repeat, handler) : 0;
+    }
+    static void RemoveTimer(IScheduleHandler* handler, std::uint32_t id) {
+        (void)handler;
+        if (ScheduleMgr::IsValidate()) ScheduleMgr::GetInstance()->RemoveTimer(id);
+    }
+    static void RemoveTimer(IScheduleHandler* handler) {
+        if (ScheduleMgr::IsValidate()) ScheduleMgr::GetInstance()->RemoveTimer(handler);
+    }
+    static std::uint32_t AddFrame(IScheduleHandler* handler, int interval, bool repeat) {
+        ScheduleMgr* s = ScheduleMgr::GetInstance();
+        return s != nullptr ? s->AddFrame(interval, repeat, handler) : 0;
+    }
+};
+
+}  // namespace fw

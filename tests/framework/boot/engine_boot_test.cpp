@@ -1,0 +1,109 @@
+#include "framework/boot/engine_boot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/base/lum_log.h"
+#include "framework/event/event_mgr.h"
+#include "framework/schedule/cor_mgr.h"
+#include "framework/schedule/schedule_mgr.h"
+#include "framework/state/state_mgr.h"
+#include "framework/sys/sys_mgr.h"
+
+namespace {
+
+using fw::BootSlot;
+using fw::EngineBoot;
+using Log = std::vector<std::string>;
+Log g_log;
+
+// Which of the framework's own managers are alive, as a short mark.
+std::string Alive() {
+    std::string s;
+    if (fw::LumLog::IsValidate()) s += "L";
+    if (fw::ScheduleMgr::IsValidate()) s += "S";
+    if (fw::CorMgr::IsValidate()) s += "C";
+    if (fw::EventMgr::IsValidate()) s += "E";
+    if (fw::StateMgr::IsValidate()) s += "T";
+    if (fw::SysMgr::IsValidate()) s += "Y";
+    return s;
+}
+
+template <BootSlot Slot>
+void InstallRecorder(const char* name) {
+    static const char* s_name = name;
+    EngineBoot::SetStep(Slot, {[] { g_log.push_back(std::string("+") + s_name + " " + Alive()); },
+                               [] { g_log.push_back(std::string("-") + s_name + " " + Alive()); }});
+}
+
+class LastSys : public fw::SysBase {
+protected:
+    void OnInitializeSys() override {}
+    void OnUninitializeSys() override { g_log.push_back("sys down " + Alive()); }
+};
+
+TEST(EngineBootTest, StartAndShutdownOrder) {
+    g_log.clear();
+    InstallRecorder<BootSlot::ResMgr>("Res");
+    InstallRecorder<BootSlot::LocalizeMgr>("Localize");
+    InstallRecorder<BootSlot::NativeMgr>("Native");
+    InstallRecorder<BootSlot::AssetMgr>("Asset");
+    InstallRecorder<BootSlot::HttpMgr>("Http");
+    InstallRecorder<BootSlot::UGUIRoot>("UGUIRoot");
+    InstallRecorder<BootSlot::UICommon>("UICommon");
+    InstallRecorder<BootSlot::AudioMgr>("Audio");
+    InstallRecorder<BootSlot::TimeSyncMgr>("TimeSync");
+
+    EngineBoot::InitCommon(true);
+    EngineBoot::InitFramework(true);
+    ASSERT_TRUE(fw::SysMgr::IsValidate());
+    fw::SysMgr::GetInstance()->Create<LastSys>();
+    EngineBoot::Update(0.016f);
+    // The game's half goes first: systems while every framework manager still stands.
+    fw::SysMgr::DestroyInstance();
+    EngineBoot::Over();
+
+    EXPECT_EQ((Log{"+Res L", "+Localize L", "+Native LSC", "+Asset LSC", "+Http LSCET", "+UGUIRoot LSCET",
+                   "+UICommon LSCET", "+Audio LSCET", "+TimeSync LSCET",
+                   "sys down LSCETY",
+                   "-UICommon LSCE", "-UGUIRoot LSCE", "-TimeSync LSCE", "-Http LSC", "-Audio LSC",
+                   "-Native LSC", "-Asset LSC", "-Localize L", "-Res L"}),
+              g_log);
+    EXPECT_EQ("", Alive());  // the logger went last
+    EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
+    EngineBoot::ClearSteps();
+}
+
+TEST(EngineBootTest, MissingStepsAreSkippedAndTheFrameServesSchedulerUiAndRoutines) {
+    EngineBoot::ClearSteps();
+    static int uiUpdates = 0;
+    EngineBoot::SetUiUpdate([] { ++uiUpdates; });
+    EngineBoot::InitCommon(true);
+    EngineBoot::InitFramework(true);
+
+    struct Tick : fw::IScheduleHandler {
+        int Calls = 0;
+        void OnScheduleHandle(fw::ScheduleType, std::uint32_t) override { ++Calls; }
+    } tick;
+    fw::ScheduleMgr::GetInstance()->AddUpdate(&tick);
+    int resumed = 0;
+    auto routine = [](int* n) -> fw::CorRoutine {
+        co_await fw::WaitForFrames{1};
+        ++*n;
+    };
+    fw::CorMgr::GetInstance()->StartSession(routine(&resumed));
+    EngineBoot::Update(0.016f);
+    EngineBoot::Update(0.016f);
+    EXPECT_EQ(2, tick.Calls);
+    EXPECT_EQ(2, uiUpdates);
+    EXPECT_EQ(1, resumed);
+
+    EngineBoot::Over();
+    EngineBoot::Update(0.016f);  // after shutdown: nothing is resurrected
+    EXPECT_EQ("", Alive());
+    EngineBoot::ClearSteps();
+}
+
+}  // namespace

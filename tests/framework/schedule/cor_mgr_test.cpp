@@ -1,0 +1,158 @@
+#include "framework/schedule/cor_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/base/lum_log.h"
+
+namespace {
+
+using fw::CorMgr;
+using fw::CorRoutine;
+using fw::WaitForFrames;
+using fw::WaitForSeconds;
+using Log = std::vector<std::string>;
+
+class CorMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override { cor = CorMgr::GetInstance(); }
+    void TearDown() override { CorMgr::DestroyInstance(); }
+    // Steps n frames of dt seconds, noting each frame's number.
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) {
+            ++frame;
+            cor->Update(dt);
+        }
+    }
+
+    CorMgr* cor = nullptr;
+    int frame = 0;
+    Log log;
+};
+
+CorRoutine Inner(Log* log, const int* frame) {
+    log->push_back("inner start@" + std::to_string(*frame));
+    co_await WaitForFrames{2};
+    log->push_back("inner end@" + std::to_string(*frame));
+}
+
+TEST_F(CorMgrTest, WaitsForSecondsFramesAndAnotherRoutine) {
+    auto routine = [](Log* log, const int* frame) -> CorRoutine {
+        log->push_back("start@" + std::to_string(*frame));
+        co_await WaitForSeconds{0.25f};  // 0.1 s frames: over at the third
+        log->push_back("seconds@" + std::to_string(*frame));
+        co_await WaitForFrames{1};
+        log->push_back("frame@" + std::to_string(*frame));
+        co_await Inner(log, frame);  // starts in the same step
+        log->push_back("after inner@" + std::to_string(*frame));
+        co_await WaitForSeconds{0.0f};
+        log->push_back("zero seconds@" + std::to_string(*frame));
+    };
+    std::vector<std::uint32_t> finished;
+    const std::uint32_t id = cor->StartSession(routine(&log, &frame), [&](std::uint32_t f) { finished.push_back(f); });
+    Frames(10);
+    EXPECT_EQ((Log{"start@0", "seconds@3", "frame@4", "inner start@4", "inner end@6", "after inner@6",
+                   "zero seconds@7"}),
+              log);
+    EXPECT_EQ((std::vector<std::uint32_t>{id}), finished);
+    EXPECT_FALSE(cor->IsSessionAlive(id));
+    EXPECT_EQ(0, cor->SessionCount());
+}
+
+TEST_F(CorMgrTest, StoppedSessionFinishesOnceAfterItsWait) {
+    auto routine = [](Log* log) -> CorRoutine {
+        co_await WaitForFrames{3};
+        log->push_back("never resumed");
+    };
+    int calls = 0;
+    const std::uint32_t id = cor->StartSession(routine(&log), "board", [&](std::uint32_t) { ++calls; });
+    Frames(1);
+    cor->StopSession(id);
+    cor->StopSession(id);
+    Frames(1);
+    EXPECT_EQ(0, calls);  // the wait in progress is not cut short
+    Frames(1);
+    EXPECT_EQ(1, calls);
+    Frames(5);
+    EXPECT_EQ(1, calls);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CorMgrTest, StopByTagAndAll) {
+    auto forever = []() -> CorRoutine {
+        while (true) co_await WaitForFrames{1};
+    };
+    Log ended;
+    auto note = [&](const char* n) { return [&ended, n](std::uint32_t) { ended.push_back(n); }; };
+    cor->StartSession(forever(), "monster", note("m1"));
+    cor->StartSession(forever(), "board", note("b"));
+    cor->StartSession(forever(), note("untagged"));
+    cor->StartSession(forever(), "monster", note("m2"));
+    cor->StopAllSessionWithTag("monster");
+    Frames(1);
+    EXPECT_EQ((Log{"m1", "m2"}), ended);
+    cor->StopAllSession();
+    Frames(1);
+    EXPECT_EQ((Log{"m1", "m2", "b", "untagged"}), ended);
+    EXPECT_EQ(0, cor->SessionCount());
+}
+
+TEST_F(CorMgrTest, StartEdgesAndTeardown) {
+    std::uint32_t id = 99;
+    EXPECT_EQ(nullptr, cor->StartGlobalSession(CorRoutine(), "", nullptr, id));
+    EXPECT_EQ(0u, id);
+
+    // A routine without a wait ends inside its start, finish callback included.
+    auto instant = [](Log* log) -> CorRoutine {
+        log->push_back("ran");
+        co_return;
+    };
+    std::uint32_t finishedId = 0;
+    id = cor->StartSession(instant(&log), [&](std::uint32_t f) { finishedId = f; });
+    EXPECT_EQ(1u, id);
+    EXPECT_EQ(id, finishedId);
+
+    // A finish callback may start the next routine.
+    auto waitOne = []() -> CorRoutine { co_await WaitForFrames{1}; };
+    int chained = 0;
+    cor->StartSession(waitOne(), [&](std::uint32_t) {
+        cor->StartSession(waitOne(), [&](std::uint32_t) { ++chained; });
+    });
+    Frames(2);
+    EXPECT_EQ(1, chained);
+
+    // Left running at teardown: reported, and its finish callback never runs.
+    int late = 0;
+    cor->StartSession(waitOne(), [&](std::uint32_t) { ++late; });
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    testing::internal::CaptureStderr();
+    CorMgr::DestroyInstance();
+    const std::string err = testing::internal::GetCapturedStderr();
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    EXPECT_NE(std::string::npos, err.find("Coroutine start but not stop!"));
+    EXPECT_EQ(0, late);
+    cor = CorMgr::GetInstance();
+    EXPECT_EQ(1u, cor->StartSession(waitOne()));
+}
+
+TEST_F(CorMgrTest, ThrowingRoutineEndsItsSessionOnly) {
+    auto failing = []() -> CorRoutine {
+        co_await WaitForFrames{1};
+        throw std::runtime_error("bad board");
+    };
+    auto steady = [](Log* log) -> CorRoutine {
+        for (int i = 0; i < 3; ++i) co_await WaitForFrames{1};
+        log->push_back("steady done");
+    };
+    int failedFinished = 0;
+    cor->StartSession(failing(), [&](std::uint32_t) { ++failedFinished; });
+    cor->StartSession(steady(&log));
+    Frames(3);
+    EXPECT_EQ(1, failedFinished);
+    EXPECT_EQ((Log{"steady done"}), log);
+}
+
+}  // namespace
