@@ -7,6 +7,8 @@
 #include "framework/base/lum_log.h"
 #include "framework/base/singleton.h"
 #include "framework/event/event_mgr.h"
+#include "framework/res/native_mgr.h"
+#include "framework/res/res_mgr.h"
 #include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "framework/state/state_mgr.h"
@@ -43,11 +45,11 @@ void EngineBoot::InitCommon(bool initialize) {
         // Low 32 bits of the local time's 100 ns ticks.
         engine::Random::InitState(static_cast<std::uint32_t>(engine::Time::NowTicks()));
         LumLog::GetInstance();
-        Run(BootSlot::ResMgr, true);
+        ResMgr::GetInstance();
         Run(BootSlot::LocalizeMgr, true);
     } else {
         Run(BootSlot::LocalizeMgr, false);
-        Run(BootSlot::ResMgr, false);
+        ResMgr::DestroyInstance();
         LumLog::DestroyInstance();
     }
 }
@@ -56,7 +58,7 @@ void EngineBoot::InitFramework(bool initialize) {
     if (initialize) {
         ScheduleMgr::GetInstance();
         CorMgr::GetInstance();
-        Run(BootSlot::NativeMgr, true);
+        NativeMgr::GetInstance();
         Run(BootSlot::AssetMgr, true);
         EventMgr::GetInstance();
         StateMgr::GetInstance();
@@ -75,7 +77,7 @@ void EngineBoot::InitFramework(bool initialize) {
         EventMgr::DestroyInstance();
         Run(BootSlot::HttpMgr, false);
         Run(BootSlot::AudioMgr, false);
-        Run(BootSlot::NativeMgr, false);
+        NativeMgr::DestroyInstance();
         // The asset step both releases every asset and destroys the service.
         Run(BootSlot::AssetMgr, false);
         CorMgr::DestroyInstance();

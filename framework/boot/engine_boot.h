@@ -10,8 +10,6 @@ namespace fw {
 
 enum class BootSlot : int {
     LocalizeMgr = 0,
-    ResMgr,
-    NativeMgr,
     AssetMgr,
     HttpMgr,
     UGUIRoot,

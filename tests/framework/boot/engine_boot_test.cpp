@@ -7,6 +7,8 @@
 
 #include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
+#include "framework/res/native_mgr.h"
+#include "framework/res/res_mgr.h"
 #include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "framework/state/state_mgr.h"
@@ -23,8 +25,10 @@ Log g_log;
 std::string Alive() {
     std::string s;
     if (fw::LumLog::IsValidate()) s += "L";
+    if (fw::ResMgr::IsValidate()) s += "R";
     if (fw::ScheduleMgr::IsValidate()) s += "S";
     if (fw::CorMgr::IsValidate()) s += "C";
+    if (fw::NativeMgr::IsValidate()) s += "N";
     if (fw::EventMgr::IsValidate()) s += "E";
     if (fw::StateMgr::IsValidate()) s += "T";
     if (fw::SysMgr::IsValidate()) s += "Y";
@@ -46,9 +50,7 @@ protected:
 
 TEST(EngineBootTest, StartAndShutdownOrder) {
     g_log.clear();
-    InstallRecorder<BootSlot::ResMgr>("Res");
     InstallRecorder<BootSlot::LocalizeMgr>("Localize");
-    InstallRecorder<BootSlot::NativeMgr>("Native");
     InstallRecorder<BootSlot::AssetMgr>("Asset");
     InstallRecorder<BootSlot::HttpMgr>("Http");
     InstallRecorder<BootSlot::UGUIRoot>("UGUIRoot");
@@ -65,11 +67,12 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
     fw::SysMgr::DestroyInstance();
     EngineBoot::Over();
 
-    EXPECT_EQ((Log{"+Res L", "+Localize L", "+Native LSC", "+Asset LSC", "+Http LSCET", "+UGUIRoot LSCET",
-                   "+UICommon LSCET", "+Audio LSCET", "+TimeSync LSCET",
-                   "sys down LSCETY",
-                   "-UICommon LSCE", "-UGUIRoot LSCE", "-TimeSync LSCE", "-Http LSC", "-Audio LSC",
-                   "-Native LSC", "-Asset LSC", "-Localize L", "-Res L"}),
+    // L logger, R resources, S scheduler, C routines, N native files, E events, T states, Y systems.
+    EXPECT_EQ((Log{"+Localize LR", "+Asset LRSCN", "+Http LRSCNET", "+UGUIRoot LRSCNET", "+UICommon LRSCNET",
+                   "+Audio LRSCNET", "+TimeSync LRSCNET",
+                   "sys down LRSCNETY",
+                   "-UICommon LRSCNE", "-UGUIRoot LRSCNE", "-TimeSync LRSCNE", "-Http LRSCN", "-Audio LRSCN",
+                   "-Asset LRSC", "-Localize LR"}),
               g_log);
     EXPECT_EQ("", Alive());  // the logger went last
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
