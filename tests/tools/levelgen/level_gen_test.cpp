@@ -1,4 +1,5 @@
 #include "tools/levelgen/level_gen.h"
+#include "tools/levelgen/level_sim.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,34 @@ TEST(LevelGen, UnusableParametersAreRefused) {
     for (const char* text : {"", "[]", "{}", R"({"Chapters":[{"Title":"x","Monsters":[],"Skills":[1]}]})"}) {
         EXPECT_FALSE(tools::LevelGen::ParseParams(text).has_value()) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The tuning player: same seed, same play; no attack, no win; the first level is an easy win.
+TEST(LevelSim, PlaysAreRepeatableAndFollowTheAttack) {
+    tools::SimTables tables;
+    protocol::GridCfgEntry plain;
+    for (int colour = 1; colour <= 2; ++colour) {
+        plain.Id = 100 + colour;
+        plain.Color = colour;
+        plain.Hp = 1;
+        tables.Grids[plain.Id] = plain;
+    }
+    protocol::LevelCfgEntry level;
+    level.GenGridCfg = {"101#60", "102#60"};
+    level.MonsterHp = 500;
+    const auto first = tools::LevelSim::Play(tables, level, 10, 42);
+    const auto again = tools::LevelSim::Play(tables, level, 10, 42);
+    EXPECT_EQ(first.Damage, again.Damage);
+    EXPECT_EQ(first.Taps, again.Taps);
+    EXPECT_TRUE(first.Won);
+    EXPECT_GT(first.Damage, 500);
+    EXPECT_FALSE(tools::LevelSim::Play(tables, level, 0, 42).Won);
+    level.GenGridCfg = {"101#99"};
+    EXPECT_EQ(tools::LevelSim::Play(tables, level, 10, 42).Taps, 0);
 }
 
 }  // namespace
