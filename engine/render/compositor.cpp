@@ -1,0 +1,219 @@
+#include "engine/render/compositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+inline uint32_t MulPix(uint32_t p, uint32_t f) {
+    uint32_t rb = (((p & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((p >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline void Over(uint32_t& d, uint32_t s) {
+    uint32_t sa = s >> 24;
+    if (sa == 255) {
+        d = s;
+    } else if (sa != 0) {
+        d = s + MulPix(d, 256 - sa);
+    }
+}
+
+// Tint and grey on one premultiplied texel.
+struct Shade {
+    uint32_t Tr = 256, Tg = 256, Tb = 256, Ta = 256;
+    uint32_t Grey = 0;  // 0..256
+    bool Plain = true;
+
+    uint32_t Apply(uint32_t s) const {
+        uint32_t a = s >> 24, r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
+        if (Grey) {
+            uint32_t lum = (77 * r + 150 * g + 29 * b) >> 8;
+            r = (r * (256 - Grey) + lum * Grey) >> 8;
+            g = (g * (256 - Grey) + lum * Grey) >> 8;
+            b = (b * (256 - Grey) + lum * Grey) >> 8;
+        }
+        a = (a * Ta) >> 8;
+        r = (r * Tr) >> 8;
+        g = (g * Tg) >> 8;
+        b = (b * Tb) >> 8;
+        return (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
+    }
+};
+
+inline uint32_t ToFixed(float f) {
+    f = std::clamp(f, 0.0f, 1.0f);
+    return static_cast<uint32_t>(f * 256.0f + 0.5f);
+}
+
+// The x-range [lo, hi) of a row on which start + step*(x - x0) stays inside [0, limit).
+inline void SolveSpan(float start, float step, float limit, int x0, int& lo, int& hi) {
+    if (std::fabs(step) < 1e-9f) {
+        if (start < 0 || start >= limit) hi = lo;
+        return;
+    }
+    float t0 = (0 - start) / step;
+    float t1 = (limit - start) / step;
+    if (t0 > t1) std::swap(t0, t1);
+    int a = x0 + static_cast<int>(std::ceil(t0 - 1e-4f));
+    int b = x0 + static_cast<int>(std::ceil(t1 - 1e-4f));
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+}
+
+}  // namespace
+
+IntRect IntRect::Intersect(const IntRect& o) const {
+    return {std::max(X0, o.X0), std::max(Y0, o.Y0), std::min(X1, o.X1), std::min(Y1, o.Y1)};
+}
+
+Affine2D Affine2D::Inverse(bool* ok) const {
+    float det = A * D - B * C;
+    Affine2D r;
+    if (std::fabs(det) < 1e-12f) {
+        if (ok) *ok = false;
+        return r;
+    }
+    if (ok) *ok = true;
+    float id = 1.0f / det;
+    r.A = D * id;
+    r.B = -B * id;
+    r.C = -C * id;
+    r.D = A * id;
+    r.Tx = -(r.A * Tx + r.C * Ty);
+    r.Ty = -(r.B * Tx + r.D * Ty);
+    return r;
+}
+
+uint32_t PackPremultiplied(float r, float g, float b, float a) {
+    a = std::clamp(a, 0.0f, 1.0f);
+    auto ch = [a](float c) { return static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * a * 255.0f + 0.5f); };
+    uint32_t ia = static_cast<uint32_t>(a * 255.0f + 0.5f);
+    return (ia << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+void FrameBuffer::Resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    _color = Texture(width, height);
+    _stencil.assign(static_cast<size_t>(width) * height, 0);
+}
+
+Compositor::Compositor(FrameBuffer& target) : _fb(target) { ResetClip(); }
+
+void Compositor::Clear(uint32_t argb) {
+    std::fill(_fb.Color().Pixels.begin(), _fb.Color().Pixels.end(), argb);
+    ClearStencil();
+}
+
+void Compositor::ClearStencil() { std::fill(_fb.Stencil().begin(), _fb.Stencil().end(), 0); }
+
+void Compositor::SetClip(const IntRect& clip) { _clip = clip.Intersect({0, 0, _fb.Width(), _fb.Height()}); }
+
+void Compositor::ResetClip() { _clip = {0, 0, _fb.Width(), _fb.Height()}; }
+
+template <class PixelOp>
+void Compositor::Raster(const DrawQuad& q, PixelOp&& op) {
+    if (!q.Tex || q.Tex->Empty()) return;
+    const Texture& tex = *q.Tex;
+    float w = q.U1 - q.U0, h = q.V1 - q.V0;
+    if (w <= 0 || h <= 0) return;
+    bool ok = false;
+    Affine2D inv = q.ToFrame.Inverse(&ok);
+    if (!ok) return;
+
+    float xs[4], ys[4];
+    q.ToFrame.Apply(0, 0, xs[0], ys[0]);
+    q.ToFrame.Apply(w, 0, xs[1], ys[1]);
+    q.ToFrame.Apply(0, h, xs[2], ys[2]);
+    q.ToFrame.Apply(w, h, xs[3], ys[3]);
+    float minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    float minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    if (!(maxX > minX) || !(maxY > minY) || maxX < -1e6f || minX > 1e6f || maxY < -1e6f || minY > 1e6f) return;
+    IntRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY))};
+    box = box.Intersect(_clip);
+    if (box.Empty()) return;
+
+    const int fbw = _fb.Width();
+    const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
+    const int texMaxY = std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1);
+    const int texMinX = std::max(0, static_cast<int>(q.U0));
+    const int texMinY = std::max(0, static_cast<int>(q.V0));
+    if (texMaxX < texMinX || texMaxY < texMinY) return;
+
+    for (int y = box.Y0; y < box.Y1; ++y) {
+        float fy = y + 0.5f, fx = box.X0 + 0.5f;
+        float u = inv.A * fx + inv.C * fy + inv.Tx;
+        float v = inv.B * fx + inv.D * fy + inv.Ty;
+        int lo = box.X0, hi = box.X1;
+        SolveSpan(u, inv.A, w, box.X0, lo, hi);
+        SolveSpan(v, inv.B, h, box.X0, lo, hi);
+        if (lo >= hi) continue;
+        u += inv.A * (lo - box.X0);
+        v += inv.B * (lo - box.X0);
+        uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
+        const size_t stencilRow = static_cast<size_t>(y) * fbw;
+        for (int x = lo; x < hi; ++x, u += inv.A, v += inv.B) {
+            int tx = std::clamp(static_cast<int>(q.U0 + u), texMinX, texMaxX);
+            int ty = std::clamp(static_cast<int>(q.V0 + v), texMinY, texMaxY);
+            op(row[x], stencilRow + x, tex.Pixels[static_cast<size_t>(ty) * tex.Width + tx], u, v, w, h);
+        }
+    }
+}
+
+void Compositor::Draw(const DrawQuad& q) {
+    if (q.A <= 0.0f) return;
+    if (q.Radial && q.RadialAmount <= 0.0f) return;
+    ++_quads;
+    Shade shade;
+    shade.Ta = ToFixed(q.A);
+    shade.Tr = ToFixed(q.R);
+    shade.Tg = ToFixed(q.G);
+    shade.Tb = ToFixed(q.B);
+    shade.Grey = ToFixed(q.Grey);
+    shade.Plain = shade.Ta == 256 && shade.Tr == 256 && shade.Tg == 256 && shade.Tb == 256 && shade.Grey == 0;
+    const uint8_t* stencil = _fb.Stencil().data();
+    const MaskMode mask = q.Mask;
+    const bool radial = q.Radial && q.RadialAmount < 1.0f;
+    const float sweep = q.RadialAmount * kTwoPi;
+
+    auto pass = [&](size_t si, float u, float v, float w, float h) {
+        if (mask == MaskMode::VisibleInsideMask && !stencil[si]) return false;
+        if (mask == MaskMode::VisibleOutsideMask && stencil[si]) return false;
+        if (radial) {
+            float ang = std::atan2(u - w * 0.5f, -(v - h * 0.5f));
+            if (ang < 0) ang += kTwoPi;
+            if (ang > sweep) return false;
+        }
+        return true;
+    };
+
+    if (shade.Plain && mask == MaskMode::None && !radial) {
+        Raster(q, [](uint32_t& d, size_t, uint32_t s, float, float, float, float) { Over(d, s); });
+    } else if (mask == MaskMode::None && !radial) {
+        Raster(q, [&](uint32_t& d, size_t, uint32_t s, float, float, float, float) {
+            if (s >> 24) Over(d, shade.Apply(s));
+        });
+    } else {
+        Raster(q, [&](uint32_t& d, size_t si, uint32_t s, float u, float v, float w, float h) {
+            if (!(s >> 24) || !pass(si, u, v, w, h)) return;
+            Over(d, shade.Plain ? s : shade.Apply(s));
+        });
+    }
+}
+
+void Compositor::WriteMask(const DrawQuad& q, float alphaCutoff) {
+    uint32_t cutoff = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
+    uint8_t* stencil = _fb.Stencil().data();
+    Raster(q, [&](uint32_t&, size_t si, uint32_t s, float, float, float, float) {
+        if ((s >> 24) > cutoff) stencil[si] = 1;
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/render/sprite_renderer.h"
+
+#include <algorithm>
+
+#include "engine/render/sprite_library.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_spriteSerial = 0;
+std::vector<SpriteRenderer*>& SpriteRegistry() {
+    static std::vector<SpriteRenderer*> r;
+    return r;
+}
+}  // namespace
+
+void SpriteRenderer::SetSprite(SpritePtr sprite) {
+    _sprite = std::move(sprite);
+    _spriteKey = _sprite ? _sprite->Name : std::string();
+}
+
+void SpriteRenderer::SetSpriteKey(const std::string& key) {
+    _spriteKey = key;
+    _sprite = key.empty() ? nullptr : SpriteLibrary::Instance().Get(key);
+}
+
+Rect SpriteRenderer::WorldBounds() const {
+    if (!_sprite) return {};
+    float w = DrawMode == SpriteDrawMode::Sliced ? Size.x : _sprite->WorldWidth();
+    float h = DrawMode == SpriteDrawMode::Sliced ? Size.y : _sprite->WorldHeight();
+    const Transform* t = GetTransform();
+    Vector3 c[4] = {{-_sprite->PivotX * w, -_sprite->PivotY * h, 0},
+                    {(1 - _sprite->PivotX) * w, -_sprite->PivotY * h, 0},
+                    {-_sprite->PivotX * w, (1 - _sprite->PivotY) * h, 0},
+                    {(1 - _sprite->PivotX) * w, (1 - _sprite->PivotY) * h, 0}};
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (auto& p : c) {
+        Vector3 wp = t->TransformPoint(p);
+        minX = std::min(minX, wp.x);
+        minY = std::min(minY, wp.y);
+        maxX = std::max(maxX, wp.x);
+        maxY = std::max(maxY, wp.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void SpriteRenderer::OnEnable() {
+    _serial = ++g_spriteSerial;
+    SpriteRegistry().push_back(this);
+}
+
+void SpriteRenderer::OnDisable() {
+    auto& r = SpriteRegistry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::vector<SpriteRenderer*>& SpriteRenderer::All() { return SpriteRegistry(); }
+
+}  // namespace engine
