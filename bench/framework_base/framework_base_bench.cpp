@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
 #include "engine/resources/resources.h"
@@ -21,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ScratchDir(const char* name) {
-    fs::path dir = fs::temp_directory_path() / name;
+    fs::path dir = fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/clock.h"
 #include "engine/core/command_line.h"
 #include "engine/core/paths.h"
@@ -30,7 +32,7 @@ class LumLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("mt_lumlog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("mt_lumlog_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);

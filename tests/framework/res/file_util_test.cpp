@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
 #include "framework/base/lum_log.h"
@@ -37,7 +39,7 @@ class FileUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("mt_fileutil_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("mt_fileutil_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         fw::LumLog::LogLevel = fw::LumLog::Type::Error;
