@@ -51,7 +51,13 @@ void LumLog::SetConfig(Type logType, const std::string& logFileDir) {
     LogLevel = logType;
     if (logType == Type::None || logFileDir.empty()) return;
 
-    logPath = CombinePath(logFileDir, "VarnLog");
+    std::string newPath = CombinePath(logFileDir, "VarnLog");
+    if (_writer != nullptr && newPath != logPath) {
+        // Moved elsewhere: the next line opens the file in the new folder.
+        std::fclose(_writer);
+        _writer = nullptr;
+    }
+    logPath = newPath;
     if (!engine::DirExists(logPath)) engine::EnsureDir(logPath);
 
     engine::LocalDateTime now = engine::Time::Now();
