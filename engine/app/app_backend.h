@@ -18,6 +18,15 @@ struct AppOptions;
 enum class AppEventType { Quit, Pause, Resume, PointerDown, PointerUp, PointerMove, Resize, Key };
 
 struct AppEvent {
+    AppEvent() = default;
+    explicit AppEvent(AppEventType type) : Type(type) {}
+    static AppEvent Pointer(AppEventType type, Vector2 position, int pointerId = 0) {
+        AppEvent e(type);
+        e.Position = position;
+        e.PointerId = pointerId;
+        return e;
+    }
+
     AppEventType Type = AppEventType::Quit;
     Vector2 Position;   // pointer events: screen pixels, origin at the lower left
     int PointerId = 0;

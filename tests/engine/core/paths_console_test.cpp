@@ -1,0 +1,55 @@
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/console.h"
+#include "engine/core/file_io.h"
+#include "engine/core/paths.h"
+#include "tests/engine/core/temp_dir.h"
+
+namespace {
+
+TEST(Paths, OverridesWinAndDirectoriesAreCreatedOnFirstUse) {
+    testutil::TempDir dir;
+    engine::Paths::Reset();
+    ::setenv("MT_CACHE_DIR", (dir / "env-cache").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
+    ::unsetenv("MT_CONFIG_DIR");
+    EXPECT_EQ(engine::Paths::CacheDir(), dir / "env-cache");
+    EXPECT_TRUE(engine::DirExists(dir / "env-cache"));
+    EXPECT_EQ(engine::Paths::ConfigDir(), dir / "xdg/monstertiles");
+    EXPECT_TRUE(engine::DirExists(dir / "xdg/monstertiles"));
+
+    engine::Paths::SetCacheDir(dir / "flag-cache");
+    EXPECT_EQ(engine::Paths::CacheDir(), dir / "flag-cache");
+    EXPECT_EQ(engine::Paths::ExtractDir(), dir / "flag-cache/Extract");
+    EXPECT_TRUE(engine::DirExists(dir / "flag-cache/Extract"));
+
+    // The tests run from the source tree, whose content/ is the packaged content.
+    EXPECT_TRUE(engine::DirExists(engine::Paths::ContentDir()));
+    EXPECT_EQ(engine::Paths::StreamingDir(), engine::Paths::ContentDir() + "/StreamingAssets");
+
+    ::unsetenv("MT_CACHE_DIR");
+    ::unsetenv("XDG_CONFIG_HOME");
+    engine::Paths::Reset();
+    EXPECT_EQ(engine::Paths::Join("a", "/b"), "a/b");
+    EXPECT_EQ(engine::Paths::Join("a/", "b"), "a/b");
+}
+
+TEST(Console, LogCallbackSeesEveryLineButNeverItsOwn) {
+    engine::ConsoleCapture capture;
+    std::vector<std::string> seen;
+    engine::Console::SetLogCallback([&](engine::ConsoleLevel, std::string_view text) {
+        seen.emplace_back(text);
+        engine::Console::Log("mirrored");  // a logger writing back through the console
+    });
+    engine::Console::Warning("w1");
+    engine::Console::Error("e1");
+    engine::Console::SetLogCallback(nullptr);
+    engine::Console::Log("after");
+    EXPECT_EQ(seen, (std::vector<std::string>{"w1", "e1"}));
+    EXPECT_EQ(capture.Count(engine::ConsoleLevel::Log), 3);  // two mirrored lines and "after"
+    EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "e1"));
+}
+
+}  // namespace
