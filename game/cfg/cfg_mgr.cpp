@@ -1,7 +1,7 @@
 #include "game/cfg/cfg_mgr.h"
 
-#include "engine/core/paths.h"
 #include "framework/res/file_util.h"
+#include "framework/res/res_mgr.h"
 
 namespace game {
 
@@ -9,10 +9,10 @@ namespace {
 
 std::optional<std::string> ReadPackagedText(const std::string& resPath) {
     if (CfgMgr::S_PackagedTextReader) return CfgMgr::S_PackagedTextReader(resPath);
-    // Packaged tables are JSON files under the content folder, addressed without extension.
-    const std::string file = fw::FileUtil::CombinePath(engine::Paths::ContentDir(), resPath + ".json");
-    if (!fw::FileUtil::IsFileExist(file)) return std::nullopt;
-    return fw::FileUtil::ReadFileText(file);
+    // The record stays held for the rest of the run, like the table made from it.
+    fw::ResObj* resource = fw::ResMgr::GetResource(resPath);
+    if (resource == nullptr || !resource->HasContent()) return std::nullopt;
+    return std::string(resource->Content()->Text());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/cfg/cfg_mgr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@ class CfgMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("mt_cfgmgr_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("mt_cfgmgr_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir / "CfgCache");
@@ -43,9 +44,8 @@ protected:
         ASSERT_NE(_mgr, nullptr);
     }
     void TearDown() override {
-        game::CfgMgr::DestroyInstance();
+        fw::SingletonManager::Clear();
         game::CfgMgr::S_PackagedTextReader = nullptr;
-        fw::LumLog::DestroyInstance();
         fw::LumLog::LogLevel = fw::LumLog::Type::None;
         engine::Paths::SetCacheDir("");
         fs::remove_all(_dir);

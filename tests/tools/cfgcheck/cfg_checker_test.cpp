@@ -1,6 +1,7 @@
 #include "tools/cfgcheck/cfg_checker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +31,7 @@ class BrokenTables : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("mt_cfgcheck_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+               ("mt_cfgcheck_" + std::to_string(::getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
