@@ -27,8 +27,13 @@ public:
     // the wait in progress is over. True when the session has ended.
     bool DriveWrapper(float dt) {
         if (!CorFunc.WaitElapsed(dt)) return false;
-        if (IsRunning && CorFunc.Advance()) IsRunning = false;
-        return !IsRunning;
+        if (!IsRunning) return true;
+        if (CorFunc.Advance()) {
+            IsRunning = false;
+            return true;
+        }
+        // Stopped from inside this step: it still ends only once the new wait is over.
+        return false;
     }
 
     // The routine's text form in messages.

@@ -81,6 +81,22 @@ TEST_F(CorMgrTest, StoppedSessionFinishesOnceAfterItsWait) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(CorMgrTest, RoutineStoppingItselfEndsAfterItsNextWait) {
+    static std::uint32_t s_id = 0;
+    auto routine = [](Log* log) -> CorRoutine {
+        co_await WaitForFrames{1};
+        CorMgr::GetInstance()->StopSession(s_id);
+        log->push_back("went on to its wait");
+        co_await WaitForFrames{2};
+        log->push_back("never resumed");
+    };
+    std::vector<int> endFrames;
+    s_id = cor->StartSession(routine(&log), [&](std::uint32_t) { endFrames.push_back(frame); });
+    Frames(5);
+    EXPECT_EQ((Log{"went on to its wait"}), log);
+    EXPECT_EQ((std::vector<int>{3}), endFrames);
+}
+
 TEST_F(CorMgrTest, StopByTagAndAll) {
     auto forever = []() -> CorRoutine {
         while (true) co_await WaitForFrames{1};
