@@ -1,0 +1,191 @@
+#include "game/star/star_data.h"
+
+#include "game/cfg/cfg_mgr.h"
+#include "game/data/data_mgr.h"
+#include "game/star/star_const.h"
+#include "game/star/star_lv_storage.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kColorCnt = 5;
+
+}  // namespace
+
+bool StarData::Initialize() {
+    _maker = std::make_unique<StarLvMaker>();
+    _maker->Init();
+    CfgMgr* cfgMgr = CfgMgr::GetInstance();
+    _genBombCfg = cfgMgr != nullptr ? cfgMgr->GetCfg<GenBombCfg>() : nullptr;
+    return true;
+}
+
+void StarData::Uninitialize() {
+    if (_maker != nullptr) _maker->UnInit();
+    _maker.reset();
+    _genBombCfg = nullptr;
+}
+
+std::shared_ptr<LvInfo> StarData::LoadLv(int lvCfgId, StarLvBufferType buffer) {
+    PlayingLvInfo = _maker != nullptr ? _maker->MakeLvInfo(lvCfgId, buffer) : nullptr;
+    // Without a level there is nothing to play: no bonus to apply, no level that runs.
+    if (PlayingLvInfo == nullptr) {
+        IsLvEnd = true;
+        return nullptr;
+    }
+    IsLvEnd = false;
+    FillUserGridAttData();
+    FillUserGotScoreData();
+    InitStatData(false);
+    ApplyBuffer(buffer);
+    return PlayingLvInfo;
+}
+
+void StarData::SyncInputData() {
+    FillUserGridAttData();
+    FillUserGotScoreData();
+}
+
+void StarData::FillUserGridAttData() {
+    DataMgr* dataMgr = DataMgr::GetInstance();
+    const game::UserAttData* attData = dataMgr != nullptr ? dataMgr->UserAttData.get() : nullptr;
+    GridAttInfoList.clear();
+    GridAttInfoList.reserve(kColorCnt);
+    for (int color = 1; color <= kColorCnt; ++color) {
+        GridAttInfoList.push_back(GridAttInfo{color, attData != nullptr ? attData->GetAttValue(color) : 0});
+    }
+}
+
+void StarData::FillUserGotScoreData() {
+    DataMgr* dataMgr = DataMgr::GetInstance();
+    GotScoreMult = dataMgr != nullptr && dataMgr->Me != nullptr ? dataMgr->Me->GetScoreMult() : 0;
+}
+
+void StarData::FillTestData(const std::vector<int>& colorAtt, int scoreMult) {
+    for (size_t i = 0; i < colorAtt.size(); ++i) {
+        const int color = static_cast<int>(i) + 1;
+        bool found = false;
+        for (GridAttInfo& info : GridAttInfoList) {
+            if (info.ColorId == color) {
+                info.AttValue = colorAtt[i];
+                found = true;
+            }
+        }
+        if (!found) GridAttInfoList.push_back(GridAttInfo{color, colorAtt[i]});
+    }
+    GotScoreMult = scoreMult;
+}
+
+void StarData::InitStatData(bool isHangUpGoOn) {
+    if (!isHangUpGoOn) {
+        StatCrushOpedCnt = 0;
+        StatGotScore = 0;
+        StatGotStarLvCnt = 0;
+        StatCrushOpRecordList.clear();
+        StatSkillOpRecord = SkillOpRecord();
+        StatBombGenRecord = BombGenRecord();
+    }
+    if (!StatCrushExpInfoList.empty()) {
+        for (StatCrushExpInfo& info : StatCrushExpInfoList) info.GotValue = 0;
+    } else {
+        for (int color = 1; color <= kColorCnt; ++color) StatCrushExpInfoList.push_back(StatCrushExpInfo{color, 0});
+    }
+}
+
+void StarData::ApplyBuffer(StarLvBufferType bufferType) {
+    switch (bufferType) {
+        case StarLvBufferType::ReduceMonsterHp:
+            if (PlayingLvInfo != nullptr) {
+                MonsterInfo& monster = PlayingLvInfo->MonsterInfo;
+                // Single precision, truncated toward zero.
+                const float cut = StarConst::GetHpReduceCfgValue() * static_cast<float>(monster.CurHp);
+                monster.CurHp -= static_cast<int>(cut);
+            }
+            break;
+        case StarLvBufferType::AddLvAtt: {
+            const float add = StarConst::GetAttackAddCfgValue();
+            for (GridAttInfo& info : GridAttInfoList) info.AttValue += static_cast<int>(add * static_cast<float>(info.AttValue));
+            break;
+        }
+        case StarLvBufferType::None:
+        case StarLvBufferType::AddLvGrid:
+            break;
+    }
+}
+
+OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int>>& colorIdAndCnt, int totalGridCnt,
+                                            bool isCrushByBomb, const std::vector<int>& /*gridIdList*/) {
+    OneCrushOpResult result;
+    StatCrushOpedCnt += 1;
+
+    OneCrushOpRecord& record = StatCrushOpRecordList.emplace_back();
+    record.CrushColorIdArray.reserve(colorIdAndCnt.size());
+    record.CrushColorCntArray.reserve(colorIdAndCnt.size());
+    record.TotalCrushCnt = totalGridCnt;
+
+    int damage = 0;
+    for (const auto& [color, cnt] : colorIdAndCnt) {
+        record.CrushColorIdArray.push_back(color);
+        record.CrushColorCntArray.push_back(cnt);
+        damage += totalGridCnt * GetGridAttValue(color) * cnt;
+        if (PlayMode == StarGameMode::TestLv) {
+            for (StatCrushExpInfo& info : StatCrushExpInfoList) {
+                if (info.ColorId != color) continue;
+                info.GotValue += cnt * cnt;
+                result.GotColorExp += cnt * cnt;
+            }
+        }
+    }
+    const int score = totalGridCnt * totalGridCnt * GotScoreMult;
+    result.GotScore = score;
+    StatGotScore += score;
+    result.HurtMonsterHpValue = damage;
+
+    // A bomb's blast never leaves a new bomb behind.
+    if (isCrushByBomb || _genBombCfg == nullptr) return result;
+    for (const GenBombCfgEntry& row : _genBombCfg->_entryList) {
+        if (row.TriggerRang.size() != 2) continue;
+        if (row.TriggerRang[0] <= totalGridCnt && totalGridCnt <= row.TriggerRang[1]) {
+            result.GenedBombGridInfo = _maker != nullptr ? _maker->MakeNewGridInfo(row.GenId) : nullptr;
+            break;
+        }
+    }
+    return result;
+}
+
+int StarData::TriggerStatGotStarLv(int cnt) {
+    StatGotStarLvCnt += cnt;
+    return StatGotStarLvCnt;
+}
+
+int StarData::GetGridAttValue(int colorId) const {
+    for (const GridAttInfo& info : GridAttInfoList) {
+        if (info.ColorId == colorId) return info.AttValue;
+    }
+    return 0;
+}
+
+bool StarData::CheckIsCanUseSkillProp(int propId) const {
+    if (PlayMode == StarGameMode::TestLv) return true;
+    DataMgr* dataMgr = DataMgr::GetInstance();
+    if (dataMgr == nullptr || dataMgr->BagData == nullptr) return false;
+    return dataMgr->BagData->GetOwnCnt(propId) > 0;
+}
+
+void StarData::DoStatUseSkillProp(int propId) {
+    if (PlayMode != StarGameMode::TestLv) StatSkillOpRecord.RecordUse(propId);
+}
+
+void StarData::RecordGenBomb(int bombId) { StatBombGenRecord.RecordGen(bombId); }
+
+void StarData::TriggerPlayingLvDump() {
+    if (PlayingLvInfo == nullptr || IsLvEnd) return;
+    StarLvStorage storage;
+    storage.SavedLvInfo = *PlayingLvInfo;
+    storage.OpedStepRecordList = StatCrushOpRecordList;
+    storage.GotStarLvNum = StatGotStarLvCnt;
+    if (DataMgr* dataMgr = DataMgr::GetInstance()) dataMgr->DumpDataToLocal(storage);
+}
+
+}  // namespace game
