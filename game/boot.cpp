@@ -1,0 +1,107 @@
+#include "game/boot.h"
+
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/console.h"
+#include "engine/core/random.h"
+#include "engine/scene/object.h"
+#include "framework/base/g_log.h"
+#include "framework/boot/engine_boot.h"
+#include "framework/state/state_mgr.h"
+#include "framework/sys/sys_mgr.h"
+#include "game/g_const.h"
+#include "game/states/launch_state.h"
+#include "game/states/lobby_state.h"
+#include "game/states/login_state.h"
+#include "game/states/star_state.h"
+#if MT_HAS_GAME_CFG
+#include "game/cfg/cfg_mgr.h"
+#endif
+
+namespace game {
+
+void Boot::StartFramework(engine::Component& entry) {
+    engine::Object::DontDestroyOnLoad(entry.GetGameObject());
+    engine::Console::Log("<color=yellow>==== Monster Tiles: starting ====</color>");
+    // Single touch: the pointer layer reports only the first touch point (once it exists).
+    engine::Console::Log("--<color=yellow>Init VarnEngine Common</color> --");
+    // The packaged-resource, native-file, text, asset, download, window, audio and server
+    // time managers join through EngineBoot::SetStep as their layers install them.
+    fw::EngineBoot::InitCommon(true);
+    // A fixed seed (--seed) replaces the clock's, so a run can be replayed exactly.
+    if (engine::App* app = engine::App::Current(); app != nullptr && app->Options().Seed) {
+        engine::Random::InitState(*app->Options().Seed);
+    }
+    // The tween facility (recycling on, safe mode on, errors only) is set up here once it exists.
+    fw::GLog::Initialize();
+    fw::EngineBoot::InitFramework(true);
+}
+
+void Boot::ServiceFrame() { fw::EngineBoot::Update(engine::Time::DeltaTime()); }
+
+void Boot::Start() {
+    StartFramework(*this);
+    InitLogic(true);
+    Run();
+}
+
+void Boot::Update() { ServiceFrame(); }
+
+void Boot::OnApplicationPause(bool pause) {
+    // Audio off while paused, on when resumed: AudioMgr::CloseAll / OpenAll, only when the
+    // audio manager already exists (never created from here).
+    (void)pause;
+}
+
+void Boot::OnApplicationQuit() {
+    if (_quit) return;
+    _quit = true;
+    InitLogic(false);
+    fw::EngineBoot::Over();
+}
+
+void Boot::InitLogic(bool isInit) {
+    if (isInit) {
+#if MT_HAS_GAME_CFG
+        CfgMgr::GetInstance();
+#endif
+        // Then DataMgr, NetMgr and SdkService, in that order.
+        fw::SysMgr::GetInstance();
+        // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
+        // TaskSys, UserAttSys, StarBoxSys, RankSys, ShopSys, GuideSys
+        // (fw::SysMgr::GetInstance()->Create<SignInSys>() ...).
+    } else {
+        // Systems first, while the state machine, event bus and scheduler still stand.
+        fw::SysMgr::DestroyInstance();
+        fw::StateMgr::DestroyInstance();
+        // NetMgr, DataMgr go here.
+#if MT_HAS_GAME_CFG
+        CfgMgr::DestroyInstance();
+#endif
+        // SdkService last.
+    }
+}
+
+void Boot::Run() {
+    fw::StateMgr* states = fw::StateMgr::GetInstance();
+    if (states == nullptr) return;
+    states->RegisteState(std::make_unique<LaunchState>());
+    states->RegisteState(std::make_unique<LoginState>());
+    states->RegisteState(std::make_unique<LobbyState>());
+    states->RegisteState(std::make_unique<StarState>());
+    states->ChangeState(GConst::StateKey::Launch);
+}
+
+void Boot::CulculateFps() {
+    ++_frames;
+    const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
+    if (now > _lastInterval + 0.5f) {
+        _fps = static_cast<float>(_frames) / (now - _lastInterval);
+        _frames = 0;
+        _lastInterval = now;
+    }
+}
+
+}  // namespace game

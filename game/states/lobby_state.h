@@ -1,0 +1,22 @@
+#pragma once
+// The lobby: the player, the next level and the lobby's buttons.
+
+#include <any>
+#include <string>
+
+#include "framework/state/i_state.h"
+
+namespace game {
+
+class LobbyState : public fw::IState {
+public:
+    void InitializeState() override;
+    void UninitializeState() override;
+    std::string Name() const override;
+    void OnStateEnter(const std::any& usrData) override;
+    void OnStateLeave() override;
+    void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) override;
+
+};
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+// Debug entry: boots the framework and goes straight into a test level, without the server,
+// the SDK or the game systems.
+
+#include <array>
+#include <memory>
+
+#include "engine/scene/component.h"
+#include "game/states/star_state.h"
+
+namespace game {
+
+class TestBoot : public engine::Component {
+public:
+    int TestLvId = 10003;
+    std::array<int, 5> ColorAtt{5, 5, 5, 5, 5};
+    int ScoreMult = 1;
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+
+    void InitLogic(bool isInit);
+    void Run();
+
+    // The level state, held outside the state machine.
+    StarState* State() const { return _starState.get(); }
+
+private:
+    std::unique_ptr<StarState> _starState;
+    bool _quit = false;
+};
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#include "game/boot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/app/app_backend.h"
+#include "engine/app/app_options.h"
+#include "framework/base/singleton.h"
+#include "framework/event/event_mgr.h"
+#include "framework/schedule/schedule_mgr.h"
+#include "framework/state/state_mgr.h"
+#include "game/event_args.h"
+#include "game/g_const.h"
+#include "game/test_boot.h"
+#include "game/test_go.h"
+#include "game/version_info.h"
+
+namespace {
+
+engine::AppOptions HeadlessOptions(int frames) {
+    engine::AppOptions o;
+    o.Headless = true;
+    o.Backend = "headless";
+    o.VirtualClock = true;
+    o.Frames = frames;
+    return o;
+}
+
+struct Ticker : fw::IScheduleHandler {
+    int Calls = 0;
+    void OnScheduleHandle(fw::ScheduleType, std::uint32_t) override { ++Calls; }
+};
+
+TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
+    engine::App app(HeadlessOptions(30), std::make_unique<engine::HeadlessBackend>());
+    ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+    ASSERT_TRUE(app.Frame());  // Start runs with the first frame
+    ASSERT_TRUE(fw::StateMgr::IsValidate());
+    EXPECT_EQ(game::GConst::StateKey::Launch, fw::StateMgr::GetInstance()->CurrentState());
+    for (const char* key : {"StateLaunch", "StateLogin", "StateLobby", "StateStar"}) {
+        EXPECT_NE(nullptr, fw::StateMgr::GetInstance()->GetState(key)) << key;
+    }
+
+    // The frame drives the scheduler.
+    Ticker ticker;
+    fw::ScheduleMgr::GetInstance()->AddUpdate(&ticker);
+    while (app.Frame()) {
+    }
+    EXPECT_EQ(30, app.FramesRun());
+    EXPECT_EQ(29, ticker.Calls);
+
+    app.End();
+    EXPECT_FALSE(fw::StateMgr::IsValidate());
+    EXPECT_FALSE(fw::ScheduleMgr::IsValidate());
+    EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
+}
+
+TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
+    engine::App app(HeadlessOptions(3), std::make_unique<engine::HeadlessBackend>());
+    game::TestBoot* entry = nullptr;
+    ASSERT_TRUE(app.Begin([&](engine::GameObject& go) -> engine::Component* {
+        entry = go.AddComponent<game::TestBoot>();
+        return entry;
+    }));
+    app.Frame();
+    ASSERT_NE(nullptr, entry->State());
+    EXPECT_TRUE(entry->State()->HasArg());
+    EXPECT_EQ(game::StarGameMode::TestLv, entry->State()->LastArg().Mode);
+    EXPECT_EQ(10003, entry->State()->LastArg().LevelId);
+    // The level state lives outside the state machine, which stays empty.
+    EXPECT_EQ("", fw::StateMgr::GetInstance()->CurrentState());
+    app.End();
+    EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
+}
+
+TEST(BootTest, DebugAwardCommandSendsTheGrant) {
+    struct Catcher {
+        std::vector<game::PropItem> Items;
+        bool Popup = false;
+        void On(const fw::EventArg* arg) {
+            const auto* award = dynamic_cast<const game::GotAwardEvent*>(arg);
+            ASSERT_NE(nullptr, award);
+            Items = award->AwardItemList;
+            Popup = award->IsShowAwardPopUp;
+        }
+    } catcher;
+    fw::EventMgr::GetInstance()->AddEventHandler(game::EventId::GotAward, fw::EventHandler::Of<&Catcher::On>(&catcher));
+    EXPECT_EQ(1, game::TestGo::RunCommand("test_award", "3"));
+    ASSERT_EQ(3u, catcher.Items.size());
+    EXPECT_TRUE(catcher.Popup);
+    EXPECT_EQ(3, catcher.Items[2].PropId);
+    EXPECT_EQ(21, catcher.Items[2].Num);
+    EXPECT_EQ(0, game::TestGo::RunCommand("nothing", "3"));
+    fw::EventMgr::DestroyInstance();
+}
+
+TEST(VersionInfoTest, ParsesTheTwoLines) {
+    struct Case {
+        std::string text, version, build;
+    };
+    const std::vector<Case> cases = {
+        {"0.1.0\r\n1", "0.1.0", "1"},
+        {" 1.2.3 \r\n 45 \r\nextra", "1.2.3", "45"},
+        {"2.0.0", "2.0.0", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string v = "x", b = "y";
+        game::VersionInfo::Parse(c.text, v, b);
+        EXPECT_EQ(c.version, v) << c.text;
+        EXPECT_EQ(c.build, b) << c.text;
+    }
+    // The packaged text.
+    game::VersionInfo::Reset();
+    EXPECT_EQ("0.1.0", game::VersionInfo::GetAppVersion());
+    EXPECT_EQ("1", game::VersionInfo::GetBuildNumber());
+}
+
+}  // namespace
