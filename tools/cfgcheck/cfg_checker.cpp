@@ -254,14 +254,44 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
             for (int id : c.LevelIdList)
                 if (!levelIds.count(id)) check.Add("ChapterCfg", "row " + std::to_string(c.Id) + ": level " + std::to_string(id) + " is no LevelCfg row");
     }
-    if (awards && props) {
-        for (const auto& a : *awards)
-            for (const auto& item : a.PropList) {
-                auto pair = ParsePair(item);
-                if (!pair) check.Add("AwardCfg", "row " + std::to_string(a.Id) + ": PropList \"" + item + "\" is not propId#count");
-                else if (!propIds.count(pair->first)) check.Add("AwardCfg", "row " + std::to_string(a.Id) + ": prop " + std::to_string(pair->first) + " is no PropCfg row");
-            }
-    }
+    // Item lists are "propId#count" texts naming PropCfg rows.
+    auto needProps = [&](const std::string& table, int rowId, const char* field, const std::vector<std::string>& items) {
+        if (!props) return;
+        for (const auto& item : items) {
+            auto pair = ParsePair(item);
+            const std::string where = "row " + std::to_string(rowId) + ": " + field;
+            if (!pair) check.Add(table, where + " \"" + item + "\" is not propId#count");
+            else if (!propIds.count(pair->first)) check.Add(table, where + " prop " + std::to_string(pair->first) + " is no PropCfg row");
+        }
+    };
+    if (awards)
+        for (const auto& a : *awards) needProps("AwardCfg", a.Id, "PropList", a.PropList);
+    if (const auto atts = Rows<AttCfgEntry>(tables, "AttCfg"))
+        for (const auto& a : *atts) {
+            needProps("AttCfg", a.Id, "UpNeed", a.UpNeed);
+            needProps("AttCfg", a.Id, "UpOut", a.UpOut);
+        }
+    if (const auto magics = Rows<MagicCfgEntry>(tables, "MagicCfg"))
+        for (const auto& m : *magics) needProps("MagicCfg", m.Id, "UpOut", m.UpOut);
+    if (const auto boxes = Rows<TreasureCfgEntry>(tables, "TreasureCfg"))
+        for (const auto& t : *boxes) needProps("TreasureCfg", t.Id, "Star_Total_Award", t.Star_Total_Award);
+
+    // Rewards of the calendar, tasks and achievements name AwardCfg rows.
+    auto needAward = [&](const std::string& table, const std::string& where, int rewardId) {
+        if (awards && !awardIds.count(rewardId))
+            check.Add(table, where + ": RewardId " + std::to_string(rewardId) + " is no AwardCfg row");
+    };
+    if (const auto days = Rows<SignInCfgEntry>(tables, "SignInCfg"))
+        for (const auto& d : *days) needAward("SignInCfg", "row " + std::to_string(d.Day), d.RewardId);
+    if (const auto tasks = Rows<TaskCfgEntry>(tables, "TaskCfg"))
+        for (const auto& t : *tasks) needAward("TaskCfg", "row " + std::to_string(t.TaskId), t.RewardId);
+    if (const auto achievements = Rows<AchievementCfgEntry>(tables, "AchievementCfg"))
+        for (const auto& a : *achievements) {
+            const std::string where = "row " + std::to_string(a.TaskId);
+            needAward("AchievementCfg", where, a.RewardId);
+            if (a.TaskId != a.AchievementId * 10000 + a.TaskLevel)
+                check.Add("AchievementCfg", where + ": TaskId must be AchievementId * 10000 + TaskLevel");
+        }
     if (globals) {
         std::map<std::string, const GlobalCfgEntry*> byName;
         for (const auto& g : *globals) byName[g.Name] = &g;

@@ -59,6 +59,10 @@ TEST_F(BrokenTables, EveryFaultIsReported) {
     Write("NewCfg", R"({"KeyFieldName":"Id","_entryList":[{"Id":1,"Odd":true},{"Id":1}]})");
     Write("LaterCfg", R"({"KeyFieldName":"Key","_entryList":[{"Key":"a","Anything":[1,"x"]},{"Key":"b"}]})");
     Write("Damaged", "{\"_entryList\":[");
+    Write("PropCfg", R"({"_entryList":[{"Id":1}]})");
+    Write("AwardCfg", R"({"_entryList":[{"Id":101,"PropList":["1#5","77#1"]}]})");
+    Write("AttCfg", R"({"_entryList":[{"Id":101,"UpNeed":["1#100","21"]}]})");
+    Write("AchievementCfg", R"({"_entryList":[{"TaskId":10002,"TaskLevel":1,"AchievementId":1,"RewardId":5}]})");
 
     const auto problems = tools::CfgChecker::CheckDir(_dir.string());
     const std::string all = Joined(problems);
@@ -85,6 +89,10 @@ TEST_F(BrokenTables, EveryFaultIsReported) {
              "GlobalCfg: ReviveNeed has no value",
              "NewCfg: key 1 is repeated",
              "Damaged: the file is not JSON",
+             "AwardCfg: row 101: PropList prop 77 is no PropCfg row",
+             "AttCfg: row 101: UpNeed \"21\" is not propId#count",
+             "AchievementCfg: row 10002: RewardId 5 is no AwardCfg row",
+             "AchievementCfg: row 10002: TaskId must be AchievementId * 10000 + TaskLevel",
          }) {
         EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfound:\n" << all;
     }
