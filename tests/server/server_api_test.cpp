@@ -1,0 +1,409 @@
+// The real server process over HTTP: every endpoint's main path and its refusals. Built twice:
+// against a temporary SQLite file, and (MT_TEST_POSTGRES) against the PostgreSQL of MT_PG_URL.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+#include "protocol/api_path.h"
+#include "protocol/net_code.h"
+#include "server_harness.h"
+
+namespace server::test {
+namespace {
+
+namespace Api = protocol::ApiPath;
+namespace Code = protocol::NetCode;
+
+#ifdef MT_TEST_POSTGRES
+constexpr bool kPostgres = true;
+#else
+constexpr bool kPostgres = false;
+#endif
+
+std::string P(std::string_view path) { return std::string(path); }
+
+class ServerApiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        _db = new TestDatabase(kPostgres);
+        if (!_db->SkipReason().empty()) return;
+        _server = new ServerProcess();
+        if (!_server->Start(_db->Spec(), FixtureContentDir())) {
+            _startError = _server->Error;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete _server;
+        _server = nullptr;
+        delete _db;
+        _db = nullptr;
+    }
+    void SetUp() override {
+        if (!_db->SkipReason().empty()) GTEST_SKIP() << _db->SkipReason();
+        ASSERT_TRUE(_startError.empty()) << _startError;
+    }
+    // A logged-in client with a fresh account.
+    std::unique_ptr<GameClient> NewPlayer(const std::string& tag) {
+        auto c = std::make_unique<GameClient>(_server->Port());
+        static std::atomic<int> n{0};
+        const Reply r = c->Login(tag + "-" + std::to_string(++n) + "-" + std::to_string(std::time(nullptr)));
+        EXPECT_EQ(r.Code(), 0) << r.Body.dump();
+        return c;
+    }
+    static Json Who(const GameClient& c) { return Json{{"player_id", c.PlayerId}}; }
+
+    static TestDatabase* _db;
+    static ServerProcess* _server;
+    static std::string _startError;
+};
+
+TestDatabase* ServerApiTest::_db = nullptr;
+ServerProcess* ServerApiTest::_server = nullptr;
+std::string ServerApiTest::_startError;
+
+TEST_F(ServerApiTest, LoginMakesOneGuestPerAccountWithItsStartingData) {
+    GameClient c(_server->Port());
+    const std::string account = "guest-login-" + std::to_string(std::time(nullptr));
+    const Reply first = c.Login(account);
+    ASSERT_EQ(first.Code(), 0) << first.Body.dump();
+    const Json& d = first.Body["data"];
+    EXPECT_GT(d["player_id"].get<int>(), 0);
+    EXPECT_EQ(d["login_token"].get<std::string>().size(), 64u);
+    EXPECT_EQ(d["last_stage_id"].get<int>(), 10001);
+    EXPECT_EQ(d["firstLogin"].get<std::string>().size(), 19u);  // "YYYY-MM-DD HH:MM:SS"
+    EXPECT_FALSE(d["show_id"].get<std::string>().empty());
+    EXPECT_EQ(first.Item(1), 500);  // PropCfg initial counts
+    EXPECT_EQ(first.Item(4), 1);
+    EXPECT_EQ(first.Item(13), 2);
+    EXPECT_EQ(first.Item(6), 0);
+    ASSERT_EQ(d["player_color_level_data"].size(), 5u);
+    const Json& red = d["player_color_level_data"][0];
+    EXPECT_EQ(red["color"], 1);
+    EXPECT_EQ(red["level"], 1);
+    EXPECT_EQ(red["attack"], 10);
+    EXPECT_EQ(red["upgrade_props"], Json::parse(R"([{"prop_id":1,"prop_num":100}])"));
+
+    const std::string firstToken = c.Token;
+    const Reply again = c.Login(account);
+    ASSERT_EQ(again.Code(), 0);
+    EXPECT_EQ(again.Body["data"]["player_id"], d["player_id"]);
+    EXPECT_NE(c.Token, firstToken);
+    GameClient other(_server->Port());
+    ASSERT_EQ(other.Login(account, 1).Code(), 0);
+    EXPECT_NE(other.PlayerId, c.PlayerId);
+}
+
+TEST_F(ServerApiTest, EnvelopeChecksRefuseBeforeAnyGameLogic) {
+    auto c = NewPlayer("envelope");
+    auto other = NewPlayer("envelope-other");
+    const int64_t now = std::time(nullptr);
+    // A hammer bought with coins: would cost 60 coins if any of these got through.
+    const Json buy = {{"player_id", c->PlayerId}, {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")}, {"scenes", 4}};
+    const std::string body = c->Body(buy, now);
+    const std::string sig = GameClient::Sign(body, now);
+    const std::string stale = c->Body(buy, now - 3600);
+    const std::string foreign = c->Body(Json{{"player_id", other->PlayerId}, {"props", buy["props"]}, {"scenes", 4}}, now);
+    const std::string noTs = R"({"package":"p","player_id":1})";
+    struct Case {
+        const char* name;
+        std::string body, xtoken, token;
+        int code;
+    } cases[] = {
+        {"bad signature", body, GameClient::Sign(body + " ", now), c->Token, Code::BadSignature},
+        {"stale timestamp", stale, GameClient::Sign(stale, now - 3600), c->Token, Code::StaleTimestamp},
+        {"missing token", body, sig, "", Code::BadToken},
+        {"unknown token", body, sig, std::string(64, 'a'), Code::BadToken},
+        {"someone else's player_id", foreign, GameClient::Sign(foreign, now), c->Token, Code::ForeignPlayer},
+        {"malformed JSON", "{\"timestamp\":", GameClient::Sign("{\"timestamp\":", now), c->Token, Code::BadRequest},
+        {"no timestamp", noTs, GameClient::Sign(noTs, now), c->Token, Code::BadRequest},
+    };
+    for (const auto& k : cases) {
+        const Reply r = c->PostRaw(P(Api::StageConsume), k.body, k.xtoken, k.token);
+        EXPECT_EQ(r.Status, 200) << k.name;
+        EXPECT_EQ(r.Code(), k.code) << k.name << ": " << r.Body.dump();
+    }
+    // Larger than the body limit: refused by the HTTP layer before it is read.
+    const std::string huge = c->Body(Json{{"player_id", c->PlayerId}, {"pad", std::string(70000, 'x')}}, now);
+    EXPECT_EQ(c->PostRaw(P(Api::StageConsume), huge, GameClient::Sign(huge, now), c->Token).Status, 413);
+    // Nothing was spent by any of them, and the other player was not touched either.
+    EXPECT_EQ(c->Post(P(Api::StageConsume), buy).Item(1), 440);
+    EXPECT_EQ(other->Post(P(Api::StageConsume), Json{{"player_id", other->PlayerId}, {"props", buy["props"]}, {"scenes", 4}}).Item(1), 440);
+}
+
+TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
+    auto c = NewPlayer("level");
+    // Not yet unlocked: the second level before the first is won.
+    EXPECT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, true, 3, {Crush(1, 5)})).Code(), Code::LevelLocked);
+    EXPECT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 99999, true, 3, {Crush(1, 5)})).Code(), Code::LevelLocked);
+    // Reports no board can produce.
+    Json bombs = LevelReport(c->PlayerId, 10001, true, 1, {Crush(1, 5)});
+    bombs["cross_bomb_total"] = 2;
+    for (const Json& bad : {LevelReport(c->PlayerId, 10001, true, 1, {Crush(1, 101)}),
+                            LevelReport(c->PlayerId, 10001, true, 9, {Crush(1, 3), Crush(2, 2)}), bombs,
+                            LevelReport(c->PlayerId, 10001, true, 1, {Crush(7, 3)})}) {
+        EXPECT_EQ(c->Post(P(Api::StageComplete), bad).Code(), Code::Implausible) << bad.dump();
+    }
+
+    // A win: score = sum of group size squared times the multiplier (1); stars; unlock; first award.
+    Json mixed = {{"color_data", Json::parse(R"([{"color_id":2,"color_num":3},{"color_id":3,"color_num":1}])")}};
+    Reply win = c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 2, {Crush(1, 5), mixed}));
+    ASSERT_EQ(win.Code(), 0) << win.Body.dump();
+    EXPECT_EQ(win.Item(6), 25 + 16);
+    EXPECT_EQ(win.Item(5), 2);
+    EXPECT_EQ(win.Item(1), 600);
+    EXPECT_EQ(win.Body["data"]["last_stage_id"], 10002);
+    EXPECT_EQ(win.Body["data"]["stage_reward"], Json::parse(R"([{"prop_id":1,"prop_num":100}])"));
+    // Colour 1 gained 25 experience: past level 1 (20), 12% of level 2 (20..60), one material.
+    const Json& magic = win.Body["data"]["color_magic"];
+    ASSERT_EQ(magic.size(), 3u);
+    EXPECT_EQ(magic[0], Json::parse(R"({"color":1,"start_level":1,"end_level":2,"exp_progress":12,"exp":25,"reward":[{"prop_id":21,"prop_num":1}]})"));
+    EXPECT_EQ(win.Item(21), 1);
+
+    // A repeat win with more stars: the repeat award, stars only ever rise.
+    Reply again = c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 5, {Crush(4, 5)}));
+    ASSERT_EQ(again.Code(), 0);
+    EXPECT_EQ(again.Item(5), 3);
+    EXPECT_EQ(again.Item(1), 610);
+    EXPECT_EQ(again.Body["data"]["last_stage_id"], 10002);
+    // A fail adds score but neither stars nor awards.
+    Reply fail = c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, false, 3, {Crush(1, 3)}));
+    ASSERT_EQ(fail.Code(), 0);
+    EXPECT_EQ(fail.Item(6), 41 + 25 + 9);
+    EXPECT_EQ(fail.Item(5), 3);
+    EXPECT_EQ(fail.Item(1), 610);
+    EXPECT_EQ(fail.Body["data"]["last_stage_id"], 10002);
+}
+
+TEST_F(ServerApiTest, ConsumptionTakesOnlyOwnedItemsAtConfiguredPrices) {
+    auto c = NewPlayer("consume");
+    auto consume = [&](int prop, int num, int scene) {
+        return c->Post(P(Api::StageConsume), Json{{"player_id", c->PlayerId},
+                                                  {"props", Json::array({Json{{"prop_id", prop}, {"prop_num", num}}})},
+                                                  {"scenes", scene}});
+    };
+    EXPECT_EQ(consume(13, 1, 4).Item(13), 1);   // a hammer from the bag
+    EXPECT_EQ(consume(1, 80, 5).Item(1), 420);  // a discolor bought with coins
+    EXPECT_EQ(consume(1, 100, 0).Item(1), 320); // a revive
+    EXPECT_EQ(consume(1, 1, 4).Code(), Code::NotEnoughItems);   // not the hammer's price
+    EXPECT_EQ(consume(12, 1, 4).Code(), Code::NotEnoughItems);  // not the hammer
+    EXPECT_EQ(consume(13, 1, 4).Item(13), 0);
+    EXPECT_EQ(consume(13, 1, 4).Code(), Code::NotEnoughItems);  // none left
+    EXPECT_EQ(consume(1, 100, 9).Code(), Code::BadRequest);
+    for (int i = 0; i < 3; ++i) consume(1, 100, 0);
+    EXPECT_EQ(consume(1, 100, 0).Code(), Code::NotEnoughItems);  // 20 coins left
+    EXPECT_EQ(consume(1, 60, 4).Item(1), -1);                    // refused: no bag in the answer
+    EXPECT_EQ(consume(11, 1, 3).Item(1), 20);
+}
+
+TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {
+    auto c = NewPlayer("upgrade");
+    auto up = [&](int color) { return c->Post(P(Api::UpgradeColor), Json{{"player_id", c->PlayerId}, {"color", color}}); };
+    Reply r = up(1);
+    ASSERT_EQ(r.Code(), 0) << r.Body.dump();
+    EXPECT_EQ(r.Body["data"], Json::parse(R"({"level":2,"color":1,"attack":15,"upgrade_props":[{"prop_id":21,"prop_num":1}]})"));
+    EXPECT_EQ(r.Item(1), 400);
+    EXPECT_EQ(up(1).Code(), Code::NotEnoughItems);  // no material 21 yet
+    EXPECT_EQ(up(6).Code(), Code::BadRequest);
+    // Colour experience grants the material.
+    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 5)})).Item(21), 1);
+    r = up(1);
+    ASSERT_EQ(r.Code(), 0);
+    EXPECT_EQ(r.Body["data"]["level"], 3);
+    EXPECT_EQ(r.Body["data"]["upgrade_props"], Json::array());
+    EXPECT_EQ(r.Item(21), 0);
+    EXPECT_EQ(up(1).Code(), Code::NotReached);
+}
+
+TEST_F(ServerApiTest, StarBoxesSlideAlongTheOpenedOnes) {
+    auto c = NewPlayer("boxes");
+    auto list = [&] { return c->Post(P(Api::BoxList), Who(*c)).Body["data"]; };
+    EXPECT_EQ(list(), Json::parse(R"([{"id":1,"star_total":3},{"id":2,"star_total":6},{"id":3,"star_total":9}])"));
+    EXPECT_EQ(c->Post(P(Api::Box), Who(*c)).Code(), Code::NotReached);
+    int stage = 10001;
+    for (int i = 0; i < 2; ++i, ++stage) {
+        ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, stage, true, 3, {Crush(1, 3)})).Code(), 0);
+    }
+    Reply first = c->Post(P(Api::Box), Who(*c));
+    ASSERT_EQ(first.Code(), 0);
+    EXPECT_EQ(first.Body["data"]["award"], Json::parse(R"([{"prop_id":1,"prop_num":5}])"));
+    EXPECT_EQ(first.Item(7), 1);
+    ASSERT_EQ(c->Post(P(Api::Box), Who(*c)).Item(7), 2);
+    EXPECT_EQ(c->Post(P(Api::Box), Who(*c)).Code(), Code::NotReached);  // 9 stars needed, 6 owned
+    EXPECT_EQ(list(), Json::parse(R"([{"id":2,"star_total":6},{"id":3,"star_total":9},{"id":4,"star_total":12}])"));
+}
+
+TEST_F(ServerApiTest, SignInGrantsOncePerDayAndDoublesOnlyOnSpecialDays) {
+    auto c = NewPlayer("signin");
+    Reply cal = c->Post(P(Api::SignRewardList), Who(*c));
+    ASSERT_EQ(cal.Code(), 0);
+    ASSERT_EQ(cal.Body["data"].size(), 7u);
+    EXPECT_EQ(cal.Body["data"][0]["status"], 1);
+    EXPECT_EQ(cal.Body["data"][1]["status"], 0);
+    EXPECT_EQ(cal.Body["data"][3]["special"], 1);
+    auto sign = [&](int special) { return c->Post(P(Api::SignReward), Json{{"player_id", c->PlayerId}, {"is_special", special}}); };
+    EXPECT_EQ(sign(1).Code(), Code::NotReached);  // day 1 is not a special day
+    Reply ok = sign(0);
+    ASSERT_EQ(ok.Code(), 0);
+    EXPECT_EQ(ok.Body["data"], Json::parse(R"({"multiple":1,"award":[{"prop_id":1,"prop_num":50}]})"));
+    EXPECT_EQ(ok.Item(1), 550);
+    EXPECT_EQ(sign(0).Code(), Code::AlreadyClaimed);
+    cal = c->Post(P(Api::SignRewardList), Who(*c));
+    EXPECT_EQ(cal.Body["data"][0]["status"], 2);
+    EXPECT_EQ(cal.Body["data"][1]["status"], 0);
+}
+
+TEST_F(ServerApiTest, TasksAndAchievementsGrantOnceWhenReached) {
+    auto c = NewPlayer("tasks");
+    auto task = [&](int id) { return c->Post(P(Api::Task), Json{{"player_id", c->PlayerId}, {"task_id", id}}); };
+    auto ach = [&](int id) { return c->Post(P(Api::Achievement), Json{{"player_id", c->PlayerId}, {"achievement_id", id}}); };
+    EXPECT_EQ(task(101).Code(), Code::NotReached);
+    EXPECT_EQ(ach(2).Code(), Code::NotReached);
+    EXPECT_EQ(task(999).Code(), Code::BadRequest);
+    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 1, {Crush(1, 4)})).Code(), 0);
+    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, false, 0, {Crush(2, 6)})).Code(), 0);
+
+    Reply list = c->Post(P(Api::AchievementTaskList), Who(*c));
+    ASSERT_EQ(list.Code(), 0);
+    EXPECT_EQ(list.Body["data"]["task_list"]["task_list"],
+              Json::parse(R"([{"task_id":101,"task_num":2,"num":2,"status":0,"award":[{"prop_id":1,"prop_num":30}]},)"
+                          R"({"task_id":301,"task_num":10,"num":10,"status":0,"award":[{"prop_id":13,"prop_num":1}]}])"));
+    EXPECT_EQ(list.Body["data"]["achievement_list"]["achievement_list"],
+              Json::parse(R"([{"achievement_id":2,"achievement_level":1,"achievement_total":1,"num":1,"award":[{"prop_id":1,"prop_num":200}]}])"));
+
+    Reply t = task(101);
+    ASSERT_EQ(t.Code(), 0);
+    EXPECT_EQ(t.Body["data"]["status"], 1);
+    const int64_t coins = t.Item(1);
+    EXPECT_EQ(task(101).Code(), Code::AlreadyClaimed);
+    Reply a = ach(2);
+    ASSERT_EQ(a.Code(), 0);
+    EXPECT_EQ(a.Item(1), coins + 200);
+    EXPECT_EQ(a.Body["data"]["next_achievement"]["achievement_level"], 2);
+    EXPECT_EQ(a.Body["data"]["next_achievement"]["num"], 3);
+    EXPECT_EQ(ach(2).Code(), Code::NotReached);  // level 2 needs 3 wins
+}
+
+TEST_F(ServerApiTest, RankingsListTopScoresAndTheOwnRank) {
+    auto low = NewPlayer("rank-low");
+    auto high = NewPlayer("rank-high");
+    ASSERT_EQ(low->Post(P(Api::StageComplete), LevelReport(low->PlayerId, 10001, false, 0, {Crush(1, 3)})).Code(), 0);
+    ASSERT_EQ(high->Post(P(Api::StageComplete), LevelReport(high->PlayerId, 10001, false, 0, {Crush(1, 30), Crush(2, 30)})).Code(), 0);
+    for (auto path : {Api::TotalRank, Api::WeeklyRank, Api::DailyRank}) {
+        const Reply r = low->Post(P(path), Who(*low));
+        ASSERT_EQ(r.Code(), 0) << path;
+        const Json& d = r.Body["data"];
+        EXPECT_EQ(d["player_score"], 9) << path;
+        int lowAt = 0, highAt = 0;
+        for (const auto& line : d["rank_arr"]) {
+            if (line["name"] == "Tester" && line["score"] == 9 && lowAt == 0) lowAt = line["daily_rank"].get<int>();
+            if (line["score"] == 1800 && highAt == 0) highAt = line["daily_rank"].get<int>();
+        }
+        ASSERT_GT(highAt, 0) << path;
+        EXPECT_LT(highAt, d["player_rank"].get<int>()) << path;
+    }
+    // A player without any score is listed with rank 0.
+    auto none = NewPlayer("rank-none");
+    EXPECT_EQ(none->Post(P(Api::DailyRank), Who(*none)).Body["data"]["player_rank"], 0);
+}
+
+TEST_F(ServerApiTest, TimeEndpointAnswersUnixSeconds) {
+    GameClient c(_server->Port());
+    const Reply r = c.Get(P(Api::Time));
+    ASSERT_EQ(r.Status, 200);
+    EXPECT_NEAR(r.Body["CurrentTime"].get<double>(), static_cast<double>(std::time(nullptr)), 5.0);
+}
+
+TEST_F(ServerApiTest, ConcurrentSpendingAndEarningLoseNoUpdate) {
+    auto owner = NewPlayer("concurrent");
+    // Win the first level once, so every further win pays the repeat award of 10 coins.
+    ASSERT_EQ(owner->Post(P(Api::StageComplete), LevelReport(owner->PlayerId, 10001, true, 1, {Crush(1, 2)})).Item(1), 600);
+    constexpr int kThreads = 8, kRounds = 15;
+    std::atomic<int> earned{0}, spent{0}, failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            GameClient c(_server->Port());
+            c.Token = owner->Token;
+            c.PlayerId = owner->PlayerId;
+            for (int i = 0; i < kRounds; ++i) {
+                Reply r;
+                if ((i + t) % 2 == 0) {
+                    r = c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, true, 1, {Crush(2, 2)}));
+                    if (r.Code() == 0) ++earned;
+                } else {
+                    r = c.Post(P(Api::StageConsume), Json{{"player_id", c.PlayerId},
+                                                          {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
+                                                          {"scenes", 4}});
+                    if (r.Code() == 0) ++spent;
+                }
+                if (r.Code() != 0 && r.Code() != Code::NotEnoughItems) ++failures;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    const Reply check = owner->Post(P(Api::StageConsume), Json{{"player_id", owner->PlayerId},
+                                                              {"props", Json::parse(R"([{"prop_id":13,"prop_num":1}])")},
+                                                              {"scenes", 4}});
+    EXPECT_EQ(check.Item(1), 600 + 10 * earned.load() - 60 * spent.load());
+    EXPECT_EQ(check.Item(6), 4 + 4 * earned.load());
+}
+
+TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
+    TestDatabase db(kPostgres);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(db.Spec(), FixtureContentDir())) << server.Error;
+    GameClient login(server.Port());
+    ASSERT_EQ(login.Login("durable").Code(), 0);
+
+    // Each report adds 4 to the total score. Kill the process while reports are in flight.
+    constexpr int kThreads = 4;
+    std::atomic<int> answered{0}, sent{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            GameClient c(server.Port());
+            c.Token = login.Token;
+            c.PlayerId = login.PlayerId;
+            while (!stop) {
+                ++sent;
+                Reply r = c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}));
+                if (r.Code() == 0) ++answered;
+                if (r.Status == 0) break;
+            }
+        });
+    }
+    while (answered < 150) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server.HardKill();
+    stop = true;
+    for (auto& th : threads) th.join();
+
+    ServerProcess restarted;
+    ASSERT_TRUE(restarted.Start(db.Spec(), FixtureContentDir())) << restarted.Error;
+    GameClient after(restarted.Port());
+    const Reply r = after.Login("durable");
+    ASSERT_EQ(r.Code(), 0);
+    EXPECT_GE(r.Item(6), 4 * answered.load());
+    EXPECT_LE(r.Item(6), 4 * sent.load());
+}
+
+#ifndef MT_TEST_POSTGRES
+TEST(ServerStartTest, ShippedContentLoadsAndServesALogin) {
+    TempDir dir;
+    ServerProcess server;
+    const char* src = std::getenv("MT_SOURCE_DIR");
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", std::string(src ? src : ".") + "/content")) << server.Error;
+    GameClient c(server.Port());
+    const Reply r = c.Login("shipped");
+    ASSERT_EQ(r.Code(), 0) << r.Body.dump();
+    EXPECT_EQ(r.Body["data"]["last_stage_id"], 10001);
+    EXPECT_GT(r.Item(1), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace server::test

@@ -1,0 +1,235 @@
+#include "server_harness.h"
+
+#include <httplib.h>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
+#include "protocol/api_path.h"
+#include "protocol/net_sign.h"
+
+#ifndef MT_SERVER_BINARY
+#define MT_SERVER_BINARY "monstertiles-server"
+#endif
+
+namespace server::test {
+
+namespace {
+std::string RandomSuffix() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    return std::to_string(getpid()) + "_" + std::to_string(rng() % 1000000000ULL);
+}
+}  // namespace
+
+TempDir::TempDir() {
+    auto p = std::filesystem::temp_directory_path() / ("mt_server_" + RandomSuffix());
+    std::filesystem::create_directories(p);
+    _path = p.string();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
+std::string FixtureContentDir() {
+    const char* src = std::getenv("MT_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/tests/server/fixture";
+}
+
+ServerProcess::~ServerProcess() { Stop(); }
+
+bool ServerProcess::Start(const std::string& database, const std::string& contentDir, const std::vector<std::string>& extra) {
+    int out[2];
+    if (pipe(out) != 0) {
+        Error = "pipe failed";
+        return false;
+    }
+    _logPath = std::filesystem::path(database).parent_path().string();
+    if (_logPath.empty() || database.find('=') != std::string::npos || database.find("://") != std::string::npos) {
+        _logPath = std::filesystem::temp_directory_path().string();
+    }
+    _logPath += "/server_" + RandomSuffix() + ".log";
+    std::vector<std::string> args = {MT_SERVER_BINARY, "--port", "0", "--database", database, "--content-dir", contentDir,
+                                     "--rate-limit", "0", "--threads", "8"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    _pid = fork();
+    if (_pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        FILE* log = std::fopen(_logPath.c_str(), "w");
+        if (log) dup2(fileno(log), STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[256];
+        ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        line.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    auto colon = line.rfind(':', line.find(" ("));
+    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
+        Error = "server did not start: " + line;
+        Stop();
+        return false;
+    }
+    _port = std::atoi(line.c_str() + colon + 1);
+    return _port > 0;
+}
+
+void ServerProcess::Stop() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
+void ServerProcess::HardKill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
+int64_t Reply::Item(int propId) const {
+    const Json* list = nullptr;
+    if (Body.is_object() && Body.contains("player_source_data")) {
+        list = &Body["player_source_data"];
+    } else if (Body.is_object() && Body.contains("data") && Body["data"].is_object() &&
+               Body["data"].contains("player_source_data")) {
+        list = &Body["data"]["player_source_data"];
+    }
+    if (!list || !list->is_array()) return -1;
+    for (const auto& e : *list) {
+        if (e["prop_id"].get<int>() == propId) return e["prop_num"].get<int64_t>();
+    }
+    return -1;
+}
+
+GameClient::GameClient(int port) : _http(std::make_unique<httplib::Client>("127.0.0.1", port)) {
+    _http->set_keep_alive(true);
+    _http->set_tcp_nodelay(true);
+    _http->set_read_timeout(15, 0);
+    _http->set_connection_timeout(5, 0);
+}
+
+GameClient::~GameClient() = default;
+
+std::string GameClient::Body(const Json& record, int64_t ts) const {
+    return protocol::NetSign::BuildBody(record.dump(), ts, "com.monstertiles.test");
+}
+
+std::string GameClient::Sign(const std::string& body, int64_t ts) {
+    return protocol::NetSign::CreateToken(body, ts, protocol::NetSign::S_DefaultSigningKey);
+}
+
+Reply GameClient::PostRaw(const std::string& path, const std::string& body, const std::string& xtoken,
+                          const std::string& token) {
+    httplib::Headers headers = {{"x-token", xtoken}};
+    if (!token.empty()) headers.emplace("token", token);
+    Reply r;
+    auto res = _http->Post(path.c_str(), headers, body, "application/json;charset=utf-8");
+    if (!res) return r;
+    r.Status = res->status;
+    auto parsed = engine::json::Parse(res->body);
+    if (parsed) r.Body = *parsed;
+    return r;
+}
+
+Reply GameClient::Post(const std::string& path, const Json& record) {
+    const int64_t ts = static_cast<int64_t>(std::time(nullptr));
+    const std::string body = Body(record, ts);
+    return PostRaw(path, body, Sign(body, ts), Token);
+}
+
+Reply GameClient::Login(const std::string& accountId, int accountType, const std::string& name) {
+    Json req = {{"account_id", accountId}, {"device_id", "device-" + accountId}, {"account_type", accountType},
+                {"avatar", "avatar/3.png"}, {"name", name}, {"player_type", 0}, {"os", 0}, {"zone", ""}};
+    Token.clear();
+    Reply r = Post(std::string(protocol::ApiPath::Login), req);
+    if (r.Code() == 0) {
+        Token = r.Body["data"]["login_token"].get<std::string>();
+        PlayerId = r.Body["data"]["player_id"].get<int>();
+    }
+    return r;
+}
+
+Reply GameClient::Get(const std::string& path) {
+    Reply r;
+    auto res = _http->Get(path.c_str());
+    if (!res) return r;
+    r.Status = res->status;
+    auto parsed = engine::json::Parse(res->body);
+    if (parsed) r.Body = *parsed;
+    return r;
+}
+
+Json Crush(int color, int n) { return Json{{"color_data", Json::array({Json{{"color_id", color}, {"color_num", n}}})}}; }
+
+Json LevelReport(int playerId, int stageId, bool win, int stars, const std::vector<Json>& crushes) {
+    Json ops = Json::array();
+    for (const auto& c : crushes) ops.push_back(c);
+    return Json{{"player_id", playerId},      {"stage_id", stageId},          {"star_level", stars},
+                {"bar_bomb_total", 0},        {"spherical_bomb_total", 0},    {"cross_bomb_total", 0},
+                {"reset_props_total", 0},     {"hammer_props_total", 0},      {"color_props_total", 0},
+                {"is_success", win ? 1 : 0},  {"operate_data", ops}};
+}
+
+TestDatabase::TestDatabase(bool postgres) {
+    if (!postgres) {
+        _spec = _dir.Path() + "/server.sqlite";
+        return;
+    }
+    const char* url = std::getenv("MT_PG_URL");
+    if (!url || !*url) {
+        _skip = "no PostgreSQL reachable: MT_PG_URL is not set (scripts/ci-postgres.sh sets it)";
+        return;
+    }
+    PGconn* c = PQconnectdb(url);
+    if (PQstatus(c) != CONNECTION_OK) {
+        _skip = std::string("no PostgreSQL reachable: ") + PQerrorMessage(c);
+        PQfinish(c);
+        return;
+    }
+    _pgUrl = url;
+    _schema = "mt_test_" + RandomSuffix();
+    PQclear(PQexec(c, ("CREATE SCHEMA " + _schema).c_str()));
+    PQfinish(c);
+    // Every test server gets a schema of its own, so suites never see each other's players.
+    const bool uri = _pgUrl.find("://") != std::string::npos;
+    if (uri) {
+        _spec = _pgUrl + (_pgUrl.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + _schema;
+    } else {
+        _spec = _pgUrl + " options='-csearch_path=" + _schema + "'";
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    if (_schema.empty()) return;
+    PGconn* c = PQconnectdb(_pgUrl.c_str());
+    if (PQstatus(c) == CONNECTION_OK) PQclear(PQexec(c, ("DROP SCHEMA " + _schema + " CASCADE").c_str()));
+    PQfinish(c);
+}
+
+}  // namespace server::test

@@ -1,0 +1,102 @@
+#pragma once
+// Starts the real server process on a free loopback port and talks to it as the client does:
+// signed bodies, the token header after login.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/json_record.h"
+
+namespace httplib {
+class Client;
+}
+
+namespace server::test {
+
+using Json = engine::json::Json;
+
+// A fresh temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+class ServerProcess {
+public:
+    ~ServerProcess();
+    // False (with the reason in Error) when the process does not report its port in time.
+    bool Start(const std::string& database, const std::string& contentDir, const std::vector<std::string>& extra = {});
+    void Stop();      // SIGTERM and wait
+    void HardKill();  // SIGKILL and wait: no chance to flush anything
+    int Port() const { return _port; }
+    std::string Error;
+
+private:
+    int _pid = -1;
+    int _port = 0;
+    std::string _logPath;
+};
+
+struct Reply {
+    int Status = 0;  // HTTP status, 0 when the request did not get through
+    Json Body;       // parsed answer; null when it was not JSON
+    int Code() const { return Body.is_object() && Body.contains("code") ? Body["code"].get<int>() : -1; }
+    // Absolute count of a prop in the answer's bag list (at the top or inside data); -1 when absent.
+    int64_t Item(int propId) const;
+};
+
+class GameClient {
+public:
+    explicit GameClient(int port);
+    ~GameClient();
+
+    // Login of an account; on success keeps the token and the player id.
+    Reply Login(const std::string& accountId, int accountType = 0, const std::string& name = "Tester");
+    // Signs and posts a record's JSON; fields of `record` follow the envelope.
+    Reply Post(const std::string& path, const Json& record);
+    // Posts a ready body with explicit headers (for refusals).
+    Reply PostRaw(const std::string& path, const std::string& body, const std::string& xtoken, const std::string& token);
+    // The body and its signature as the client makes them, at the given time.
+    std::string Body(const Json& record, int64_t ts) const;
+    static std::string Sign(const std::string& body, int64_t ts);
+    Reply Get(const std::string& path);
+
+    std::string Token;
+    int PlayerId = 0;
+
+private:
+    std::unique_ptr<httplib::Client> _http;
+};
+
+// A one-colour crush of n cells, as the level report lists it.
+Json Crush(int color, int n);
+// A level report of the player with the given crushes.
+Json LevelReport(int playerId, int stageId, bool win, int stars, const std::vector<Json>& crushes);
+
+// The database of a test server: a temporary SQLite file, or a fresh schema of the PostgreSQL
+// database named by MT_PG_URL. Empty when the backend is not available (see SkipReason).
+class TestDatabase {
+public:
+    explicit TestDatabase(bool postgres);
+    ~TestDatabase();
+    const std::string& Spec() const { return _spec; }
+    const std::string& SkipReason() const { return _skip; }
+
+private:
+    TempDir _dir;
+    std::string _spec;
+    std::string _skip;
+    std::string _pgUrl;
+    std::string _schema;
+};
+
+std::string FixtureContentDir();
+
+}  // namespace server::test

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "server/game_tables.h"
+#include "server/rate_limiter.h"
+#include "server/utc_calendar.h"
+
+namespace server {
+namespace {
+
+TEST(UtcCalendarTest, IsoWeeksAndDateTexts) {
+    struct Case {
+        int64_t unix;
+        int64_t week;
+        const char* text;
+    } cases[] = {
+        {1609632000, 202053, "2021-01-03 00:00:00"},  // a Sunday still in the last week of 2020
+        {1609718400, 202101, "2021-01-04 00:00:00"},  // the Monday that starts 2021-W01
+        {1735516800, 202501, "2024-12-30 00:00:00"},  // late December already in 2025-W01
+        {1798761599, 202653, "2026-12-31 23:59:59"},  // 2026 has 53 weeks
+        {0, 197001, "1970-01-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UtcCalendar::IsoWeekKey(c.unix), c.week) << c.text;
+        EXPECT_EQ(UtcCalendar::DateTimeText(c.unix), c.text);
+    }
+    EXPECT_EQ(UtcCalendar::DayNumber(86399), 0);
+    EXPECT_EQ(UtcCalendar::DayNumber(86400), 1);
+}
+
+TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
+    RateLimiter limiter(2.0, 3.0);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Allow("a", 100.0));
+    EXPECT_FALSE(limiter.Allow("a", 100.0));
+    EXPECT_TRUE(limiter.Allow("b", 100.0));  // another client has its own bucket
+    EXPECT_TRUE(limiter.Allow("a", 100.5));  // one token back after half a second
+    EXPECT_FALSE(limiter.Allow("a", 100.5));
+    RateLimiter off(0.0, 1.0);
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(off.Allow("a", 1.0));
+}
+
+TEST(GameTablesTest, ItemTextsMustBePropAndCount) {
+    ItemList items;
+    ASSERT_TRUE(GameTables::ParseItems({"1#100", "21#3"}, items));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].prop_id, 21);
+    EXPECT_EQ(items[1].prop_num, 3);
+    for (const char* bad : {"1", "#3", "1#", "1#x", "0#5", "1#-2", "1#2#3"}) {
+        EXPECT_FALSE(GameTables::ParseItems({bad}, items)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace server
