@@ -19,6 +19,9 @@
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
+#if MT_HAS_GAME_DATA
+#include "game/data/data_mgr.h"
+#endif
 
 namespace game {
 
@@ -67,7 +70,10 @@ void Boot::InitLogic(bool isInit) {
 #if MT_HAS_GAME_CFG
         CfgMgr::GetInstance();
 #endif
-        // Then DataMgr, NetMgr and SdkService, in that order.
+#if MT_HAS_GAME_DATA
+        DataMgr::GetInstance();
+#endif
+        // Then NetMgr and SdkService, in that order.
         fw::SysMgr::GetInstance();
         // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
         // TaskSys, UserAttSys, StarBoxSys, RankSys, ShopSys, GuideSys
@@ -76,7 +82,10 @@ void Boot::InitLogic(bool isInit) {
         // Systems first, while the state machine, event bus and scheduler still stand.
         fw::SysMgr::DestroyInstance();
         fw::StateMgr::DestroyInstance();
-        // NetMgr, DataMgr go here.
+        // NetMgr goes here.
+#if MT_HAS_GAME_DATA
+        DataMgr::DestroyInstance();
+#endif
 #if MT_HAS_GAME_CFG
         CfgMgr::DestroyInstance();
 #endif

@@ -6,6 +6,9 @@
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
+#if MT_HAS_GAME_DATA
+#include "game/data/data_mgr.h"
+#endif
 
 namespace game {
 
@@ -31,10 +34,21 @@ void TestBoot::InitLogic(bool isInit) {
 #if MT_HAS_GAME_CFG
         CfgMgr::GetInstance();
 #endif
-        // DataMgr with the local profile (account type 0, account and player id 88888888) and
-        // the level, bag and attribute data from their local snapshots.
+#if MT_HAS_GAME_DATA
+        // A local profile and the level, bag and attribute data from their snapshots.
+        if (DataMgr* data = DataMgr::GetInstance(); data != nullptr && data->Me) {
+            data->Me->AccountType = 0;
+            data->Me->AccountId = "88888888";
+            data->Me->PlayerId = 88888888;
+            if (data->UserLvData) data->UserLvData->Load();
+            if (data->BagData) data->BagData->Load();
+            if (data->UserAttData) data->UserAttData->Load();
+        }
+#endif
     } else {
-        // DataMgr first, then the tables.
+#if MT_HAS_GAME_DATA
+        DataMgr::DestroyInstance();
+#endif
 #if MT_HAS_GAME_CFG
         CfgMgr::DestroyInstance();
 #endif

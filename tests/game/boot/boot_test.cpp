@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "framework/event/event_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "framework/state/state_mgr.h"
+#if MT_HAS_GAME_DATA
+#include "game/data/data_mgr.h"
+#endif
 #include "game/event_args.h"
 #include "game/g_const.h"
 #include "game/test_boot.h"
@@ -23,6 +27,8 @@ namespace {
 
 engine::AppOptions HeadlessOptions(int frames) {
     engine::AppOptions o;
+    // Nothing of a test run lands in the user's cache.
+    o.CacheDir = (std::filesystem::temp_directory_path() / "mt_boot_test_cache").string();
     o.Headless = true;
     o.Backend = "headless";
     o.VirtualClock = true;
@@ -71,6 +77,11 @@ TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
     EXPECT_TRUE(entry->State()->HasArg());
     EXPECT_EQ(game::StarGameMode::TestLv, entry->State()->LastArg().Mode);
     EXPECT_EQ(10003, entry->State()->LastArg().LevelId);
+#if MT_HAS_GAME_DATA
+    ASSERT_TRUE(game::DataMgr::IsValidate());
+    EXPECT_EQ(88888888, game::DataMgr::GetInstance()->Me->PlayerId);
+    EXPECT_EQ("88888888", game::DataMgr::GetInstance()->Me->AccountId);
+#endif
     // The level state lives outside the state machine, which stays empty.
     EXPECT_EQ("", fw::StateMgr::GetInstance()->CurrentState());
     app.End();
