@@ -23,7 +23,15 @@ bool CfgMgr::Initialize() {
     return true;
 }
 
-void CfgMgr::Uninitialize() { _cachedCfgs.clear(); }
+void CfgMgr::Uninitialize() {
+    _cachedCfgs.clear();
+    _retiredCfgs.clear();
+}
+
+void CfgMgr::ClearAll() {
+    for (auto& [name, table] : _cachedCfgs) _retiredCfgs.push_back(std::move(table));
+    _cachedCfgs.clear();
+}
 
 bool CfgMgr::FillCfg(const std::string& name, CfgResObj& table) {
     const std::string overridePath = fw::FileUtil::CombinePath(S_CacheDirPath, name + ".cfg");

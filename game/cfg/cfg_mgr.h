@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/base/g_log.h"
 #include "framework/base/singleton.h"
@@ -38,8 +39,9 @@ public:
         return LoadOneCfg<T>();
     }
 
-    // Forgets every table; the next GetCfg of each reads its file again.
-    void ClearAll() { _cachedCfgs.clear(); }
+    // Forgets every table; the next GetCfg of each reads its file again. The forgotten
+    // tables stay alive until Uninitialize, so whoever still holds one reads valid rows.
+    void ClearAll();
 
 private:
     template <class T>
@@ -62,6 +64,7 @@ private:
     bool FillCfg(const std::string& name, CfgResObj& table);
 
     std::unordered_map<std::string, std::unique_ptr<CfgResObj>> _cachedCfgs;
+    std::vector<std::unique_ptr<CfgResObj>> _retiredCfgs;
 };
 
 }  // namespace game

@@ -127,7 +127,10 @@ TEST_F(CfgMgrTest, TableIsLoadedOnceUntilClearAll) {
     _mgr->ClearAll();
     auto* reloaded = _mgr->GetCfg<game::PropCfg>();
     ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, first);
     EXPECT_EQ(reloaded->GetEntryByKey(11)->CoinPrice, 5);
+    // A holder of the old table still reads it.
+    EXPECT_EQ(first->GetEntryByKey(11)->CoinPrice, 100);
 }
 
 TEST_F(CfgMgrTest, PackagedGameTablesLoadFromTheContent) {
