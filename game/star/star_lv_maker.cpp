@@ -30,6 +30,7 @@ void StarLvMaker::Init() {
     _cachedGridCfg = cfgMgr->GetCfg<GridCfg>();
     _cachedMosnterCfg = cfgMgr->GetCfg<MonsterCfg>();
     _cachedMosnterSkillCfg = cfgMgr->GetCfg<MonsterSkillCfg>();
+    _formCache.clear();
 }
 
 void StarLvMaker::UnInit() {
@@ -37,6 +38,7 @@ void StarLvMaker::UnInit() {
     _cachedGridCfg = nullptr;
     _gridCfgIdPool.clear();
     _gridCfgIdPool.shrink_to_fit();
+    _formCache.clear();
 }
 
 std::shared_ptr<LvInfo> StarLvMaker::MakeLvInfo(int lvCfgId, StarLvBufferType buffer) {
@@ -190,12 +192,16 @@ GridInfoPtr StarLvMaker::MakeNewGridInfo(int gridCfgId) {
     return grid;
 }
 
-bool StarLvMaker::InitGridFromCfg(GridInfo& grid, int gridCfgId) const {
-    const GridCfgEntry* row = _cachedGridCfg != nullptr ? _cachedGridCfg->GetEntryByKey(gridCfgId) : nullptr;
-    if (row == nullptr) return false;
-    GridCfgInfo form;
-    form.InitByCfgEntry(*row, *_cachedGridCfg);
-    grid.Init(form, 0, 0);
+bool StarLvMaker::InitGridFromCfg(GridInfo& grid, int gridCfgId) {
+    auto it = _formCache.find(gridCfgId);
+    if (it == _formCache.end()) {
+        const GridCfgEntry* row = _cachedGridCfg != nullptr ? _cachedGridCfg->GetEntryByKey(gridCfgId) : nullptr;
+        if (row == nullptr) return false;
+        GridCfgInfo form;
+        form.InitByCfgEntry(*row, *_cachedGridCfg);
+        it = _formCache.emplace(gridCfgId, std::move(form)).first;
+    }
+    grid.Init(it->second, 0, 0);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // and answered with no level.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/cfg/grid_cfg.h"
@@ -38,13 +39,15 @@ public:
 
 private:
     // A cell of the given form; false when the grid id has no row.
-    bool InitGridFromCfg(GridInfo& grid, int gridCfgId) const;
+    bool InitGridFromCfg(GridInfo& grid, int gridCfgId);
 
     const LevelCfg* _cachedLvCfg = nullptr;
     const GridCfg* _cachedGridCfg = nullptr;
     const MonsterCfg* _cachedMosnterCfg = nullptr;
     const MonsterSkillCfg* _cachedMosnterSkillCfg = nullptr;
     std::vector<int> _gridCfgIdPool;
+    // Forms already built from their rows, by grid id; the tables do not change after Init.
+    std::unordered_map<int, GridCfgInfo> _formCache;
     int _dynGenGridGId = S_FirstDynGId;
     int _gidIndex = 0;
 };
