@@ -18,6 +18,9 @@ namespace Code = protocol::NetCode;
 
 #ifdef MT_TEST_POSTGRES
 constexpr bool kPostgres = true;
+// The same suite under names of its own, so both builds list side by side in CTest.
+#define ServerApiTest PgServerApiTest
+#define ServerDurabilityTest PgServerDurabilityTest
 #else
 constexpr bool kPostgres = false;
 #endif

@@ -228,7 +228,10 @@ TestDatabase::TestDatabase(bool postgres) {
 TestDatabase::~TestDatabase() {
     if (_schema.empty()) return;
     PGconn* c = PQconnectdb(_pgUrl.c_str());
-    if (PQstatus(c) == CONNECTION_OK) PQclear(PQexec(c, ("DROP SCHEMA " + _schema + " CASCADE").c_str()));
+    if (PQstatus(c) == CONNECTION_OK) {
+        PQclear(PQexec(c, "SET client_min_messages TO warning"));
+        PQclear(PQexec(c, ("DROP SCHEMA " + _schema + " CASCADE").c_str()));
+    }
     PQfinish(c);
 }
 
