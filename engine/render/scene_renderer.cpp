@@ -98,15 +98,42 @@ void SceneRenderer::Render(FrameBuffer& frame) {
             const Sprite& s = *sr->GetSprite();
             if (!s.Tex) continue;
             Color col = sr->GetColor();
-            bool sliced = sr->DrawMode == SpriteDrawMode::Sliced;
-            DrawQuad q = SpriteQuad(s, sr->GetTransform()->LocalToWorldMatrix(), map, sr->FlipX, sr->FlipY,
-                                    sliced ? sr->Size.x : s.WorldWidth(), sliced ? sr->Size.y : s.WorldHeight());
-            q.R = col.r;
-            q.G = col.g;
-            q.B = col.b;
-            q.A = col.a;
-            q.Mask = sr->MaskInteraction;
-            c.Draw(q);
+            const Matrix3x4& m = sr->GetTransform()->LocalToWorldMatrix();
+            auto draw = [&](DrawQuad q) {
+                q.R = col.r;
+                q.G = col.g;
+                q.B = col.b;
+                q.A = col.a;
+                q.Mask = sr->MaskInteraction;
+                c.Draw(q);
+            };
+            if (sr->DrawMode == SpriteDrawMode::Sliced && s.Border.Any()) {
+                // Nine slices: corners keep their size, edges and centre stretch to Size.
+                float ppu = s.PixelsPerUnit, w = sr->Size.x, h = sr->Size.y;
+                float x0 = -s.PivotX * w, y0 = -s.PivotY * h;
+                float lx[4] = {x0, x0 + s.Border.Left / ppu, x0 + w - s.Border.Right / ppu, x0 + w};
+                float ly[4] = {y0 + h, y0 + h - s.Border.Top / ppu, y0 + s.Border.Bottom / ppu, y0};
+                float tu[4] = {s.X, s.X + s.Border.Left, s.X + s.W - s.Border.Right, s.X + s.W};
+                float tv[4] = {s.Y, s.Y + s.Border.Top, s.Y + s.H - s.Border.Bottom, s.Y + s.H};
+                for (int row = 0; row < 3; ++row)
+                    for (int col2 = 0; col2 < 3; ++col2) {
+                        float tw = tu[col2 + 1] - tu[col2], th = tv[row + 1] - tv[row];
+                        float lw = lx[col2 + 1] - lx[col2], lh = ly[row] - ly[row + 1];
+                        if (tw <= 0 || th <= 0 || lw <= 0 || lh <= 0) continue;
+                        DrawQuad q;
+                        q.Tex = s.Tex.get();
+                        q.U0 = tu[col2];
+                        q.V0 = tv[row];
+                        q.U1 = tu[col2 + 1];
+                        q.V1 = tv[row + 1];
+                        q.ToFrame = map.Compose(m, lx[col2], ly[row], lw / tw, lh / th);
+                        draw(q);
+                    }
+            } else {
+                bool sliced = sr->DrawMode == SpriteDrawMode::Sliced;
+                draw(SpriteQuad(s, m, map, sr->FlipX, sr->FlipY, sliced ? sr->Size.x : s.WorldWidth(),
+                                sliced ? sr->Size.y : s.WorldHeight()));
+            }
             ++_stats.Sprites;
         }
     }
