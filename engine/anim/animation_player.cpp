@@ -1,0 +1,193 @@
+#include "engine/anim/animation_player.h"
+
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/prefab/component_registry.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+namespace {
+AnimationPlayer::ColorAccess& Access() {
+    static AnimationPlayer::ColorAccess access;
+    return access;
+}
+}  // namespace
+
+void AnimationPlayer::SetColorAccess(ColorAccess access) { Access() = std::move(access); }
+
+AnimationPlayer::AnimationPlayer()
+    : _state(std::make_unique<AnimationState>([this](const std::string& n) { return FindClip(n); })) {}
+
+AnimationPlayer::~AnimationPlayer() = default;
+
+const AnimationClip* AnimationPlayer::FindClip(const std::string& name) const {
+    for (const auto& c : Clips) {
+        if (c.Name == name) return &c;
+    }
+    return nullptr;
+}
+
+TrackEntry* AnimationPlayer::SetAnimation(int track, const std::string& name, bool loop) {
+    CheckClips();
+    TrackEntry* e = _state->SetAnimation(track, name, loop);
+    if (e) ApplyAll();
+    return e;
+}
+
+TrackEntry* AnimationPlayer::AddAnimation(int track, const std::string& name, bool loop, float delay) {
+    CheckClips();
+    return _state->AddAnimation(track, name, loop, delay);
+}
+
+void AnimationPlayer::Start() {
+    if (!Default.empty() && !_state->GetCurrent(0)) SetAnimation(0, Default, DefaultLoop);
+}
+
+void AnimationPlayer::Update() { Step(UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+
+void AnimationPlayer::Step(float delta) {
+    CheckClips();
+    _state->Update(delta * TimeScale);
+    ApplyAll();
+}
+
+void AnimationPlayer::CheckClips() {
+    if (Clips.data() != _clipsData || Clips.size() != _clipsSize) {
+        // The clips were replaced: entries and bindings pointing into the old ones go.
+        if (_clipsData) {
+            _state->ClearTracks();
+            for (int t = 0; t < _state->TrackCount(); ++t) {
+                while (_state->TakeReplacedClip(t)) {}
+            }
+        }
+        _bindings.clear();
+        _clipsData = Clips.data();
+        _clipsSize = Clips.size();
+    }
+}
+
+void AnimationPlayer::ApplyAll() {
+    for (int t = 0; t < _state->TrackCount(); ++t) {
+        while (const AnimationClip* old = _state->TakeReplacedClip(t)) Restore(*old);
+    }
+    _state->ForEachPlaying([this](int, TrackEntry& e) {
+        if (!e.Clip) return;
+        float d = e.Clip->Duration;
+        float time = e.Time;
+        if (d > 0.0f) {
+            if (e.Loop) {
+                time = std::fmod(time, d);
+            } else if (time > d) {
+                time = d;
+            }
+        }
+        Pose(*e.Clip, time);
+    });
+}
+
+AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
+    for (auto& b : _bindings) {
+        if (b.Track == &track) return b.Target.IsAlive() ? &b : nullptr;
+    }
+    GameObject* self = GetGameObject();
+    GameObject* target = track.ObjectPath.empty() ? self : self->FindChild(track.ObjectPath);
+    Binding b{&track, target, {0, 0, 0, 1}, false};
+    if (target) {
+        Transform* tf = target->GetTransform();
+        Vector3 v;
+        switch (track.Property) {
+            case AnimProperty::Position: v = tf->LocalPosition(); b.HasRest = true; break;
+            case AnimProperty::Rotation: v = tf->LocalEulerAngles(); b.HasRest = true; break;
+            case AnimProperty::Scale: v = tf->LocalScale(); b.HasRest = true; break;
+            case AnimProperty::Color:
+            case AnimProperty::Alpha: {
+                Color c;
+                if (Access().Get && Access().Get(*target, c)) {
+                    b.Rest[0] = c.r, b.Rest[1] = c.g, b.Rest[2] = c.b, b.Rest[3] = c.a;
+                    b.HasRest = true;
+                }
+                break;
+            }
+        }
+        if (track.Property <= AnimProperty::Scale) b.Rest[0] = v.x, b.Rest[1] = v.y, b.Rest[2] = v.z;
+    }
+    _bindings.push_back(b);
+    return target ? &_bindings.back() : nullptr;
+}
+
+namespace {
+void Write(GameObject& go, AnimProperty p, const float* v) {
+    Transform* tf = go.GetTransform();
+    switch (p) {
+        case AnimProperty::Position: tf->SetLocalPosition({v[0], v[1], v[2]}); break;
+        case AnimProperty::Rotation: tf->SetLocalEulerAngles({v[0], v[1], v[2]}); break;
+        case AnimProperty::Scale: tf->SetLocalScale({v[0], v[1], v[2]}); break;
+        case AnimProperty::Color:
+            if (Access().Set) Access().Set(go, Color{v[0], v[1], v[2], v[3]});
+            break;
+        case AnimProperty::Alpha: {
+            Color c;
+            if (Access().Get && Access().Set && Access().Get(go, c)) {
+                c.a = v[0];
+                Access().Set(go, c);
+            }
+            break;
+        }
+    }
+}
+}  // namespace
+
+void AnimationPlayer::Pose(const AnimationClip& clip, float time) {
+    for (const auto& track : clip.Tracks) {
+        Binding* b = Bind(track);
+        if (!b) continue;
+        float v[4] = {0, 0, 0, 1};
+        track.Sample(time, v);
+        Write(*b->Target.Get(), track.Property, v);
+    }
+}
+
+void AnimationPlayer::Restore(const AnimationClip& clip) {
+    for (const auto& track : clip.Tracks) {
+        Binding* b = Bind(track);
+        if (!b || !b->HasRest) continue;
+        float v[4];
+        std::copy(b->Rest, b->Rest + 4, v);
+        if (track.Property == AnimProperty::Alpha) v[0] = b->Rest[3];
+        Write(*b->Target.Get(), track.Property, v);
+    }
+}
+
+}  // namespace engine
+
+namespace engine::prefab {
+
+void RegisterAnimPrefabComponents(ComponentRegistry& registry) {
+    registry.Register<AnimationPlayer>("AnimationPlayer")
+        .Field("Default", &AnimationPlayer::Default)
+        .Field("DefaultLoop", &AnimationPlayer::DefaultLoop)
+        .Field("TimeScale", &AnimationPlayer::TimeScale)
+        .Field("UnscaledTime", &AnimationPlayer::UnscaledTime)
+        .Raw(
+            "Clips",
+            [](AnimationPlayer& p, const Json& j, PrefabReadContext& ctx) {
+                if (!j.is_array()) return false;
+                p.Clips.clear();
+                for (const auto& cj : j) {
+                    std::vector<std::string> faults;
+                    auto clip = AnimationClip::FromJson(cj, faults);
+                    for (const auto& f : faults) ctx.Fault(f);
+                    if (clip) p.Clips.push_back(std::move(*clip));
+                }
+                return true;
+            },
+            [](const AnimationPlayer& p, PrefabWriteContext&) {
+                Json arr = Json::array();
+                for (const auto& c : p.Clips) arr.push_back(c.ToJson());
+                return arr;
+            });
+}
+
+}  // namespace engine::prefab

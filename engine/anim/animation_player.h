@@ -1,0 +1,84 @@
+#pragma once
+// Our stand-in for skeletal animation: a component holding named keyframe clips for the
+// objects below it, played on tracks through its AnimationState. Each frame the state
+// advances and every playing entry poses its objects; a clip that is replaced gives the
+// properties it moved back to their rest pose (as the objects stood before any animation).
+// In a prefab:
+//   {"type": "AnimationPlayer", "Default": "idle", "DefaultLoop": true, "Clips": [ ...clips... ]}
+// Colours reach renderers through a hook the drawing layer installs (SetColorAccess).
+// Fill Clips before playing; replacing them later stops every track.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animation_state.h"
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+
+namespace engine::prefab {
+class ComponentRegistry;
+}
+
+namespace engine {
+
+class AnimationPlayer : public Component {
+public:
+    AnimationPlayer();
+    ~AnimationPlayer() override;
+
+    std::vector<AnimationClip> Clips;
+    std::string Default;       // started when the object starts (empty: nothing)
+    bool DefaultLoop = true;
+    float TimeScale = 1.0f;
+    bool UnscaledTime = false;  // windows keep animating while the game is paused
+
+    AnimationState& State() { return *_state; }
+    const AnimationClip* FindClip(const std::string& name) const;
+    bool HasAnimation(const std::string& name) const { return FindClip(name) != nullptr; }
+    // Shorthands on the state; every one also poses at once, so a set animation shows
+    // its first frame before the next update.
+    TrackEntry* SetAnimation(int track, const std::string& name, bool loop);
+    TrackEntry* AddAnimation(int track, const std::string& name, bool loop, float delay);
+
+    // Advances by delta (scaled by TimeScale) and poses; Update() calls it every frame.
+    void Step(float delta);
+
+    // How colour and alpha tracks reach an object's renderer: get returns false when the
+    // object has nothing coloured.
+    struct ColorAccess {
+        std::function<bool(GameObject&, Color&)> Get;
+        std::function<bool(GameObject&, const Color&)> Set;
+    };
+    static void SetColorAccess(ColorAccess access);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    struct Binding {
+        const AnimTrack* Track;
+        Ref<GameObject> Target;
+        float Rest[4];
+        bool HasRest;
+    };
+    Binding* Bind(const AnimTrack& track);
+    void Pose(const AnimationClip& clip, float time);
+    void Restore(const AnimationClip& clip);
+    void ApplyAll();
+    void CheckClips();
+
+    std::unique_ptr<AnimationState> _state;
+    std::vector<Binding> _bindings;
+    const AnimationClip* _clipsData = nullptr;
+    size_t _clipsSize = 0;
+};
+
+}  // namespace engine
+
+namespace engine::prefab {
+void RegisterAnimPrefabComponents(ComponentRegistry& registry);
+}
