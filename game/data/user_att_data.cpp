@@ -22,7 +22,9 @@ void UserAttData::LoadByLogin(const protocol::LoginRspData& data) {
     }
 }
 
-int UserAttData::GetAttLv(int colorId) const { return _storage.has_value() ? _storage->GetAttLv(colorId) : 1; }
+int UserAttData::GetAttLv(int colorId) const {
+    return _storage.has_value() ? _storage->GetAttLv(colorId) : 1;
+}
 
 int UserAttData::GetAttValue(int colorId, bool /*isTest*/) const {
     return _storage.has_value() ? _storage->GetAttValue(colorId) : 0;
@@ -34,7 +36,8 @@ std::optional<std::vector<PropItem>> UserAttData::GetUpNeed(int colorId) const {
     return upNeed != nullptr ? *upNeed : std::nullopt;
 }
 
-void UserAttData::SetAttLv(int color, int newLv, int att, const std::optional<protocol::PlayerSourceList>& upNeed) {
+void UserAttData::SetAttLv(int color, int newLv, int att,
+                           const std::optional<protocol::PlayerSourceList>& upNeed) {
     if (!_storage.has_value()) {
         _storage = UserAttDataStorage();
         _storage->DoMap();

@@ -7,7 +7,8 @@ void UserAttDataStorage::DoMap() {
     if (!_attInfoList.has_value() || _attInfoList->empty()) {
         _attInfoList.emplace();
         _attInfoList->reserve(5);
-        for (int color = 1; color <= 5; ++color) _attInfoList->push_back(UserAttInfo{color, 1, 0, std::nullopt});
+        for (int color = 1; color <= 5; ++color)
+            _attInfoList->push_back(UserAttInfo{color, 1, 0, std::nullopt});
     }
     for (int i = 0; i < static_cast<int>(_attInfoList->size()); ++i) {
         _attInfoDic[(*_attInfoList)[static_cast<size_t>(i)].ColorId] = i;
@@ -35,7 +36,8 @@ const std::optional<std::vector<PropItem>>* UserAttDataStorage::GetUpNeed(int co
     return info != nullptr ? &info->UpNeed : nullptr;
 }
 
-void UserAttDataStorage::SetAttLv(int color, int newLv, int attack, std::optional<std::vector<PropItem>> upNeed) {
+void UserAttDataStorage::SetAttLv(int color, int newLv, int attack,
+                                  std::optional<std::vector<PropItem>> upNeed) {
     auto it = _attInfoDic.find(color);
     if (it == _attInfoDic.end() || !_attInfoList.has_value()) return;
     UserAttInfo& info = (*_attInfoList)[static_cast<size_t>(it->second)];

@@ -11,7 +11,9 @@ struct UserLvInfo {
     int GotStarNum = 0;
 
     // Ordered by level id.
-    int CompareTo(const UserLvInfo& other) const { return LvCfgId < other.LvCfgId ? -1 : (LvCfgId > other.LvCfgId ? 1 : 0); }
+    int CompareTo(const UserLvInfo& other) const {
+        return LvCfgId < other.LvCfgId ? -1 : (LvCfgId > other.LvCfgId ? 1 : 0);
+    }
 
     MT_RECORD(UserLvInfo, IsPass, LvCfgId, GotStarNum);
 };

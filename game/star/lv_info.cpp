@@ -93,7 +93,8 @@ std::vector<int> LvInfo::GetMonsterTargetGridIdx() const {
         const auto& line = GridInfoArray[static_cast<size_t>(r)];
         for (int c = 0; c < static_cast<int>(line.size()); ++c) {
             const GridInfo* grid = line[static_cast<size_t>(c)].get();
-            if (grid != nullptr && StarGridKind::IsPlain(grid->CurBindCfgInfo.CfgId)) result.push_back(r * 100 + c);
+            if (grid != nullptr && StarGridKind::IsPlain(grid->CurBindCfgInfo.CfgId))
+                result.push_back(r * 100 + c);
         }
     }
     return result;
@@ -110,7 +111,8 @@ std::optional<std::vector<Point>> LvInfo::DoFetchBench() {
             if (line[static_cast<size_t>(c)] != nullptr) continue;
             // The bench's last cell comes out only when it is the only one left.
             const int k = engine::Random::Range(0, static_cast<int>(bench.size()) - 1);
-            line[static_cast<size_t>(c)] = std::make_shared<GridInfo>(std::move(bench[static_cast<size_t>(k)]));
+            line[static_cast<size_t>(c)] =
+                std::make_shared<GridInfo>(std::move(bench[static_cast<size_t>(k)]));
             bench.erase(bench.begin() + k);
             filled.emplace_back(r, c, 0, 0);
         }

@@ -4,7 +4,8 @@ namespace game {
 
 std::string OneCrushOpResult::ToString() const {
     return "Hurt:" + std::to_string(HurtMonsterHpValue) + " Score:" + std::to_string(GotScore) +
-           " Exp:" + std::to_string(GotColorExp) + " GenedBomb:" + (GenedBombGridInfo != nullptr ? "True" : "False");
+           " Exp:" + std::to_string(GotColorExp) +
+           " GenedBomb:" + (GenedBombGridInfo != nullptr ? "True" : "False");
 }
 
 }  // namespace game

@@ -89,7 +89,8 @@ void StarData::InitStatData(bool isHangUpGoOn) {
     if (!StatCrushExpInfoList.empty()) {
         for (StatCrushExpInfo& info : StatCrushExpInfoList) info.GotValue = 0;
     } else {
-        for (int color = 1; color <= kColorCnt; ++color) StatCrushExpInfoList.push_back(StatCrushExpInfo{color, 0});
+        for (int color = 1; color <= kColorCnt; ++color)
+            StatCrushExpInfoList.push_back(StatCrushExpInfo{color, 0});
     }
 }
 
@@ -105,7 +106,8 @@ void StarData::ApplyBuffer(StarLvBufferType bufferType) {
             break;
         case StarLvBufferType::AddLvAtt: {
             const float add = StarConst::GetAttackAddCfgValue();
-            for (GridAttInfo& info : GridAttInfoList) info.AttValue += static_cast<int>(add * static_cast<float>(info.AttValue));
+            for (GridAttInfo& info : GridAttInfoList)
+                info.AttValue += static_cast<int>(add * static_cast<float>(info.AttValue));
             break;
         }
         case StarLvBufferType::None:
@@ -114,8 +116,9 @@ void StarData::ApplyBuffer(StarLvBufferType bufferType) {
     }
 }
 
-OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int>>& colorIdAndCnt, int totalGridCnt,
-                                            bool isCrushByBomb, const std::vector<int>& /*gridIdList*/) {
+OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int>>& colorIdAndCnt,
+                                            int totalGridCnt, bool isCrushByBomb,
+                                            const std::vector<int>& /*gridIdList*/) {
     OneCrushOpResult result;
     StatCrushOpedCnt += 1;
 

@@ -160,8 +160,9 @@ void StarLvMaker::FillMonsterInfo(MonsterInfo& monsterInfo, int lvCfgId) {
     } else {
         fw::GLog::LogE("MonsterCfg Error " + std::to_string(lvRow->MonsterId));
     }
-    const MonsterSkillCfgEntry* skillRow =
-        _cachedMosnterSkillCfg != nullptr ? _cachedMosnterSkillCfg->GetEntryByKey(lvRow->MonsterSkillId) : nullptr;
+    const MonsterSkillCfgEntry* skillRow = _cachedMosnterSkillCfg != nullptr
+                                               ? _cachedMosnterSkillCfg->GetEntryByKey(lvRow->MonsterSkillId)
+                                               : nullptr;
     if (skillRow == nullptr) {
         fw::GLog::LogE("MonsterSkillCfg Error " + std::to_string(lvRow->MonsterSkillId));
         return;
@@ -174,10 +175,11 @@ void StarLvMaker::FillMonsterInfo(MonsterInfo& monsterInfo, int lvCfgId) {
         fw::GLog::LogE("MonsterSkillCfg Error " + std::to_string(lvRow->MonsterSkillId));
     }
     monsterInfo.CfgSkillArray.reserve(count);
-    for (size_t i = 0; i < count && i < skillRow->TargetGridCnt.size() && i < skillRow->TargetGridChangeResult.size();
+    for (size_t i = 0;
+         i < count && i < skillRow->TargetGridCnt.size() && i < skillRow->TargetGridChangeResult.size();
          ++i) {
-        monsterInfo.CfgSkillArray.push_back(
-            MonsterSkill{skillRow->TargetGridWeight[i], skillRow->TargetGridCnt[i], skillRow->TargetGridChangeResult[i]});
+        monsterInfo.CfgSkillArray.push_back(MonsterSkill{
+            skillRow->TargetGridWeight[i], skillRow->TargetGridCnt[i], skillRow->TargetGridChangeResult[i]});
     }
 }
 
@@ -195,7 +197,8 @@ GridInfoPtr StarLvMaker::MakeNewGridInfo(int gridCfgId) {
 bool StarLvMaker::InitGridFromCfg(GridInfo& grid, int gridCfgId) {
     auto it = _formCache.find(gridCfgId);
     if (it == _formCache.end()) {
-        const GridCfgEntry* row = _cachedGridCfg != nullptr ? _cachedGridCfg->GetEntryByKey(gridCfgId) : nullptr;
+        const GridCfgEntry* row =
+            _cachedGridCfg != nullptr ? _cachedGridCfg->GetEntryByKey(gridCfgId) : nullptr;
         if (row == nullptr) return false;
         GridCfgInfo form;
         form.InitByCfgEntry(*row, *_cachedGridCfg);

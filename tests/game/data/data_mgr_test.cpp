@@ -1,6 +1,7 @@
 #include "game/data/data_mgr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,10 +37,10 @@ struct HookedRecord {
 };
 
 class DataMgrTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("mt_data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        _dir = fs::temp_directory_path() / ("mt_data_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         engine::Paths::SetCacheDir(_dir.string());
@@ -89,8 +90,9 @@ TEST_F(DataMgrTest, SnapshotIsCompactJsonInFieldOrderUnderThePlayersDirectory) {
 
     storage.UserLvInfoList->pop_back();
     data.DumpDataToLocal(storage);  // replaces the file
-    EXPECT_EQ(Read(SnapshotPath(0, "UserLvDataStorage")),
-              "{\"MaxPassedLvId\":0,\"UserLvInfoList\":[{\"IsPass\":true,\"LvCfgId\":10001,\"GotStarNum\":2}]}");
+    EXPECT_EQ(
+        Read(SnapshotPath(0, "UserLvDataStorage")),
+        "{\"MaxPassedLvId\":0,\"UserLvInfoList\":[{\"IsPass\":true,\"LvCfgId\":10001,\"GotStarNum\":2}]}");
 
     game::UserAttDataStorage att;
     att.DoMap();
@@ -164,8 +166,9 @@ TEST_F(DataMgrTest, NobodyLoggedInRefusesEverySnapshotOperation) {
     EXPECT_FALSE(data.ReUseDataFromLocal<game::BagDataStorage>().has_value());
     EXPECT_FALSE(data.CheckIsHaveLocalDumpData<game::BagDataStorage>());
     data.DeleteLocalDumpData<game::BagDataStorage>();
-    for (const char* line : {"DumpData Must User Login", "ReUseDataFromLocal Must User Login",
-                             "CheckIsHaveLocalDumpData Must User Login", "DeleteLocalDumpData Must User Login"})
+    for (const char* line :
+         {"DumpData Must User Login", "ReUseDataFromLocal Must User Login",
+          "CheckIsHaveLocalDumpData Must User Login", "DeleteLocalDumpData Must User Login"})
         EXPECT_TRUE(console.Contains(engine::ConsoleLevel::Error, line)) << line;
     EXPECT_FALSE(fs::exists(_dir / "GameData"));
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,10 +18,10 @@ namespace fs = std::filesystem;
 
 // Levels 1 to 10 in the table, a logged-in player 77 and a scratch cache directory.
 class PlayerDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("mt_player_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        _dir = fs::temp_directory_path() / ("mt_player_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         engine::Paths::SetCacheDir(_dir.string());
@@ -199,10 +200,10 @@ TEST_F(PlayerDataTest, BagTakesServerCountsAndBridgesLocalUse) {
         const char* Message;  // nullptr: no error line
     };
     const Case cases[] = {
-        {1, -1, 30, 70, nullptr},         {1, 1, 5, 75, nullptr},
-        {1, -1, 0, 75, nullptr},          {1, 1, -3, 75, nullptr},
-        {1, 2, 5, 75, nullptr},           {11, -1, 7, -2, "Sub BagItem Owerflow"},
-        {12, 1, 4, 4, nullptr},           {2, -1, 1, 0, "Op Bag Data Sub None"},
+        {1, -1, 30, 70, nullptr}, {1, 1, 5, 75, nullptr},
+        {1, -1, 0, 75, nullptr},  {1, 1, -3, 75, nullptr},
+        {1, 2, 5, 75, nullptr},   {11, -1, 7, -2, "Sub BagItem Owerflow"},
+        {12, 1, 4, 4, nullptr},   {2, -1, 1, 0, "Op Bag Data Sub None"},
         {2, -1, 0, 0, nullptr},
     };
     for (const Case& c : cases) {

@@ -14,11 +14,12 @@ using startest::GenBomb;
 using startest::Global;
 
 class StarDataTest : public startest::StarTablesTest {
-protected:
+  protected:
     void SetUp() override {
         StarTablesTest::SetUp();
         game::DataMgr::S_SaveDir = (_dir / "GameData").string();
-        SetTable<game::GenBombCfg>({GenBomb(1, {6, 7}, 1001), GenBomb(2, {3}, 1201), GenBomb(3, {8, 100}, 1101)});
+        SetTable<game::GenBombCfg>(
+            {GenBomb(1, {6, 7}, 1001), GenBomb(2, {3}, 1201), GenBomb(3, {8, 100}, 1101)});
         SetTable<game::GlobalCfg>({Global("HpReduce", {"2000"}), Global("AttackAdd", {"1000"}),
                                    Global("GridAdd", {"2000"}), Global("ReviveNeed", {"100", "200"})});
     }
@@ -110,8 +111,9 @@ TEST_F(StarDataTest, GroupSizeChoosesTheFirstMatchingBombRow) {
         bool ByBomb;
         int Bomb;  // 0: none
     };
-    const Case cases[] = {{2, false, 0}, {3, false, 0}, {5, false, 0}, {6, false, 1001}, {7, false, 1001},
-                          {8, false, 1101}, {40, false, 1101}, {101, false, 0}, {20, true, 0}};
+    const Case cases[] = {{2, false, 0},     {3, false, 0},    {5, false, 0},
+                          {6, false, 1001},  {7, false, 1001}, {8, false, 1101},
+                          {40, false, 1101}, {101, false, 0},  {20, true, 0}};
     int nextGId = 8000;
     for (const Case& c : cases) {
         const game::OneCrushOpResult result = data.TriggerStatCrush({{1, c.Size}}, c.Size, c.ByBomb);

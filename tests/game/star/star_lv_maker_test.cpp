@@ -15,7 +15,7 @@ using startest::Grid;
 using startest::Level;
 
 class StarLvMakerTest : public startest::StarTablesTest {
-protected:
+  protected:
     std::shared_ptr<game::LvInfo> Make(int lvId, StarLvBufferType buffer = StarLvBufferType::None) {
         _maker.Init();
         return _maker.MakeLvInfo(lvId, buffer);
@@ -54,7 +54,8 @@ TEST_F(StarLvMakerTest, PoolFillsGridRowByRowAndLeavesTheRestOnTheBenchInPoolOrd
         for (size_t i = 0; i < bench.size(); ++i) EXPECT_EQ(bench[i].GId, 101 + static_cast<int>(i));
         // What stays is a run of the pool in its order, so ids never go down along the bench;
         // the pool's last entry is never drawn while others remain.
-        for (size_t i = 1; i < bench.size(); ++i) EXPECT_LE(bench[i - 1].OriCfgInfo.CfgId, bench[i].OriCfgInfo.CfgId);
+        for (size_t i = 1; i < bench.size(); ++i)
+            EXPECT_LE(bench[i - 1].OriCfgInfo.CfgId, bench[i].OriCfgInfo.CfgId);
         EXPECT_EQ(bench.back().CurBindCfgInfo.CfgId, 103);
         EXPECT_EQ(CountOf(*lv, 101), 40);
         EXPECT_EQ(CountOf(*lv, 102), 40);
@@ -113,10 +114,8 @@ TEST_F(StarLvMakerTest, BadPoolElementsAreSkippedAndBrokenLevelsGiveNoLevel) {
         const char* Message;
     };
     const Case cases[] = {
-        {10, true, "关卡格子配置错误格子Id"},
-        {11, false, "关卡格子配置错误"},
-        {12, false, "关卡格子配置错误Pool"},
-        {13, false, "关卡格子配置错误Pool"},
+        {10, true, "关卡格子配置错误格子Id"}, {11, false, "关卡格子配置错误"},
+        {12, false, "关卡格子配置错误Pool"},  {13, false, "关卡格子配置错误Pool"},
         {77, false, "无关卡配置 :77"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // packaged ones, a scratch cache directory, and a fixed seed for the level draws.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -64,10 +65,11 @@ inline protocol::GenBombCfgEntry GenBomb(int id, std::vector<int> range, int gen
 }
 
 class StarTablesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         _dir = std::filesystem::temp_directory_path() /
-               ("mt_star_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("mt_star_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
         engine::Paths::SetCacheDir(_dir.string());
