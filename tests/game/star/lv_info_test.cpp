@@ -173,6 +173,10 @@ TEST(LvInfoTest, SavedFormCarriesTheGridWithItsGaps) {
     game::LvInfo lv = Board({"1.2", "..3", "4B."});
     lv.CfgId = 9;
     lv.GridInfoArray[0][2]->CurHp = 7;
+    game::GridCfgInfo next;
+    next.CfgId = 111;
+    next.DiscolorGridId = {104};
+    lv.GridInfoArray[0][2]->OriCfgInfo.CfgNextGridInfoList = std::vector<game::GridCfgInfo>{next};
     lv.BenchGridInfoList.emplace();
     lv.BenchGridInfoList->push_back(*MakeCell(105, 5, 50));
     game::LvInfo saved = lv;
@@ -198,6 +202,11 @@ TEST(LvInfoTest, SavedFormCarriesTheGridWithItsGaps) {
             EXPECT_EQ(b->CurHp, a->CurHp);
             EXPECT_EQ(b->CurBindCfgInfo.CfgId, a->CurBindCfgInfo.CfgId);
         }
+    const auto& backNext = back.GetGrid(0, 2)->OriCfgInfo.CfgNextGridInfoList;
+    ASSERT_TRUE(backNext.has_value());
+    EXPECT_EQ((*backNext)[0].CfgId, 111);
+    EXPECT_EQ((*backNext)[0].DiscolorGridId, std::vector<int>{104});
+    EXPECT_FALSE(back.GetGrid(0, 0)->OriCfgInfo.CfgNextGridInfoList.has_value());
     ASSERT_TRUE(back.BenchGridInfoList.has_value());
     EXPECT_EQ((*back.BenchGridInfoList)[0].GId, 50);
 }
