@@ -52,6 +52,7 @@ bool App::Begin(const EntryFactory& addEntry) {
     Device::SetScreenSize(_backend->ScreenWidth(), _backend->ScreenHeight());
     if (!_options.CacheDir.empty()) Paths::SetCacheDir(_options.CacheDir);
     if (_options.Seed) Random::InitState(*_options.Seed);
+    _previousClock = &Time::GetClock();
     Time::SetClock(_clock.get());
     _previousScene = &Scene::Current();
     Scene::SetCurrent(&_scene);
@@ -105,7 +106,7 @@ void App::End() {
     if (!Settings::Save()) Console::Error("App: settings could not be saved");
     _scene.Reset();
     _backend->Shutdown();
-    Time::SetClock(nullptr);
+    Time::SetClock(_previousClock);
     Scene::SetCurrent(_previousScene);
     if (g_app == this) g_app = nullptr;
 }

@@ -71,6 +71,7 @@ private:
     std::unique_ptr<Clock> _clock;
     Scene _scene;
     Scene* _previousScene = nullptr;
+    Clock* _previousClock = nullptr;
     std::vector<AppEvent> _events;
     std::vector<std::pair<int, EventListener>> _listeners;
     int _nextListenerId = 1;

@@ -209,6 +209,10 @@ void Scene::Tick() {
     }
     _ticking = false;
     FlushDestroys();
+    if (_loadPending) {
+        _loadPending = false;
+        LoadScene(_pendingLoad);
+    }
     if (_runningHoles) CompactRunning();
 }
 
@@ -229,6 +233,11 @@ int Scene::RunningCount() const {
 }
 
 void Scene::LoadScene(const std::string& name) {
+    if (_ticking) {
+        _pendingLoad = name;
+        _loadPending = true;
+        return;
+    }
     std::vector<std::shared_ptr<detail::ObjectHandle>> doomed;
     for (const auto& r : _roots) {
         if (!r->_keep) doomed.push_back(r->Handle());

@@ -40,8 +40,9 @@ public:
         return nullptr;
     }
 
-    // Destroys every root not kept across scene changes (at once, running their hooks), then
-    // lets the loader hook populate the scene named.
+    // Destroys every root not kept across scene changes (running their hooks), then lets the
+    // loader hook populate the scene named. Asked for during a tick, it happens at the tick's
+    // end, so the caller is not destroyed under its own feet.
     void LoadScene(const std::string& name);
     using Loader = std::function<void(Scene& scene, const std::string& name)>;
     static void SetSceneLoader(Loader loader);
@@ -77,6 +78,8 @@ private:
     // Handles, not pointers: a queued object may be destroyed by other means first.
     std::vector<std::shared_ptr<detail::ObjectHandle>> _destroyQueue;
     std::vector<std::shared_ptr<detail::ObjectHandle>> _destroyBatch;
+    std::string _pendingLoad;
+    bool _loadPending = false;
     bool _runningHoles = false;
     bool _ticking = false;
 };

@@ -172,6 +172,16 @@ TEST_F(SceneTest, LoadSceneKeepsOnlyMarkedRoots) {
     EXPECT_EQ(_scene.GetRoot(0), boot);
     EXPECT_EQ(_scene.GetRoot(1)->Name(), "Fresh");
     EXPECT_NE(boot->FindChild("Child"), nullptr);
+
+    // Asked for from inside a frame, the change waits for the frame's end.
+    auto* rec = _scene.GetRoot(1)->AddComponent<Recorder>();
+    rec->OnUpdate = [&] { _scene.LoadScene("Lobby"); };
+    TakeLog();
+    _scene.Tick();
+    EXPECT_EQ(TakeLog(), (Log{"Boot.Start", "Fresh.Start", "Boot.Update", "Fresh.Update", "Boot.LateUpdate",
+                              "Fresh.LateUpdate", "Fresh.OnDisable", "Fresh.OnDestroy"}));
+    EXPECT_EQ(_scene.Name(), "Lobby");
+    EXPECT_EQ(_scene.RootCount(), 1);
 }
 
 TEST_F(SceneTest, PauseReachesEnabledComponentsAndQuietOnesCostNoUpdate) {
