@@ -16,7 +16,9 @@ public:
     // inclusive); nullptr when none does. Rows with another number of elements never match.
     const GenBombCfgEntry* FindEntryByCrushCnt(int crushCnt) const {
         for (const auto& row : _entryList)
-            if (row.TriggerRang.size() == 2 && row.TriggerRang[0] <= crushCnt && crushCnt <= row.TriggerRang[1]) return &row;
+            if (row.TriggerRang.size() == 2 && row.TriggerRang[0] <= crushCnt &&
+                crushCnt <= row.TriggerRang[1])
+                return &row;
         return nullptr;
     }
 };

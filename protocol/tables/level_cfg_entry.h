@@ -19,7 +19,8 @@ struct LevelCfgEntry : EERowData {
     std::vector<std::string> RepeatAward;
     int MonsterId = 0;
     int MonsterHp = 0;
-    MT_RECORD(LevelCfgEntry, Id, Name, CostHeart, MonsterSkillId, GenGridCfg, FirstAward, RepeatAward, MonsterId, MonsterHp);
+    MT_RECORD(LevelCfgEntry, Id, Name, CostHeart, MonsterSkillId, GenGridCfg, FirstAward, RepeatAward,
+              MonsterId, MonsterHp);
 };
 
 }  // namespace protocol

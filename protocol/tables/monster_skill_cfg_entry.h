@@ -16,7 +16,8 @@ struct MonsterSkillCfgEntry : EERowData {
     std::vector<int> TargetGridWeight;
     std::vector<int> TargetGridChangeResult;
     std::vector<int> TargetGridCnt;
-    MT_RECORD(MonsterSkillCfgEntry, Id, HpTriggerNum, UserOpCd, TargetGridWeight, TargetGridChangeResult, TargetGridCnt);
+    MT_RECORD(MonsterSkillCfgEntry, Id, HpTriggerNum, UserOpCd, TargetGridWeight, TargetGridChangeResult,
+              TargetGridCnt);
 };
 
 }  // namespace protocol

@@ -58,10 +58,13 @@ std::optional<std::pair<int, int>> ParsePair(const std::string& text) {
 
 template <class F>
 bool JsonTypeFits(const Json& j) {
-    if constexpr (std::is_same_v<F, int>) return j.is_number_integer();
-    else if constexpr (std::is_same_v<F, std::string>) return j.is_string();
+    if constexpr (std::is_same_v<F, int>)
+        return j.is_number_integer();
+    else if constexpr (std::is_same_v<F, std::string>)
+        return j.is_string();
     else if constexpr (std::is_same_v<F, std::vector<int>>) {
-        return j.is_array() && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number_integer(); });
+        return j.is_array() &&
+               std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number_integer(); });
     } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
         return j.is_array() && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_string(); });
     } else {
@@ -136,7 +139,8 @@ public:
                     Add(raw.Name, "row " + std::to_string(i) + ": " + name + " has the wrong type");
             });
             for (auto it = row.begin(); it != row.end(); ++it)
-                if (!known.count(it.key())) Add(raw.Name, "row " + std::to_string(i) + ": unknown field " + it.key());
+                if (!known.count(it.key()))
+                    Add(raw.Name, "row " + std::to_string(i) + ": unknown field " + it.key());
         }
     }
 
@@ -194,11 +198,15 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
             if (g.Color < 0 || g.Color > 5) check.Add("GridCfg", where + ": Color must be 0 to 5");
             for (const auto& next : g.Next) {
                 auto id = ParseInt(next);
-                if (!id) check.Add("GridCfg", where + ": Next \"" + next + "\" is not a cell id");
-                else needGrid("GridCfg", where + ": Next", *id);
+                if (!id)
+                    check.Add("GridCfg", where + ": Next \"" + next + "\" is not a cell id");
+                else
+                    needGrid("GridCfg", where + ": Next", *id);
             }
-            if (IsRandomForm(g.Id) && g.Next.empty()) check.Add("GridCfg", where + ": a random-form cell needs its forms in Next");
-            if (g.Discolor.size() > kMaxDiscolor) check.Add("GridCfg", where + ": more than four Discolor choices");
+            if (IsRandomForm(g.Id) && g.Next.empty())
+                check.Add("GridCfg", where + ": a random-form cell needs its forms in Next");
+            if (g.Discolor.size() > kMaxDiscolor)
+                check.Add("GridCfg", where + ": more than four Discolor choices");
             for (int id : g.Discolor) needGrid("GridCfg", where + ": Discolor", id);
         }
     }
@@ -207,9 +215,12 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
             const std::string where = "row " + std::to_string(s.Id);
             if (s.TargetGridWeight.size() != s.TargetGridCnt.size() ||
                 s.TargetGridWeight.size() != s.TargetGridChangeResult.size())
-                check.Add("MonsterSkillCfg", where + ": TargetGridWeight, TargetGridCnt and TargetGridChangeResult differ in length");
+                check.Add(
+                    "MonsterSkillCfg",
+                    where + ": TargetGridWeight, TargetGridCnt and TargetGridChangeResult differ in length");
             if (s.TargetGridWeight.empty()) check.Add("MonsterSkillCfg", where + ": no options");
-            for (int id : s.TargetGridChangeResult) needGrid("MonsterSkillCfg", where + ": TargetGridChangeResult", id);
+            for (int id : s.TargetGridChangeResult)
+                needGrid("MonsterSkillCfg", where + ": TargetGridChangeResult", id);
             for (int w : s.TargetGridWeight)
                 if (w < 0) check.Add("MonsterSkillCfg", where + ": a negative weight");
         }
@@ -225,8 +236,12 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
     if (levels) {
         for (const auto& l : *levels) {
             const std::string where = "row " + std::to_string(l.Id);
-            if (!monsterIds.count(l.MonsterId)) check.Add("LevelCfg", where + ": MonsterId " + std::to_string(l.MonsterId) + " is no MonsterCfg row");
-            if (!skillIds.count(l.MonsterSkillId)) check.Add("LevelCfg", where + ": MonsterSkillId " + std::to_string(l.MonsterSkillId) + " is no MonsterSkillCfg row");
+            if (!monsterIds.count(l.MonsterId))
+                check.Add("LevelCfg",
+                          where + ": MonsterId " + std::to_string(l.MonsterId) + " is no MonsterCfg row");
+            if (!skillIds.count(l.MonsterSkillId))
+                check.Add("LevelCfg", where + ": MonsterSkillId " + std::to_string(l.MonsterSkillId) +
+                                          " is no MonsterSkillCfg row");
             if (l.MonsterHp <= 0) check.Add("LevelCfg", where + ": MonsterHp must be positive");
             long long pool = 0;
             for (const auto& element : l.GenGridCfg) {
@@ -236,15 +251,20 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
                     continue;
                 }
                 needGrid("LevelCfg", where + ": GenGridCfg", pair->first);
-                if (pair->second <= 0) check.Add("LevelCfg", where + ": GenGridCfg \"" + element + "\" has no cells");
-                else pool += pair->second;
+                if (pair->second <= 0)
+                    check.Add("LevelCfg", where + ": GenGridCfg \"" + element + "\" has no cells");
+                else
+                    pool += pair->second;
             }
-            if (pool < kGridCells) check.Add("LevelCfg", where + ": the pool holds " + std::to_string(pool) + " cells, a board needs 100");
+            if (pool < kGridCells)
+                check.Add("LevelCfg",
+                          where + ": the pool holds " + std::to_string(pool) + " cells, a board needs 100");
             if (awards) {
                 for (const auto* list : {&l.FirstAward, &l.RepeatAward})
                     for (const auto& award : *list) {
                         auto id = ParseInt(award);
-                        if (!id || !awardIds.count(*id)) check.Add("LevelCfg", where + ": award \"" + award + "\" is no AwardCfg row");
+                        if (!id || !awardIds.count(*id))
+                            check.Add("LevelCfg", where + ": award \"" + award + "\" is no AwardCfg row");
                     }
             }
         }
@@ -252,16 +272,21 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
     if (chapters) {
         for (const auto& c : *chapters)
             for (int id : c.LevelIdList)
-                if (!levelIds.count(id)) check.Add("ChapterCfg", "row " + std::to_string(c.Id) + ": level " + std::to_string(id) + " is no LevelCfg row");
+                if (!levelIds.count(id))
+                    check.Add("ChapterCfg", "row " + std::to_string(c.Id) + ": level " + std::to_string(id) +
+                                                " is no LevelCfg row");
     }
     // Item lists are "propId#count" texts naming PropCfg rows.
-    auto needProps = [&](const std::string& table, int rowId, const char* field, const std::vector<std::string>& items) {
+    auto needProps = [&](const std::string& table, int rowId, const char* field,
+                         const std::vector<std::string>& items) {
         if (!props) return;
         for (const auto& item : items) {
             auto pair = ParsePair(item);
             const std::string where = "row " + std::to_string(rowId) + ": " + field;
-            if (!pair) check.Add(table, where + " \"" + item + "\" is not propId#count");
-            else if (!propIds.count(pair->first)) check.Add(table, where + " prop " + std::to_string(pair->first) + " is no PropCfg row");
+            if (!pair)
+                check.Add(table, where + " \"" + item + "\" is not propId#count");
+            else if (!propIds.count(pair->first))
+                check.Add(table, where + " prop " + std::to_string(pair->first) + " is no PropCfg row");
         }
     };
     if (awards)
@@ -302,7 +327,8 @@ void CheckReferences(const std::map<std::string, RawTable>& tables, Checker& che
                 continue;
             }
             for (const auto& v : it->second->Value)
-                if (!ParseInt(v)) check.Add("GlobalCfg", std::string(name) + ": \"" + v + "\" is not a whole number");
+                if (!ParseInt(v))
+                    check.Add("GlobalCfg", std::string(name) + ": \"" + v + "\" is not a whole number");
         }
     }
 }

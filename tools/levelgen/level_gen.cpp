@@ -20,7 +20,9 @@ public:
         return z ^ (z >> 31);
     }
     // Uniform in [lo, hi].
-    int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    int Range(int lo, int hi) {
+        return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
 
 private:
     std::uint64_t _state;
@@ -43,12 +45,15 @@ std::vector<int> Spread(int total, int colours, int first) {
 
 void AddElements(std::vector<std::string>& pool, int baseId, const std::vector<int>& counts) {
     for (size_t c = 0; c < counts.size(); ++c)
-        if (counts[c] > 0) pool.push_back(std::to_string(baseId + static_cast<int>(c) + 1) + "#" + std::to_string(counts[c]));
+        if (counts[c] > 0)
+            pool.push_back(std::to_string(baseId + static_cast<int>(c) + 1) + "#" +
+                           std::to_string(counts[c]));
 }
 
 int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss) {
     double value = hp.Base * (1.0 + hp.PerLevel * std::pow(level - 1, hp.Curve));
-    const double t = levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
+    const double t =
+        levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
     value *= boss ? hp.WaveHigh * hp.BossFactor : hp.WaveLow + (hp.WaveHigh - hp.WaveLow) * std::min(t, 1.0);
     const int round = std::max(hp.Round, 1);
     return static_cast<int>(std::lround(value / round)) * round;
@@ -68,7 +73,8 @@ std::optional<LevelGenParams> LevelGen::ParseParams(std::string_view text) {
     }
     for (const auto& chapter : params.Chapters) {
         if (chapter.Monsters.empty() || chapter.Skills.empty()) {
-            std::fprintf(stderr, "levelgen: chapter \"%s\" has no monsters or no skills\n", chapter.Title.c_str());
+            std::fprintf(stderr, "levelgen: chapter \"%s\" has no monsters or no skills\n",
+                         chapter.Title.c_str());
             return std::nullopt;
         }
     }
@@ -91,21 +97,25 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
         for (int i = 0; i < perChapter; ++i) {
             const int level = static_cast<int>(ci) * perChapter + i + 1;
             const bool boss = i == perChapter - 1;
-            SplitMix rng(static_cast<std::uint64_t>(params.Seed) * 1000003ull + static_cast<std::uint64_t>(level));
+            SplitMix rng(static_cast<std::uint64_t>(params.Seed) * 1000003ull +
+                         static_cast<std::uint64_t>(level));
 
             protocol::LevelCfgEntry row;
             row.Id = params.FirstLevelId + level - 1;
             row.Name = chapter.Title + " " + std::to_string(c) + "-" + std::to_string(i + 1);
             row.CostHeart = params.CostHeart;
-            row.MonsterId = boss ? chapter.Boss : chapter.Monsters[static_cast<size_t>(i) % chapter.Monsters.size()];
-            row.MonsterSkillId = boss ? chapter.BossSkill : chapter.Skills[static_cast<size_t>(i) % chapter.Skills.size()];
+            row.MonsterId =
+                boss ? chapter.Boss : chapter.Monsters[static_cast<size_t>(i) % chapter.Monsters.size()];
+            row.MonsterSkillId =
+                boss ? chapter.BossSkill : chapter.Skills[static_cast<size_t>(i) % chapter.Skills.size()];
             row.MonsterHp = MonsterHp(params.Hp, level, i, perChapter, boss);
             row.FirstAward = {std::to_string(params.FirstAwardBase + c)};
             row.RepeatAward = {std::to_string(params.RepeatAwardBase + c)};
 
             // Pool: the special cells first take their share, plain cells fill the rest.
             const double t = lastLevel > 1 ? static_cast<double>(level - 1) / (lastLevel - 1) : 0.0;
-            const int size = static_cast<int>(std::lround(pool.SizeStart + (pool.SizeEnd - pool.SizeStart) * t));
+            const int size =
+                static_cast<int>(std::lround(pool.SizeStart + (pool.SizeEnd - pool.SizeStart) * t));
             const int colours = level <= pool.FourColourLevels ? 4 : 5;
             const int tough2 = RampCount(pool.Tough2, level, lastLevel);
             const int tough3 = RampCount(pool.Tough3, level, lastLevel);
@@ -125,10 +135,12 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
             std::vector<int> plainCounts(static_cast<size_t>(colours));
             int assigned = 0;
             for (int k = 0; k < colours; ++k) {
-                plainCounts[static_cast<size_t>(k)] = std::max(1, plain * weights[static_cast<size_t>(k)] / weightSum);
+                plainCounts[static_cast<size_t>(k)] =
+                    std::max(1, plain * weights[static_cast<size_t>(k)] / weightSum);
                 assigned += plainCounts[static_cast<size_t>(k)];
             }
-            for (int k = 0; assigned < plain; k = (k + 1) % colours, ++assigned) ++plainCounts[static_cast<size_t>(k)];
+            for (int k = 0; assigned < plain; k = (k + 1) % colours, ++assigned)
+                ++plainCounts[static_cast<size_t>(k)];
 
             const int first = rng.Range(0, colours - 1);
             std::vector<std::string>& elements = row.GenGridCfg;

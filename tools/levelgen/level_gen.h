@@ -26,7 +26,8 @@ public:
 
     // A table file with one row per line, so that a change to one level is a one-line diff.
     template <class Row>
-    static std::string WriteTable(std::string_view name, std::string_view keyField, const std::vector<Row>& rows) {
+    static std::string WriteTable(std::string_view name, std::string_view keyField,
+                                  const std::vector<Row>& rows) {
         engine::json::Json head = engine::json::Json::object();
         head["ExcelFileName"] = std::string(name) + ".xlsx";
         head["ExcelSheetName"] = std::string(name);

@@ -27,27 +27,27 @@ struct ChapterParams {
 };
 
 struct HpParams {
-    int Base = 0;            // level 1
-    double PerLevel = 0.0;   // linear growth per level
-    double Curve = 1.0;      // exponent on the growth term (> 1 steepens the late game)
-    double WaveLow = 1.0;    // first level of a chapter, relative to the curve
-    double WaveHigh = 1.0;   // last ordinary level of a chapter
+    int Base = 0;           // level 1
+    double PerLevel = 0.0;  // linear growth per level
+    double Curve = 1.0;     // exponent on the growth term (> 1 steepens the late game)
+    double WaveLow = 1.0;   // first level of a chapter, relative to the curve
+    double WaveHigh = 1.0;  // last ordinary level of a chapter
     double BossFactor = 1.0;
     int Round = 1;
     MT_RECORD(HpParams, Base, PerLevel, Curve, WaveLow, WaveHigh, BossFactor, Round);
 };
 
 struct PoolParams {
-    int SizeStart = 0;           // pool entries at level 1
-    int SizeEnd = 0;             // at the last level
-    int FourColourLevels = 0;    // the first levels use colours 1 to 4 only
-    int ColourJitter = 0;        // percent by which one colour's share may differ
-    int StarCells = 0;           // star cells in every level
-    RampParams Tough2;           // 201-205
-    RampParams Tough3;           // 301-305
-    RampParams Random2;          // 401-405
-    RampParams Random3;          // 411-415
-    RampParams Untappable;       // 1301
+    int SizeStart = 0;         // pool entries at level 1
+    int SizeEnd = 0;           // at the last level
+    int FourColourLevels = 0;  // the first levels use colours 1 to 4 only
+    int ColourJitter = 0;      // percent by which one colour's share may differ
+    int StarCells = 0;         // star cells in every level
+    RampParams Tough2;         // 201-205
+    RampParams Tough3;         // 301-305
+    RampParams Random2;        // 401-405
+    RampParams Random3;        // 411-415
+    RampParams Untappable;     // 1301
     MT_RECORD(PoolParams, SizeStart, SizeEnd, FourColourLevels, ColourJitter, StarCells, Tough2, Tough3,
               Random2, Random3, Untappable);
 };

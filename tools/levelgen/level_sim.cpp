@@ -22,7 +22,9 @@ public:
         return z ^ (z >> 31);
     }
     // [lo, hi), hi == lo gives lo.
-    int Range(int lo, int hi) { return hi <= lo ? lo : lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo)); }
+    int Range(int lo, int hi) {
+        return hi <= lo ? lo : lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo));
+    }
     double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
 
 private:
@@ -93,7 +95,8 @@ public:
     }
 
     // The non-bomb places hit and the bombs set off by a chain started at (r, c).
-    void Blast(int r, int c, std::vector<std::pair<int, int>>& cells, std::vector<std::pair<int, int>>& bombs) const {
+    void Blast(int r, int c, std::vector<std::pair<int, int>>& cells,
+               std::vector<std::pair<int, int>>& bombs) const {
         std::array<std::array<bool, kCols>, kRows> hit{};
         std::vector<std::pair<int, int>> todo{{r, c}};
         std::array<std::array<bool, kCols>, kRows> fired{};
@@ -106,8 +109,9 @@ public:
             std::vector<std::pair<int, int>> range;
             for (int i = 0; i < kRows; ++i)
                 for (int j = 0; j < kCols; ++j) {
-                    const bool in = (id == 1001 && std::abs(i - y) <= 1 && std::abs(j - x) <= 1) || (id == 1101 && i == y) ||
-                                    (id == 1102 && j == x) || (id == 1201 && (i == y || j == x));
+                    const bool in = (id == 1001 && std::abs(i - y) <= 1 && std::abs(j - x) <= 1) ||
+                                    (id == 1101 && i == y) || (id == 1102 && j == x) ||
+                                    (id == 1201 && (i == y || j == x));
                     if (in && Grid[i][j]) range.push_back({i, j});
                 }
             for (auto [i, j] : range) {
@@ -164,7 +168,8 @@ private:
 
 }  // namespace
 
-SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry& level, int attack, std::uint64_t seed) {
+SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry& level, int attack,
+                         std::uint64_t seed) {
     SimResult result;
     Rng rng(seed);
     Board board(tables, rng);
@@ -210,7 +215,8 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
                 long long damage = 0;
                 std::map<int, int> colours;
                 for (auto [i, j] : cells) ++colours[board.Color(*board.Grid[i][j])];
-                for (auto [colour, n] : colours) damage += static_cast<long long>(cells.size()) * (colour == 0 ? 0 : attack) * n;
+                for (auto [colour, n] : colours)
+                    damage += static_cast<long long>(cells.size()) * (colour == 0 ? 0 : attack) * n;
                 // A bomb is worth keeping for later unless it hits a lot now.
                 if (!bombs.empty()) damage = damage * 3 / 4;
                 if (damage > bestDamage) {
@@ -227,7 +233,8 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
         std::map<int, int> colours;
         for (auto [i, j] : bestCells) ++colours[board.Color(*board.Grid[i][j])];
         const int n = static_cast<int>(bestCells.size());
-        for (auto [colour, cnt] : colours) damage += static_cast<long long>(n) * (colour == 0 ? 0 : attack) * cnt;
+        for (auto [colour, cnt] : colours)
+            damage += static_cast<long long>(n) * (colour == 0 ? 0 : attack) * cnt;
         for (auto [i, j] : bestBombs) board.Grid[i][j].reset();
         for (auto [i, j] : bestCells) {
             const int stars = tables.Grids.at(board.Grid[i][j]->Cur).AddStarCnt;
@@ -240,7 +247,8 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
             for (const auto& rule : tables.Bombs) {
                 if (rule.TriggerRang.size() == 2 && rule.TriggerRang[0] <= n && n <= rule.TriggerRang[1]) {
                     auto [ty, tx] = bestTap;
-                    if (!board.Grid[ty][tx] && tables.Grids.count(rule.GenId)) board.Grid[ty][tx] = board.Make(rule.GenId);
+                    if (!board.Grid[ty][tx] && tables.Grids.count(rule.GenId))
+                        board.Grid[ty][tx] = board.Make(rule.GenId);
                     break;
                 }
             }
@@ -253,7 +261,9 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
         // The monster's turn.
         if (!wasAlive || monsterHp <= 0 || skillIt == tables.Skills.end() || damage <= 0) continue;
         const auto& skill = skillIt->second;
-        if (static_cast<float>(monsterHp) / static_cast<float>(level.MonsterHp) > skill.HpTriggerNum / 10000.0f) continue;
+        if (static_cast<float>(monsterHp) / static_cast<float>(level.MonsterHp) >
+            skill.HpTriggerNum / 10000.0f)
+            continue;
         if (coolDown > 0) {
             --coolDown;
             continue;
@@ -275,7 +285,8 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
         std::vector<std::pair<int, int>> targets;
         for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < kCols; ++x)
-                if (board.Grid[y][x] && board.Grid[y][x]->Cur >= 100 && board.Grid[y][x]->Cur <= 199) targets.push_back({y, x});
+                if (board.Grid[y][x] && board.Grid[y][x]->Cur >= 100 && board.Grid[y][x]->Cur <= 199)
+                    targets.push_back({y, x});
         const int hits = std::min(skill.TargetGridCnt[chosen], static_cast<int>(targets.size()));
         for (int h = 0; h < hits; ++h) {
             const int k = rng.Range(0, static_cast<int>(targets.size()));

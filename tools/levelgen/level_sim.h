@@ -30,7 +30,8 @@ struct SimResult {
 class LevelSim {
 public:
     // One play of the level with the same attack for every colour.
-    static SimResult Play(const SimTables& tables, const protocol::LevelCfgEntry& level, int attack, std::uint64_t seed);
+    static SimResult Play(const SimTables& tables, const protocol::LevelCfgEntry& level, int attack,
+                          std::uint64_t seed);
 };
 
 }  // namespace tools

@@ -42,7 +42,8 @@ std::vector<Row> ReadRows(const std::string& path) {
 void Report(const tools::LevelSet& set, const std::string& dir, int plays) {
     tools::SimTables tables;
     for (auto& row : ReadRows<protocol::GridCfgEntry>(dir + "/GridCfg.json")) tables.Grids[row.Id] = row;
-    for (auto& row : ReadRows<protocol::MonsterSkillCfgEntry>(dir + "/MonsterSkillCfg.json")) tables.Skills[row.Id] = row;
+    for (auto& row : ReadRows<protocol::MonsterSkillCfgEntry>(dir + "/MonsterSkillCfg.json"))
+        tables.Skills[row.Id] = row;
     tables.Bombs = ReadRows<protocol::GenBombCfgEntry>(dir + "/GenBombCfg.json");
     const int attacks[] = {10, 14, 20};
     std::printf("level     hp  median@10  win%%@10  win%%@14  win%%@20  stars@10  taps@10\n");
@@ -53,7 +54,9 @@ void Report(const tools::LevelSet& set, const std::string& dir, int plays) {
         long long stars = 0, taps = 0;
         for (int a = 0; a < 3; ++a)
             for (int p = 0; p < plays; ++p) {
-                const auto r = tools::LevelSim::Play(tables, level, attacks[a], static_cast<std::uint64_t>(level.Id) * 7919u + static_cast<std::uint64_t>(p));
+                const auto r = tools::LevelSim::Play(
+                    tables, level, attacks[a],
+                    static_cast<std::uint64_t>(level.Id) * 7919u + static_cast<std::uint64_t>(p));
                 wins[a] += r.Won ? 1 : 0;
                 if (a == 0) {
                     damage.push_back(r.Damage);
@@ -76,9 +79,12 @@ int main(int argc, char** argv) {
     int reportPlays = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--params") paramsPath = argv[i + 1];
-        else if (flag == "--out") outDir = argv[i + 1];
-        else if (flag == "--report") reportPlays = std::max(1, std::atoi(argv[i + 1]));
+        if (flag == "--params")
+            paramsPath = argv[i + 1];
+        else if (flag == "--out")
+            outDir = argv[i + 1];
+        else if (flag == "--report")
+            reportPlays = std::max(1, std::atoi(argv[i + 1]));
         else {
             std::fprintf(stderr, "levelgen: unknown option %s\n", flag.c_str());
             return 2;
@@ -95,7 +101,8 @@ int main(int argc, char** argv) {
     if (!params) return 1;
     const tools::LevelSet set = tools::LevelGen::Generate(*params);
     if (!WriteText(outDir + "/LevelCfg.json", tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels)) ||
-        !WriteText(outDir + "/ChapterCfg.json", tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters))) {
+        !WriteText(outDir + "/ChapterCfg.json",
+                   tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters))) {
         std::fprintf(stderr, "levelgen: cannot write the tables into %s\n", outDir.c_str());
         return 1;
     }

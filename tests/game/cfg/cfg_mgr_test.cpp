@@ -20,15 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kPackagedProps = R"({"KeyFieldName":"Id","_entryList":[{"Id":11,"Name":30011,"CoinPrice":100,"InitNum":2}]})";
+const char* kPackagedProps =
+    R"({"KeyFieldName":"Id","_entryList":[{"Id":11,"Name":30011,"CoinPrice":100,"InitNum":2}]})";
 
 // A scratch cache directory and packaged tables served from memory, counting every request.
 class CfgMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("mt_cfgmgr_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = fs::temp_directory_path() / ("mt_cfgmgr_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir / "CfgCache");
         engine::Paths::SetCacheDir(_dir.string());
@@ -61,7 +61,8 @@ protected:
 };
 
 TEST_F(CfgMgrTest, OverrideReplacesThePackagedTableWithoutReadingIt) {
-    WriteOverride("PropCfg", R"({"_entryList":[{"Id":12,"CoinPrice":80},{"Id":13,"CoinPrice":60,"Extra":1}]})");
+    WriteOverride("PropCfg",
+                  R"({"_entryList":[{"Id":12,"CoinPrice":80},{"Id":13,"CoinPrice":60,"Extra":1}]})");
     auto* props = _mgr->GetCfg<game::PropCfg>();
     ASSERT_NE(props, nullptr);
     EXPECT_EQ(_requests["Cfgs/PropCfg"], 0);
@@ -80,8 +81,9 @@ TEST_F(CfgMgrTest, UnusableOverrideFallsBackToThePackagedTable) {
         const char* text;  // nullptr: no override file
         bool reported;     // a damaged override leaves an error line
     };
-    for (const Case& c : {Case{"missing", nullptr, false}, Case{"empty", "", false},
-                          Case{"not json", "{\"_entryList\":[", true}, Case{"not an object", "[1,2]", true}}) {
+    for (const Case& c :
+         {Case{"missing", nullptr, false}, Case{"empty", "", false},
+          Case{"not json", "{\"_entryList\":[", true}, Case{"not an object", "[1,2]", true}}) {
         SCOPED_TRACE(c.label);
         if (c.text) WriteOverride("PropCfg", c.text);
         engine::ConsoleCapture console;

@@ -34,7 +34,8 @@ TEST(GlobalCfg, ReviveNeedIsClampedToItsEntries) {
     auto globals = Load<game::GlobalCfg>(
         R"({"_entryList":[{"Name":"ReviveNeed","Value":["100","200","300"]},{"Name":"Empty","Value":[]}]})");
     const std::vector<std::pair<int, int>> cases = {{-1, 100}, {0, 100}, {1, 200}, {2, 300}, {5, 300}};
-    for (auto [revives, need] : cases) EXPECT_EQ(globals.GetClampedIntValue("ReviveNeed", revives), need) << revives;
+    for (auto [revives, need] : cases)
+        EXPECT_EQ(globals.GetClampedIntValue("ReviveNeed", revives), need) << revives;
     EXPECT_EQ(globals.GetClampedIntValue("Empty", 0), 0);
     EXPECT_EQ(globals.GetClampedIntValue("Absent", 0), 0);
 }
@@ -44,7 +45,8 @@ TEST(GenBombCfg, FirstMatchingRowWins) {
         {"Id":1,"TriggerRang":[9],"GenId":1301},
         {"Id":2,"TriggerRang":[6,7],"GenId":1001},
         {"Id":3,"TriggerRang":[7,100],"GenId":1201}]})");
-    const std::vector<std::pair<int, int>> cases = {{5, 0}, {6, 1001}, {7, 1001}, {8, 1201}, {9, 1201}, {100, 1201}, {101, 0}};
+    const std::vector<std::pair<int, int>> cases = {{5, 0},    {6, 1001},   {7, 1001}, {8, 1201},
+                                                    {9, 1201}, {100, 1201}, {101, 0}};
     for (auto [size, genId] : cases) {
         const auto* row = bombs.FindEntryByCrushCnt(size);
         EXPECT_EQ(row ? row->GenId : 0, genId) << size;
@@ -52,7 +54,8 @@ TEST(GenBombCfg, FirstMatchingRowWins) {
 }
 
 TEST(CfgTable, IndexLookupsAndRowChecks) {
-    auto grids = Load<game::GridCfg>(R"({"_entryList":[{"Id":101,"Color":1},{"Id":102,"Color":2},{"Id":101,"Color":9}]})");
+    auto grids = Load<game::GridCfg>(
+        R"({"_entryList":[{"Id":101,"Color":1},{"Id":102,"Color":2},{"Id":101,"Color":9}]})");
     EXPECT_EQ(grids.GetEntryCount(), 3);
     // A repeated key keeps its first row.
     EXPECT_EQ(grids.GetEntryByKey(101)->Color, 1);
@@ -77,8 +80,10 @@ struct SvrItem {
 
 TEST(CfgUtils, IconPathsAndServerItemLists) {
     EXPECT_EQ(game::CfgUtils::GetPropDynIconAddr(7), "DynIcon/7");
-    EXPECT_FALSE(game::CfgUtils::ConvertPlayerSourceToPropItemList(std::optional<std::vector<SvrItem>>()).has_value());
-    auto items = game::CfgUtils::ConvertUpNeedToPropItemList(std::optional<std::vector<SvrItem>>({{1, 500}, {21, 3}}));
+    EXPECT_FALSE(
+        game::CfgUtils::ConvertPlayerSourceToPropItemList(std::optional<std::vector<SvrItem>>()).has_value());
+    auto items =
+        game::CfgUtils::ConvertUpNeedToPropItemList(std::optional<std::vector<SvrItem>>({{1, 500}, {21, 3}}));
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 2u);
     EXPECT_EQ((*items)[0].PropId, 1);

@@ -30,8 +30,7 @@ TEST(CfgChecker, PackagedTablesAreConsistent) {
 class BrokenTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("mt_cfgcheck_" + std::to_string(::getpid()));
+        _dir = fs::temp_directory_path() / ("mt_cfgcheck_" + std::to_string(::getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -55,14 +54,16 @@ TEST_F(BrokenTables, EveryFaultIsReported) {
     Write("LevelCfg", R"({"_entryList":[
         {"Id":10001,"MonsterSkillId":2,"GenGridCfg":["101#40","abc","102#0"],"MonsterId":9,"MonsterHp":100}]})");
     Write("ChapterCfg", R"({"_entryList":[{"Id":1,"ChapterName":20001,"LevelIdList":[10001,10002]}]})");
-    Write("GlobalCfg", R"({"_entryList":[{"Name":"HpReduce","Value":["20%"]},{"Name":"GridAdd","Value":["2000"]}]})");
+    Write("GlobalCfg",
+          R"({"_entryList":[{"Name":"HpReduce","Value":["20%"]},{"Name":"GridAdd","Value":["2000"]}]})");
     Write("NewCfg", R"({"KeyFieldName":"Id","_entryList":[{"Id":1,"Odd":true},{"Id":1}]})");
     Write("LaterCfg", R"({"KeyFieldName":"Key","_entryList":[{"Key":"a","Anything":[1,"x"]},{"Key":"b"}]})");
     Write("Damaged", "{\"_entryList\":[");
     Write("PropCfg", R"({"_entryList":[{"Id":1}]})");
     Write("AwardCfg", R"({"_entryList":[{"Id":101,"PropList":["1#5","77#1"]}]})");
     Write("AttCfg", R"({"_entryList":[{"Id":101,"UpNeed":["1#100","21"]}]})");
-    Write("AchievementCfg", R"({"_entryList":[{"TaskId":10002,"TaskLevel":1,"AchievementId":1,"RewardId":5}]})");
+    Write("AchievementCfg",
+          R"({"_entryList":[{"TaskId":10002,"TaskLevel":1,"AchievementId":1,"RewardId":5}]})");
 
     const auto problems = tools::CfgChecker::CheckDir(_dir.string());
     const std::string all = Joined(problems);
@@ -74,7 +75,8 @@ TEST_F(BrokenTables, EveryFaultIsReported) {
              "GridCfg: row 2: unknown field Nxt",
              "GridCfg: row 102: Hp must be at least 1",
              "GridCfg: key 101 is repeated",
-             "MonsterSkillCfg: row 1: TargetGridWeight, TargetGridCnt and TargetGridChangeResult differ in length",
+             "MonsterSkillCfg: row 1: TargetGridWeight, TargetGridCnt and TargetGridChangeResult differ in "
+             "length",
              "MonsterSkillCfg: row 1: TargetGridChangeResult 777 is no GridCfg row",
              "GenBombCfg: row 1: TriggerRang must be two sizes",
              "GenBombCfg: row 1: GenId 1001 is no GridCfg row",

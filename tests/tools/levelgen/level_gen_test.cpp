@@ -1,5 +1,4 @@
 #include "tools/levelgen/level_gen.h"
-#include "tools/levelgen/level_sim.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tools/levelgen/level_sim.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ TEST(LevelGen, PackagedTablesAreTheToolsOutput) {
     auto params = tools::LevelGen::ParseParams(SourceFile("tools/levelgen/levels.json"));
     ASSERT_TRUE(params.has_value());
     const tools::LevelSet set = tools::LevelGen::Generate(*params);
-    EXPECT_EQ(tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels), SourceFile("content/Cfgs/LevelCfg.json"));
-    EXPECT_EQ(tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters), SourceFile("content/Cfgs/ChapterCfg.json"));
+    EXPECT_EQ(tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels),
+              SourceFile("content/Cfgs/LevelCfg.json"));
+    EXPECT_EQ(tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters),
+              SourceFile("content/Cfgs/ChapterCfg.json"));
 }
 
 TEST(LevelGen, LevelsFollowTheChapterConventions) {
