@@ -173,9 +173,10 @@ void Compositor::Draw(const DrawQuad& q) {
     ++_quads;
     Shade shade;
     shade.Ta = ToFixed(q.A);
-    shade.Tr = ToFixed(q.R);
-    shade.Tg = ToFixed(q.G);
-    shade.Tb = ToFixed(q.B);
+    // Texels are premultiplied, so the tint's colour is too.
+    shade.Tr = ToFixed(q.R * q.A);
+    shade.Tg = ToFixed(q.G * q.A);
+    shade.Tb = ToFixed(q.B * q.A);
     shade.Grey = ToFixed(q.Grey);
     shade.Plain = shade.Ta == 256 && shade.Tr == 256 && shade.Tg == 256 && shade.Tb == 256 && shade.Grey == 0;
     const uint8_t* stencil = _fb.Stencil().data();

@@ -1,11 +1,11 @@
 #include "engine/render/render_log.h"
 
-#include <cstdio>
+#include "engine/core/console.h"
 
 namespace engine {
 
-void RenderLogError(const std::string& message) { std::fprintf(stderr, "[render] error: %s\n", message.c_str()); }
+void RenderLogError(const std::string& message) { Console::Error(message); }
 
-void RenderLogWarning(const std::string& message) { std::fprintf(stderr, "[render] warning: %s\n", message.c_str()); }
+void RenderLogWarning(const std::string& message) { Console::Warning(message); }
 
 }  // namespace engine

@@ -571,6 +571,7 @@ SpriteLibrary::Atlas* SpriteLibrary::LoadAtlas(std::string_view atlasName) {
         }
     }
     if (found.empty()) return nullptr;
+    atlas.Exists = true;
     std::ifstream in(found, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -598,7 +599,10 @@ SpritePtr SpriteLibrary::Lookup(std::string_view key, bool logMissing) {
     Atlas* atlas = LoadAtlas(key.substr(0, slash));
     std::string name(key.substr(slash + 1));
     if (!atlas) {
-        if (logMissing) RenderLogError("no art atlas for sprite '" + std::string(key) + "'");
+        // A damaged atlas file was already reported when it was read.
+        auto known = _atlases.find(ToLower(key.substr(0, slash)));
+        bool damaged = known != _atlases.end() && known->second.Exists;
+        if (logMissing && !damaged) RenderLogError("no art atlas for sprite '" + std::string(key) + "'");
         return nullptr;
     }
     if (auto s = atlas->Sprites.find(name); s != atlas->Sprites.end()) return s->second;

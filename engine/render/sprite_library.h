@@ -49,6 +49,7 @@ private:
     struct Atlas {
         bool Loaded = false;
         bool Valid = false;
+        bool Exists = false;  // the file is there (maybe damaged)
         nlohmann::json Templates;
         nlohmann::json Palettes;
         std::vector<std::string> Order;

@@ -92,6 +92,8 @@ TextRasterizer::~TextRasterizer() {
     if (_impl->Scratch) cairo_surface_destroy(_impl->Scratch);
     if (_impl->Context) g_object_unref(_impl->Context);
     if (_impl->FontMap) g_object_unref(_impl->FontMap);
+    // Hands fontconfig's configuration back at exit, so leak checkers see a clean process.
+    FcFini();
 }
 
 void TextRasterizer::SetFontFamily(std::string family) {

@@ -1,0 +1,141 @@
+#include "engine/render/compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+namespace {
+
+int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 255); }
+
+DrawQuad FullQuad(const Texture& t, float x, float y, float scale = 1) {
+    DrawQuad q;
+    q.Tex = &t;
+    q.U1 = static_cast<float>(t.Width);
+    q.V1 = static_cast<float>(t.Height);
+    q.ToFrame.A = q.ToFrame.D = scale;
+    q.ToFrame.Tx = x;
+    q.ToFrame.Ty = y;
+    return q;
+}
+
+TEST(Compositor, BlendsTintsAndGreys) {
+    struct Case {
+        const char* Name;
+        uint32_t Src;
+        float R, G, B, A, Grey;
+        int ExpR, ExpG, ExpB;
+    };
+    // Drawn over opaque blue (0, 0, 255).
+    const std::vector<Case> cases = {
+        {"opaque red", 0xFFFF0000u, 1, 1, 1, 1, 0, 255, 0, 0},
+        {"half-transparent red", 0x80800000u, 1, 1, 1, 1, 0, 128, 0, 127},
+        {"tint halves alpha", 0xFFFF0000u, 1, 1, 1, 0.5f, 0, 128, 0, 127},
+        {"tint to green channel only", 0xFFFFFFFFu, 0, 1, 0, 1, 0, 0, 255, 0},
+        {"full grey of red", 0xFFFF0000u, 1, 1, 1, 1, 1, 76, 76, 76},
+        {"transparent texel leaves the frame", 0x00000000u, 1, 1, 1, 1, 0, 0, 0, 255},
+    };
+    for (const auto& c : cases) {
+        FrameBuffer fb(8, 8);
+        Compositor comp(fb);
+        comp.Clear(0xFF0000FFu);
+        Texture t(4, 4);
+        std::fill(t.Pixels.begin(), t.Pixels.end(), c.Src);
+        DrawQuad q = FullQuad(t, 2, 2);
+        q.R = c.R;
+        q.G = c.G;
+        q.B = c.B;
+        q.A = c.A;
+        q.Grey = c.Grey;
+        comp.Draw(q);
+        uint32_t p = fb.Color().At(3, 3);
+        EXPECT_NEAR(Channel(p, 16), c.ExpR, 2) << c.Name;
+        EXPECT_NEAR(Channel(p, 8), c.ExpG, 2) << c.Name;
+        EXPECT_NEAR(Channel(p, 0), c.ExpB, 2) << c.Name;
+        EXPECT_EQ(fb.Color().At(0, 0), 0xFF0000FFu) << c.Name << ": outside the quad";
+    }
+}
+
+TEST(Compositor, MapsTexelsThroughScaleAndRotation) {
+    // Four texels of distinct colours; quadrants must land where the transform puts them.
+    Texture t(2, 2);
+    t.Pixels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};  // TL red, TR green, BL blue, BR white
+    FrameBuffer fb(20, 20);
+    Compositor comp(fb);
+    comp.Clear(0xFF000000u);
+    comp.Draw(FullQuad(t, 0, 0, 5));  // 10 x 10 at the top-left
+    EXPECT_EQ(fb.Color().At(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(fb.Color().At(7, 2), 0xFF00FF00u);
+    EXPECT_EQ(fb.Color().At(2, 7), 0xFF0000FFu);
+    EXPECT_EQ(fb.Color().At(7, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(fb.Color().At(12, 12), 0xFF000000u);
+
+    // A quarter turn clockwise about the frame origin, moved back into view: x' = -v, y' = u.
+    comp.Clear(0xFF000000u);
+    DrawQuad q = FullQuad(t, 0, 0);
+    q.ToFrame = {0, 5, -5, 0, 20, 10};
+    comp.Draw(q);
+    EXPECT_EQ(fb.Color().At(17, 12), 0xFFFF0000u);  // top-left texel now at the top-right
+    EXPECT_EQ(fb.Color().At(12, 12), 0xFF0000FFu);
+    EXPECT_EQ(fb.Color().At(17, 17), 0xFF00FF00u);
+}
+
+TEST(Compositor, ClipStencilAndRadialFillLimitTheQuad) {
+    Texture t(10, 10);
+    std::fill(t.Pixels.begin(), t.Pixels.end(), 0xFFFFFFFFu);
+    FrameBuffer fb(10, 10);
+    Compositor comp(fb);
+
+    comp.Clear(0xFF000000u);
+    comp.SetClip({0, 0, 5, 10});
+    comp.Draw(FullQuad(t, 0, 0));
+    EXPECT_EQ(fb.Color().At(4, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(fb.Color().At(5, 5), 0xFF000000u);
+    comp.ResetClip();
+
+    // The mask covers the left half; inside and outside draw complementary halves.
+    Texture half(5, 10);
+    std::fill(half.Pixels.begin(), half.Pixels.end(), 0xFFFFFFFFu);
+    for (MaskMode mode : {MaskMode::VisibleInsideMask, MaskMode::VisibleOutsideMask}) {
+        comp.Clear(0xFF000000u);
+        comp.WriteMask(FullQuad(half, 0, 0), 0.2f);
+        DrawQuad q = FullQuad(t, 0, 0);
+        q.Mask = mode;
+        comp.Draw(q);
+        bool inside = mode == MaskMode::VisibleInsideMask;
+        EXPECT_EQ(fb.Color().At(2, 5), inside ? 0xFFFFFFFFu : 0xFF000000u);
+        EXPECT_EQ(fb.Color().At(7, 5), inside ? 0xFF000000u : 0xFFFFFFFFu);
+    }
+
+    // A quarter of a radial fill is the quadrant clockwise from the top.
+    comp.Clear(0xFF000000u);
+    DrawQuad q = FullQuad(t, 0, 0);
+    q.Radial = true;
+    q.RadialAmount = 0.25f;
+    comp.Draw(q);
+    EXPECT_EQ(fb.Color().At(7, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(fb.Color().At(2, 2), 0xFF000000u);
+    EXPECT_EQ(fb.Color().At(7, 7), 0xFF000000u);
+}
+
+TEST(Compositor, IgnoresDegenerateQuads) {
+    FrameBuffer fb(10, 10);
+    Compositor comp(fb);
+    comp.Clear(0xFF000000u);
+    Texture t(4, 4);
+    std::fill(t.Pixels.begin(), t.Pixels.end(), 0xFFFFFFFFu);
+    DrawQuad zero = FullQuad(t, 0, 0, 0);              // singular transform
+    DrawQuad far = FullQuad(t, 1e9f, -1e9f, 1e6f);     // far outside
+    DrawQuad none;                                     // no texture
+    DrawQuad nan = FullQuad(t, std::nanf(""), 0);
+    DrawQuad badRegion = FullQuad(t, 0, 0);
+    badRegion.U0 = 100;
+    badRegion.U1 = 200;  // beyond the texture
+    for (const DrawQuad* q : {&zero, &far, &none, &nan, &badRegion}) comp.Draw(*q);
+    for (uint32_t p : fb.Color().Pixels) EXPECT_EQ(p, 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/sprite_library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/console.h"
+#include "render_test_util.h"
+
+namespace engine {
+namespace {
+
+// Every sprite the game can ask for draws from its description (no stand-ins) at its size.
+TEST(SpriteLibrary, EveryPackagedSpriteDraws) {
+    SpriteLibrary lib = SpriteLibrary();
+    lib.SetArtDir(testing::SourceDir() + "/content/Art");
+    ConsoleCapture capture;
+    auto atlases = lib.AtlasNames();
+    ASSERT_FALSE(atlases.empty());
+    int count = 0;
+    for (const auto& atlas : atlases) {
+        for (const auto& name : lib.SpriteNames(atlas)) {
+            SpritePtr s = lib.Get(atlas + "/" + name);
+            ASSERT_TRUE(s);
+            EXPECT_FALSE(s->IsPlaceholder) << atlas << "/" << name;
+            EXPECT_GT(s->W, 0);
+            // Something visible was drawn.
+            bool ink = std::any_of(s->Tex->Pixels.begin(), s->Tex->Pixels.end(), [](uint32_t p) { return (p >> 24) > 16; });
+            EXPECT_TRUE(ink) << atlas << "/" << name;
+            ++count;
+        }
+    }
+    EXPECT_EQ(capture.Count(ConsoleLevel::Error), 0);
+    // The board needs every cell kind in the grid atlas, by the names the board uses.
+    for (const char* id : {"101", "105", "111", "125", "135", "401", "1001", "1101", "1102", "1201", "1301"})
+        EXPECT_TRUE(lib.Find(std::string("Star/Grid/GridSpriteAtlas/Grid") + id)) << id;
+    EXPECT_GT(count, 60);
+}
+
+TEST(SpriteLibrary, FaultsGiveAPlaceholderAndOneErrorEach) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "mt_art_faults";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Broken.json") << "{ not json";
+    std::ofstream(dir / "Mixed.json") << R"({"sprites": {
+        "Good": {"size": [8, 8], "layers": [{"type": "rect", "fill": "#FF0000"}]},
+        "BadColour": {"size": [8, 8], "layers": [{"type": "rect", "fill": "red"}]},
+        "BadLayer": {"size": [8, 8], "layers": [{"type": "spiral"}]},
+        "NoSize": {"layers": []},
+        "Huge": {"size": [100000, 8], "layers": []},
+        "NoTemplate": {"template": "absent"}}})";
+    SpriteLibrary lib;
+    lib.SetArtDir(dir.string());
+    ConsoleCapture capture;
+    EXPECT_FALSE(lib.Get("Mixed/Good")->IsPlaceholder);
+    for (const char* key : {"Mixed/BadColour", "Mixed/BadLayer", "Mixed/NoSize", "Mixed/Huge", "Mixed/NoTemplate",
+                            "Mixed/Absent", "Broken/Any", "Nowhere/Any", "NoSlash"}) {
+        capture.Clear();
+        SpritePtr s = lib.Get(key);
+        ASSERT_TRUE(s) << key;
+        EXPECT_TRUE(s->IsPlaceholder) << key;
+        EXPECT_EQ(capture.Count(ConsoleLevel::Error), 1) << key;
+        capture.Clear();
+        lib.Get(key);  // asked again every frame: no new line
+        EXPECT_EQ(capture.Count(ConsoleLevel::Error), 0) << key;
+        EXPECT_FALSE(lib.Find(key)) << key;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SpriteLibrary, PaletteVariablesGiveEachColourItsTile) {
+    SpriteLibrary lib;
+    lib.SetArtDir(testing::SourceDir() + "/content/Art");
+    // Sample the tile's body just below the gloss: the colour's own hue must dominate.
+    auto body = [&](const char* key) {
+        SpritePtr s = lib.Get(key);
+        return s->Tex->At(10, static_cast<int>(s->H * 0.6f));
+    };
+    uint32_t red = body("Star/Grid/GridSpriteAtlas/Grid101"), blue = body("Star/Grid/GridSpriteAtlas/Grid102");
+    EXPECT_GT((red >> 16) & 255, red & 255);
+    EXPECT_GT(blue & 255, (blue >> 16) & 255);
+}
+
+}  // namespace
+}  // namespace engine
