@@ -1,5 +1,6 @@
 #include "game/star/lv_info.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/random.h"
@@ -166,9 +167,15 @@ void LvInfo::OnBeforeSerialize() {
 
 void LvInfo::OnAfterDeserialize() {
     if (_gridInfoList.empty() || _rowCnt <= 0 || _colCnt <= 0) return;
+    // A saved grid lists every place once; anything else is a damaged file, not a size to allocate.
+    if (static_cast<int64_t>(_rowCnt) * _colCnt != static_cast<int64_t>(_gridInfoList.size())) {
+        fw::GLog::LogE("LvInfo Grid Data Error");
+        _gridInfoList.clear();
+        return;
+    }
     CreateGrid(_rowCnt, _colCnt);
     const int total = _rowCnt * _colCnt;
-    for (int i = 0; i < static_cast<int>(_gridInfoList.size()) && i < total; ++i) {
+    for (int i = 0; i < total; ++i) {
         GridInfo& saved = _gridInfoList[static_cast<size_t>(i)];
         if (saved.GId == GridInfo::S_EmptyGId) continue;
         GridInfoArray[static_cast<size_t>(i / _colCnt)][static_cast<size_t>(i % _colCnt)] =

@@ -209,6 +209,13 @@ TEST(LvInfoTest, SavedFormCarriesTheGridWithItsGaps) {
     EXPECT_FALSE(back.GetGrid(0, 0)->OriCfgInfo.CfgNextGridInfoList.has_value());
     ASSERT_TRUE(back.BenchGridInfoList.has_value());
     EXPECT_EQ((*back.BenchGridInfoList)[0].GId, 50);
+
+    // Counts that do not match the list are a damaged file: no grid, and nothing huge allocated.
+    game::LvInfo damaged;
+    ASSERT_TRUE(engine::json::FromJson(
+        "{\"_gridInfoList\":[{\"GId\":1}],\"_rowCnt\":1000000,\"_colCnt\":1000000}", damaged));
+    game::SnapshotHooks::CallAfterDeserialize(damaged);
+    EXPECT_EQ(damaged.RowCount(), 0);
 }
 
 }  // namespace
