@@ -1,26 +1,9 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-// Counts every allocation while counting is on; the pair below replaces the global ones.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/engine/core/alloc_counter.h"
 
 namespace {
 
@@ -43,11 +26,9 @@ TEST(SceneTick, SteadyFramesAllocateNothing) {
         c->AddComponent<engine::RectTransform>();
     }
     for (int i = 0; i < 3; ++i) scene.Tick();  // first frames start everything
-    g_allocations = 0;
-    g_counting = true;
+    testutil::AllocationCount count;
     for (int i = 0; i < 100; ++i) scene.Tick();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(count.Stop(), 0);
 }
 
 }  // namespace
