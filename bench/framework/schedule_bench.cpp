@@ -47,10 +47,10 @@ void BM_FrameServiceWithRoutines(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) cor->StartSession(Idle());
     for (auto _ : state) {
         s->Update(1.0f / 60);
-        cor->Update(1.0f / 60);
+        cor->Step(1.0f / 60);
     }
     cor->StopAllSession();
-    cor->Update(1.0f);
+    cor->Step(1.0f);
     fw::CorMgr::DestroyInstance();
     fw::ScheduleMgr::DestroyInstance();
 }

@@ -88,8 +88,7 @@ void EngineBoot::InitFramework(bool initialize) {
 void EngineBoot::Update(float deltaTime) {
     if (ScheduleMgr::IsValidate()) ScheduleMgr::GetInstance()->Update(deltaTime);
     if (_uiUpdate != nullptr) _uiUpdate();
-    // Routines are resumed after the frame's updates, where a host loop resumes them.
-    if (CorMgr::IsValidate()) CorMgr::GetInstance()->Update(deltaTime);
+    // Routines are resumed by their engine-hosted manager after every Update of the frame.
 }
 
 void EngineBoot::Over() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/clock.h"
 #include "framework/base/lum_log.h"
 
 namespace fw {
@@ -89,7 +90,9 @@ void CorMgr::StopAllSessionWithTag(const std::string& tag) {
     }
 }
 
-void CorMgr::Update(float dt) {
+void CorMgr::LateUpdate() { Step(engine::Time::DeltaTime()); }
+
+void CorMgr::Step(float dt) {
     // Sessions started during this walk already ran their first step.
     const std::size_t n = _sessions.size();
     const bool outer = !_updating;

@@ -1,6 +1,8 @@
 #pragma once
-// Runs resumable routines as numbered sessions, stepped once per frame. A session can be
-// stopped by id or tag and reports its end through the caller's callback.
+// Runs resumable routines as numbered sessions. It lives on the engine's shared singleton
+// host and resumes its routines once per frame after every component's Update, so a routine
+// sees the frame's scheduler work already done. A session can be stopped by id or tag and
+// reports its end through the caller's callback.
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +16,7 @@
 
 namespace fw {
 
-class CorMgr : public Singleton<CorMgr> {
+class CorMgr : public MonoSingleton<CorMgr> {
 public:
     using FinishHandler = std::function<void(std::uint32_t)>;
 
@@ -35,8 +37,10 @@ public:
     void StopAllSession();
     void StopAllSessionWithTag(const std::string& tag);
 
-    // The once-per-frame resumption of every session; dt is the frame's delta in seconds.
-    void Update(float dt);
+    // The frame's resumption of every session, with the host's delta time.
+    void LateUpdate() override;
+    // One resumption of every session; dt is the frame's delta in seconds.
+    void Step(float dt);
 
     void OnSessionFinished(CorSession* session);
 

@@ -79,7 +79,7 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
     EngineBoot::ClearSteps();
 }
 
-TEST(EngineBootTest, MissingStepsAreSkippedAndTheFrameServesSchedulerUiAndRoutines) {
+TEST(EngineBootTest, MissingStepsAreSkippedAndTheFrameServesSchedulerAndUi) {
     EngineBoot::ClearSteps();
     static int uiUpdates = 0;
     EngineBoot::SetUiUpdate([] { ++uiUpdates; });
@@ -91,17 +91,10 @@ TEST(EngineBootTest, MissingStepsAreSkippedAndTheFrameServesSchedulerUiAndRoutin
         void OnScheduleHandle(fw::ScheduleType, std::uint32_t) override { ++Calls; }
     } tick;
     fw::ScheduleMgr::GetInstance()->AddUpdate(&tick);
-    int resumed = 0;
-    auto routine = [](int* n) -> fw::CorRoutine {
-        co_await fw::WaitForFrames{1};
-        ++*n;
-    };
-    fw::CorMgr::GetInstance()->StartSession(routine(&resumed));
     EngineBoot::Update(0.016f);
     EngineBoot::Update(0.016f);
     EXPECT_EQ(2, tick.Calls);
     EXPECT_EQ(2, uiUpdates);
-    EXPECT_EQ(1, resumed);
 
     EngineBoot::Over();
     EngineBoot::Update(0.016f);  // after shutdown: nothing is resurrected

@@ -24,7 +24,7 @@ protected:
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) {
             ++frame;
-            cor->Update(dt);
+            cor->Step(dt);
         }
     }
 

@@ -66,7 +66,7 @@ TEST(FrameAllocationTest, SteadyStateScheduleAndRoutinesAllocateNothing) {
 
     auto frame = [&] {
         s->Update(1.0f / 60);
-        cor->Update(1.0f / 60);
+        cor->Step(1.0f / 60);
     };
     for (int i = 0; i < 120; ++i) frame();  // lists reach their working size
 
@@ -80,7 +80,7 @@ TEST(FrameAllocationTest, SteadyStateScheduleAndRoutinesAllocateNothing) {
     EXPECT_GT(clients[60].Calls + rearming.Calls, callsBefore);  // the frames did real work
     EXPECT_GT(loops, 100);
     cor->StopAllSession();
-    cor->Update(1.0f);
+    cor->Step(1.0f);
     fw::CorMgr::DestroyInstance();
     fw::ScheduleMgr::DestroyInstance();
 }

@@ -12,6 +12,7 @@
 #include "engine/app/app_options.h"
 #include "framework/base/singleton.h"
 #include "framework/event/event_mgr.h"
+#include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "framework/state/state_mgr.h"
 #if MT_HAS_GAME_DATA
@@ -51,13 +52,24 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
         EXPECT_NE(nullptr, fw::StateMgr::GetInstance()->GetState(key)) << key;
     }
 
-    // The frame drives the scheduler.
+    // The frame drives the scheduler, and the engine resumes routines after it.
     Ticker ticker;
     fw::ScheduleMgr::GetInstance()->AddUpdate(&ticker);
+    auto routine = [](const Ticker* t, std::vector<int>* seen) -> fw::CorRoutine {
+        for (int i = 0; i < 3; ++i) {
+            co_await fw::WaitForFrames{1};
+            seen->push_back(t->Calls);
+        }
+        co_await fw::WaitForSeconds{0.25f};  // 15 frames of the virtual clock
+        seen->push_back(t->Calls);
+    };
+    std::vector<int> seen;
+    fw::CorMgr::GetInstance()->StartSession(routine(&ticker, &seen));
     while (app.Frame()) {
     }
     EXPECT_EQ(30, app.FramesRun());
     EXPECT_EQ(29, ticker.Calls);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 18}), seen);
 
     app.End();
     EXPECT_FALSE(fw::StateMgr::IsValidate());
