@@ -95,8 +95,8 @@ public:
 private:
     float _fixedDelta;
     int64_t _frames = 0;
-    // Whole elapsed time in microseconds would drift less, but milliseconds keep dates exact
-    // for the usual 1/60 s only approximately; keep double seconds for the real-time reading.
+    // Elapsed virtual time in milliseconds; a double stays exact to well below a millisecond
+    // over days of 1/60 s steps.
     double _elapsedMs = 0.0;
     double _dateOriginMs = 0.0;     // elapsed ms at which _dateOriginTicks was set
     int64_t _dateOriginTicks = 0;
