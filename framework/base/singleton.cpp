@@ -68,17 +68,21 @@ void SingletonManager::Remove(SingletonBase* instance) {
 
 void SingletonManager::Clear() {
     // Taken one at a time from the back: a teardown may destroy, or even create, others.
+    // A hosted manager that logs on its way out may bring the logger back: go round again
+    // until both lists stay empty.
     auto& plain = PlainList();
-    while (!plain.empty()) {
-        SingletonBase* last = plain.back();
-        plain.pop_back();
-        TearDown(last);
-    }
     auto& mono = MonoList();
-    while (!mono.empty()) {
-        MonoSingletonBase* last = mono.back();
-        mono.pop_back();
-        TearDown(last);
+    while (!plain.empty() || !mono.empty()) {
+        while (!plain.empty()) {
+            SingletonBase* last = plain.back();
+            plain.pop_back();
+            TearDown(last);
+        }
+        while (!mono.empty()) {
+            MonoSingletonBase* last = mono.back();
+            mono.pop_back();
+            TearDown(last);
+        }
     }
     engine::Ref<engine::GameObject>& host = HostRef();
     if (engine::GameObject* go = host.Get()) engine::Object::DestroyImmediate(go);
