@@ -23,7 +23,7 @@ ALLOWED = {
     "engine/audio/": CORE + ["engine/scene/", "engine/resources/", "engine/prefab/", "engine/audio/"],
     "engine/render/": CORE + ["engine/scene/", "engine/resources/", "engine/prefab/", "engine/tween/",
                               "engine/render/"],
-    "engine/input/": CORE + ["engine/scene/", "engine/render/", "engine/input/"],
+    "engine/input/": CORE + ["engine/scene/", "engine/prefab/", "engine/render/", "engine/input/"],
     "engine/app/": ["engine/"],
     "protocol/": CORE + ["protocol/"],
     "server/": CORE + ["protocol/", "server/"],
