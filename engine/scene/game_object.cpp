@@ -232,6 +232,14 @@ void GameObject::DoDontDestroyOnLoad() {
     _keep = true;
 }
 
+// Hooks of the doomed subtree may destroy members of it again; those requests are no-ops, as
+// everything below goes with this object anyway.
+void GameObject::MarkTearingDown() {
+    _tearingDown = true;
+    _destroying = true;
+    for (const auto& c : _children) c->MarkTearingDown();
+}
+
 void GameObject::RunDisable() {
     if (!_activeInHierarchy) return;
     // As if deactivated, without touching the active flag the object reports.
@@ -259,8 +267,7 @@ void GameObject::DoDestroy(bool immediate) {
         return;
     }
     if (_tearingDown) return;
-    _tearingDown = true;
-    _destroying = true;
+    MarkTearingDown();
     auto handle = Handle();
     RunDisable();
     if (!handle->Target) return;

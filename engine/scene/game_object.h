@@ -127,6 +127,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     void ComponentBecameActive(Component* c);
     void ComponentBecameInactive(Component* c);
+    void MarkTearingDown();
     void RunDisable();
     void RunDestroyHooks();
     std::unique_ptr<GameObject> DetachFromParent();

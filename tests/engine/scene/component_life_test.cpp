@@ -150,6 +150,37 @@ TEST_F(SceneTest, DestroyingAParentTakesChildrenAndInvalidatesRefs) {
     Object::Destroy(nullptr);  // ignored
 }
 
+// Destroys something from inside one of its own hooks.
+class Saboteur : public Component {
+public:
+    Object* OnDisableTarget = nullptr;
+    Object* OnDestroyTarget = nullptr;
+    void OnDisable() override {
+        g_log.push_back(Name() + ".OnDisable");
+        Object::DestroyImmediate(OnDisableTarget);
+    }
+    void OnDestroy() override {
+        g_log.push_back(Name() + ".OnDestroy");
+        Object::DestroyImmediate(OnDestroyTarget);
+    }
+};
+
+TEST_F(SceneTest, HooksThatDestroyTheirOwnSubtreeAgainAreHarmless) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* a = GameObject::Create("a", p);
+    GameObject* b = GameObject::Create("b", p);
+    auto* sa = a->AddComponent<Saboteur>();
+    auto* sb = b->AddComponent<Saboteur>();
+    sa->OnDestroyTarget = a;
+    sb->OnDisableTarget = p;
+    sb->OnDestroyTarget = sb;
+    engine::Ref<GameObject> ref = p;
+    Object::DestroyImmediate(p);
+    EXPECT_EQ(TakeLog(), (Log{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(_scene.RootCount(), 0);
+}
+
 TEST_F(SceneTest, LoadSceneKeepsOnlyMarkedRoots) {
     GameObject* boot = GameObject::Create("Boot");
     boot->AddComponent<Recorder>();
