@@ -8,6 +8,11 @@
 
 namespace engine {
 
+namespace {
+// Assigned to a loop index so that the next ++i starts the walk over at 0.
+constexpr size_t kRestart = static_cast<size_t>(-1);
+}  // namespace
+
 GameObject::GameObject(std::string name, Scene* scene)
     : _name(std::move(name)), _scene(scene), _transform(this) {}
 
@@ -126,18 +131,24 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     _activeInHierarchy = now;
     auto handle = Handle();
     // Hooks may destroy components or objects, or flip the activation back; re-check each step.
+    // When a list changed under us the walk starts over: the steps are no-ops for what is done.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
+        size_t count = _components.size();
         if (now) {
             ComponentBecameActive(c);
         } else {
             ComponentBecameInactive(c);
         }
         if (!handle->Target || _activeInHierarchy != now) return;
+        if (_components.size() != count || i >= count || _components[i].get() != c) i = kRestart;
     }
     for (size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->UpdateActiveInHierarchy(now);
+        GameObject* child = _children[i].get();
+        size_t count = _children.size();
+        child->UpdateActiveInHierarchy(now);
         if (!handle->Target || _activeInHierarchy != now) return;
+        if (_children.size() != count || i >= count || _children[i].get() != child) i = kRestart;
     }
 }
 
@@ -244,20 +255,37 @@ void GameObject::RunDisable() {
     if (!_activeInHierarchy) return;
     // As if deactivated, without touching the active flag the object reports.
     _activeInHierarchy = false;
-    for (size_t i = 0; i < _components.size(); ++i) ComponentBecameInactive(_components[i].get());
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->RunDisable();
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        size_t count = _components.size();
+        ComponentBecameInactive(c);
+        if (_components.size() != count || i >= count || _components[i].get() != c) i = kRestart;
+    }
+    for (size_t i = 0; i < _children.size(); ++i) {
+        GameObject* child = _children[i].get();
+        size_t count = _children.size();
+        child->RunDisable();
+        if (_children.size() != count || i >= count || _children[i].get() != child) i = kRestart;
+    }
 }
 
 void GameObject::RunDestroyHooks() {
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
+        size_t count = _components.size();
         if (c->_awoken && !c->_destroyed) {
             c->_destroyed = true;
             c->OnDestroy();
         }
         c->_destroyed = true;
+        if (_components.size() != count || i >= count || _components[i].get() != c) i = kRestart;
     }
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->RunDestroyHooks();
+    for (size_t i = 0; i < _children.size(); ++i) {
+        GameObject* child = _children[i].get();
+        size_t count = _children.size();
+        child->RunDestroyHooks();
+        if (_children.size() != count || i >= count || _children[i].get() != child) i = kRestart;
+    }
 }
 
 void GameObject::DoDestroy(bool immediate) {

@@ -153,8 +153,10 @@ TEST_F(SceneTest, DestroyingAParentTakesChildrenAndInvalidatesRefs) {
 // Destroys something from inside one of its own hooks.
 class Saboteur : public Component {
 public:
+    Object* OnEnableTarget = nullptr;
     Object* OnDisableTarget = nullptr;
     Object* OnDestroyTarget = nullptr;
+    void OnEnable() override { Object::DestroyImmediate(OnEnableTarget); }
     void OnDisable() override {
         g_log.push_back(Name() + ".OnDisable");
         Object::DestroyImmediate(OnDisableTarget);
@@ -164,6 +166,21 @@ public:
         Object::DestroyImmediate(OnDestroyTarget);
     }
 };
+
+TEST_F(SceneTest, ActivationReachesEveryChildWhenAHookRemovesASibling) {
+    GameObject* p = GameObject::Create("p");
+    p->SetActive(false);
+    GameObject* first = GameObject::Create("first", p);
+    GameObject* second = GameObject::Create("second", p);
+    GameObject* third = GameObject::Create("third", p);
+    second->AddComponent<Saboteur>()->OnEnableTarget = first;  // removes an earlier sibling
+    third->AddComponent<Recorder>();
+    TakeLog();
+    p->SetActive(true);
+    EXPECT_TRUE(third->ActiveInHierarchy());
+    EXPECT_EQ(TakeLog(), (Log{"third.Awake", "third.OnEnable"}));
+    EXPECT_EQ(p->ChildCount(), 2);
+}
 
 TEST_F(SceneTest, HooksThatDestroyTheirOwnSubtreeAgainAreHarmless) {
     GameObject* p = GameObject::Create("p");
