@@ -15,6 +15,8 @@
 #include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "framework/state/state_mgr.h"
+#include "framework/sys/sys_mgr.h"
+#include "framework/base/lum_log.h"
 #if MT_HAS_GAME_DATA
 #include "game/data/data_mgr.h"
 #endif
@@ -42,6 +44,24 @@ struct Ticker : fw::IScheduleHandler {
     void OnScheduleHandle(fw::ScheduleType, std::uint32_t) override { ++Calls; }
 };
 
+// Notes, as it goes down, which managers still stand.
+std::string g_aliveAtSystemsDown;
+class ProbeSys : public fw::SysBase {
+protected:
+    void OnInitializeSys() override {}
+    void OnUninitializeSys() override {
+        std::string& s = g_aliveAtSystemsDown;
+        if (fw::LumLog::IsValidate()) s += "log ";
+        if (fw::ScheduleMgr::IsValidate()) s += "schedule ";
+        if (fw::CorMgr::IsValidate()) s += "routines ";
+        if (fw::EventMgr::IsValidate()) s += "events ";
+        if (fw::StateMgr::IsValidate()) s += "states ";
+#if MT_HAS_GAME_DATA
+        if (game::DataMgr::IsValidate()) s += "data ";
+#endif
+    }
+};
+
 TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     engine::App app(HeadlessOptions(30), std::make_unique<engine::HeadlessBackend>());
     ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
@@ -65,6 +85,7 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     };
     std::vector<int> seen;
     fw::CorMgr::GetInstance()->StartSession(routine(&ticker, &seen));
+    fw::SysMgr::GetInstance()->Create<ProbeSys>();
     while (app.Frame()) {
     }
     EXPECT_EQ(30, app.FramesRun());
@@ -72,6 +93,12 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     EXPECT_EQ((std::vector<int>{1, 2, 3, 18}), seen);
 
     app.End();
+    // Game systems go first, while the framework and the player data still stand.
+    std::string expected = "log schedule routines events states ";
+#if MT_HAS_GAME_DATA
+    expected += "data ";
+#endif
+    EXPECT_EQ(expected, g_aliveAtSystemsDown);
     EXPECT_FALSE(fw::StateMgr::IsValidate());
     EXPECT_FALSE(fw::ScheduleMgr::IsValidate());
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
