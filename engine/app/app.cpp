@@ -71,6 +71,10 @@ bool App::Begin(const EntryFactory& addEntry) {
 
 bool App::Frame() {
     if (!_running) return false;
+    if (_options.Frames >= 0 && _framesRun >= _options.Frames) {  // --frames 0: start and stop
+        End();
+        return false;
+    }
     _clock->Step();
 
     _events.clear();

@@ -117,6 +117,13 @@ TEST_F(AppTest, PauseStopsFramesUntilResumeAndQuitSavesSettings) {
     EXPECT_EQ(g.Order, (std::vector<std::string>{"Start", "Pause", "Resume", "Quit", "Destroy"}));
 }
 
+TEST_F(AppTest, ZeroFramesStartsAndStopsWithoutAFrame) {
+    App app(Virtual(0));
+    EXPECT_EQ(app.Run<Entry>(), 0);
+    EXPECT_EQ(g.Update, 0);
+    EXPECT_EQ(g.Order, (std::vector<std::string>{"Quit", "Destroy"}));
+}
+
 TEST_F(AppTest, DeviceQuitStopsAfterTheCurrentFrame) {
     g.QuitAtFrame = 3;
     App app(Virtual(100));
