@@ -10,6 +10,9 @@
 #include "engine/core/console.h"
 #include "game/boot.h"
 #include "game/test_boot.h"
+#if MT_HAS_RENDER_BACKENDS
+#include "engine/app/offscreen_backend.h"
+#endif
 
 namespace {
 
@@ -36,6 +39,9 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
+#if MT_HAS_RENDER_BACKENDS
+    engine::RegisterRenderBackends();
+#endif
     engine::AppOptions options = engine::AppOptions::FromCommandLine();
     if (!engine::AppBackendRegistry::Has(options.BackendName())) {
         engine::Console::Warning("No \"" + options.BackendName() + "\" backend in this build; running headless.");
