@@ -28,6 +28,7 @@ constexpr const char* kHelp =
     "  --cache-dir DIR       logs, snapshots, overrides and downloads\n"
     "  --width W --height H  screen size in pixels (default 720 x 1280)\n"
     "  --log-level LEVEL     debug, warning or error (default: nothing written)\n"
+    "  --screenshot N:FILE   save presented frame N as a PNG (several: comma-separated)\n"
     "  --test-boot           start straight into the test level\n"
     "  --help                this text\n";
 
