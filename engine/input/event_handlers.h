@@ -50,7 +50,7 @@ bool Execute(GameObject* obj, Fn&& fn) {
     if (!obj || !obj->ActiveInHierarchy()) return false;
     bool any = false;
     Ref<GameObject> keep(obj);
-    for (int i = 0; i < obj->ComponentCount() && keep; ++i) {
+    for (int i = 0; keep && i < obj->ComponentCount(); ++i) {
         Component* c = obj->GetComponentAt(i);
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (H* h = dynamic_cast<H*>(c)) {
@@ -79,11 +79,12 @@ GameObject* GetEventHandler(GameObject* obj) {
     return nullptr;
 }
 
-// Executes on the nearest handler up the hierarchy; returns the object that handled it.
+// Executes on the nearest handler up the hierarchy; returns the object that handled it (a
+// reference, since a handler may destroy it).
 template <class H, class Fn>
-GameObject* ExecuteHierarchy(GameObject* obj, Fn&& fn) {
-    GameObject* target = GetEventHandler<H>(obj);
-    if (target) Execute<H>(target, fn);
+Ref<GameObject> ExecuteHierarchy(GameObject* obj, Fn&& fn) {
+    Ref<GameObject> target = GetEventHandler<H>(obj);
+    if (target) Execute<H>(target.Get(), fn);
     return target;
 }
 

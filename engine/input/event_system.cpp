@@ -126,7 +126,7 @@ void EventSystem::HandlePointer(PointerAction action, Vector2 screen) {
     _hits.clear();
     RaycastAll(screen, _hits);
     e.PointerCurrentRaycast = _hits.empty() ? RaycastResult{} : _hits.front();
-    GameObject* over = e.PointerCurrentRaycast.Object.Get();
+    Ref<GameObject> over = e.PointerCurrentRaycast.Object;
 
     if (action == PointerAction::Down) {
         if (_pressed) HandleRelease(over);  // a lost release: finish the old press first
@@ -141,7 +141,7 @@ void EventSystem::HandlePointer(PointerAction action, Vector2 screen) {
     }
 }
 
-void EventSystem::HandlePress(GameObject* over) {
+void EventSystem::HandlePress(const Ref<GameObject>& over) {
     PointerEventData& e = _pointer;
     _pressed = true;
     e.EligibleForClick = true;
@@ -152,39 +152,40 @@ void EventSystem::HandlePress(GameObject* over) {
     e.PointerPressRaycast = e.PointerCurrentRaycast;
 
     // Pressing elsewhere ends text entry.
-    if (_selected && (!over || !over->IsChildOf(_selected.Get()))) {
-        if (over != _selected.Get()) Deselect();
+    if (GameObject* sel = _selected.Get()) {
+        GameObject* o = over.Get();
+        if (o != sel && (!o || !o->IsChildOf(sel))) Deselect();
     }
 
-    GameObject* press = events::ExecuteHierarchy<IPointerDownHandler>(
-        over, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
-    if (!press) press = events::GetEventHandler<IPointerClickHandler>(over);
+    Ref<GameObject> press = events::ExecuteHierarchy<IPointerDownHandler>(
+        over.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    if (!press) press = events::GetEventHandler<IPointerClickHandler>(over.Get());
 
     float now = static_cast<float>(Time::RealtimeSinceStartup());
-    if (press && press == e.LastPress.Get() && now - e.ClickTime < kDoubleClickTime) ++e.ClickCount;
+    if (press && press.Get() == e.LastPress.Get() && now - e.ClickTime < kDoubleClickTime) ++e.ClickCount;
     else e.ClickCount = 1;
     e.ClickTime = now;
 
     e.PointerPress = press;
     e.RawPointerPress = over;
-    e.PointerDrag = events::GetEventHandler<IDragHandler>(over);
+    e.PointerDrag = events::GetEventHandler<IDragHandler>(over.Get());
     if (GameObject* d = e.PointerDrag.Get())
         events::Execute<IInitializePotentialDragHandler>(
             d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
-void EventSystem::HandleRelease(GameObject* over) {
+void EventSystem::HandleRelease(const Ref<GameObject>& over) {
     PointerEventData& e = _pointer;
     _pressed = false;
     if (GameObject* p = e.PointerPress.Get())
         events::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
 
-    GameObject* clickHandler = events::GetEventHandler<IPointerClickHandler>(over);
+    GameObject* clickHandler = events::GetEventHandler<IPointerClickHandler>(over.Get());
     GameObject* press = e.PointerPress.Get();
     if (press && press == clickHandler && e.EligibleForClick) {
         events::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     } else if (e.PointerDrag && e.Dragging) {
-        events::ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(e); });
+        events::ExecuteHierarchy<IDropHandler>(over.Get(), [&](IDropHandler& h) { h.OnDrop(e); });
     }
     if (GameObject* d = e.PointerDrag.Get(); d && e.Dragging)
         events::Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
@@ -218,9 +219,10 @@ void EventSystem::HandleDrag() {
     if (GameObject* d = e.PointerDrag.Get()) events::Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
-void EventSystem::HandleEnterExit(GameObject* over) {
+void EventSystem::HandleEnterExit(const Ref<GameObject>& overRef) {
     PointerEventData& e = _pointer;
     GameObject* old = e.PointerEnter.Get();
+    GameObject* over = overRef.Get();
     if (old == over) return;
     // Exit from every object of the old chain that is not also above the new one; enter the
     // new chain's objects up to the common ancestor.
@@ -231,11 +233,15 @@ void EventSystem::HandleEnterExit(GameObject* over) {
                 common = a;
                 break;
             }
+    Ref<GameObject> commonRef(common);
     std::vector<Ref<GameObject>> exits;
     for (GameObject* a = old; a && a != common; a = a->Parent()) exits.emplace_back(a);
     for (auto& r : exits)
         if (GameObject* o = r.Get()) events::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+    // An exit handler may have destroyed the new object or its ancestors.
+    over = overRef.Get();
     e.PointerEnter = over;
+    common = commonRef.Get();
     std::vector<Ref<GameObject>> enters;
     for (GameObject* b = over; b && b != common; b = b->Parent()) enters.emplace_back(b);
     for (auto& r : enters)

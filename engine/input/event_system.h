@@ -53,10 +53,11 @@ private:
         int Key = 0;
     };
     void HandlePointer(PointerAction action, Vector2 screen);
-    void HandlePress(GameObject* over);
-    void HandleRelease(GameObject* over);
+    // Objects are held by reference: any handler may destroy any of them.
+    void HandlePress(const Ref<GameObject>& over);
+    void HandleRelease(const Ref<GameObject>& over);
     void HandleDrag();
-    void HandleEnterExit(GameObject* over);
+    void HandleEnterExit(const Ref<GameObject>& over);
     void Deselect();
 
     std::deque<Queued> _queue;
