@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/base/lum_log.h"
+#include "framework/schedule/ext_i_schedule_handler.h"
 
 namespace {
 
@@ -159,6 +160,10 @@ TEST_F(ScheduleMgrTest, TeardownEmptiesEverythingAndRestartsIds) {
     s->AddTimer(10, true, &r);
     s->AddFrame(1, true, &r);
     ScheduleMgr::DestroyInstance();
+    // Giving entries back during shutdown does not bring the scheduler back.
+    fw::ExtIScheduleHandler::RemoveTimer(&r);
+    fw::ExtIScheduleHandler::RemoveUpdate(&r);
+    EXPECT_FALSE(ScheduleMgr::IsValidate());
     s = ScheduleMgr::GetInstance();
     s->Update(1.0f);
     EXPECT_TRUE(r.FiredFrames.empty());
