@@ -94,7 +94,8 @@ bool App::Frame() {
         _backend->Present();
     }
     ++_framesRun;
-    if (_quitRequested || Device::QuitRequested() || (_options.Frames >= 0 && _framesRun >= _options.Frames)) {
+    if (_quitRequested || Device::QuitRequested() ||
+        (_options.Frames >= 0 && _framesRun >= _options.Frames)) {
         End();
         return false;
     }

@@ -28,11 +28,11 @@ struct AppEvent {
     }
 
     AppEventType Type = AppEventType::Quit;
-    Vector2 Position;   // pointer events: screen pixels, origin at the lower left
+    Vector2 Position;  // pointer events: screen pixels, origin at the lower left
     int PointerId = 0;
-    int Width = 0;      // Resize
+    int Width = 0;  // Resize
     int Height = 0;
-    int KeyCode = 0;    // Key
+    int KeyCode = 0;  // Key
     bool Pressed = false;
 };
 
@@ -40,7 +40,10 @@ class AppBackend {
 public:
     virtual ~AppBackend() = default;
     // False when the platform cannot start; the loop then reports an error and exits.
-    virtual bool Init(const AppOptions& options) { (void)options; return true; }
+    virtual bool Init(const AppOptions& options) {
+        (void)options;
+        return true;
+    }
     virtual void Shutdown() {}
     // Appends the events that arrived since the last call.
     virtual void PollEvents(std::vector<AppEvent>& out) = 0;

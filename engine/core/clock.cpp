@@ -94,8 +94,8 @@ LocalDateTime LocalDateTimeFromUnixMs(int64_t unixMs) {
     std::time_t tt = static_cast<std::time_t>(secs);
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return LocalDateTime::Make(1970, 1, 1);
-    return LocalDateTime::Make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                               tm.tm_sec, ms);
+    return LocalDateTime::Make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                               ms);
 }
 
 // ---- RealClock ---------------------------------------------------------------------------
@@ -138,9 +138,10 @@ void VirtualClock::Advance(double seconds) {
 }
 
 LocalDateTime VirtualClock::Now() const {
-    int64_t ticks = _dateOriginTicks +
-                    static_cast<int64_t>(std::floor((_elapsedMs - _dateOriginMs) *
-                                                    static_cast<double>(LocalDateTime::kTicksPerMillisecond)));
+    int64_t ticks =
+        _dateOriginTicks +
+        static_cast<int64_t>(std::floor((_elapsedMs - _dateOriginMs) *
+                                        static_cast<double>(LocalDateTime::kTicksPerMillisecond)));
     return LocalDateTime::FromTicks(ticks);
 }
 

@@ -98,9 +98,9 @@ private:
     // Elapsed virtual time in milliseconds; a double stays exact to well below a millisecond
     // over days of 1/60 s steps.
     double _elapsedMs = 0.0;
-    double _dateOriginMs = 0.0;     // elapsed ms at which _dateOriginTicks was set
+    double _dateOriginMs = 0.0;  // elapsed ms at which _dateOriginTicks was set
     int64_t _dateOriginTicks = 0;
-    double _unixOriginMs = 0.0;     // elapsed ms at which _unixOrigin was set
+    double _unixOriginMs = 0.0;  // elapsed ms at which _unixOrigin was set
     int64_t _unixOrigin = 0;
 };
 
@@ -111,7 +111,7 @@ public:
     static void SetClock(Clock* clock);
     static Clock& GetClock();
 
-    static float DeltaTime();            // scaled by TimeScale
+    static float DeltaTime();  // scaled by TimeScale
     static float UnscaledDeltaTime();
     static double RealtimeSinceStartup();
     static int64_t FrameCount();

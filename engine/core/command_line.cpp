@@ -22,7 +22,8 @@ void CommandLine::Set(std::vector<std::string> args) { ArgList() = std::move(arg
 bool CommandLine::Has(std::string_view flag) {
     for (const auto& a : ArgList()) {
         if (a == flag) return true;
-        if (a.size() > flag.size() && a.compare(0, flag.size(), flag) == 0 && a[flag.size()] == '=') return true;
+        if (a.size() > flag.size() && a.compare(0, flag.size(), flag) == 0 && a[flag.size()] == '=')
+            return true;
     }
     return false;
 }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -146,7 +146,8 @@ std::string Device::LanguageFromLocale(std::string_view locale) {
     std::string lang = l.substr(0, l.find('_'));
     std::string region = l.find('_') == std::string::npos ? "" : l.substr(l.find('_') + 1);
     if (lang == "zh") {
-        if (region == "tw" || region == "hk" || region == "mo" || region == "hant") return "ChineseTraditional";
+        if (region == "tw" || region == "hk" || region == "mo" || region == "hant")
+            return "ChineseTraditional";
         return "ChineseSimplified";
     }
     static const std::pair<const char*, const char*> kNames[] = {

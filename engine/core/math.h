@@ -20,15 +20,29 @@ struct Vector2 {
     constexpr Vector2 operator-() const { return {-x, -y}; }
     constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 
     // Component-wise product.
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
     float Magnitude() const { return std::sqrt(x * x + y * y); }
     constexpr float SqrMagnitude() const { return x * x + y * y; }
@@ -59,9 +73,24 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
 
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -121,7 +150,9 @@ struct Rect {
     constexpr Vector2 Max() const { return {x + width, y + height}; }
     constexpr Vector2 Size() const { return {width, height}; }
     constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool Overlaps(const Rect& o) const {
         return o.XMax() > x && o.x < XMax() && o.YMax() > y && o.y < YMax();
     }
@@ -156,9 +187,18 @@ struct Matrix3x4 {
         float r10 = cx * sz, r11 = cx * cz, r12 = -sx;
         float r20 = -sy * cz + cy * sx * sz, r21 = sy * sz + cy * sx * cz, r22 = cy * cx;
         Matrix3x4 r;
-        r.m[0][0] = r00 * s.x; r.m[0][1] = r01 * s.y; r.m[0][2] = r02 * s.z; r.m[0][3] = t.x;
-        r.m[1][0] = r10 * s.x; r.m[1][1] = r11 * s.y; r.m[1][2] = r12 * s.z; r.m[1][3] = t.y;
-        r.m[2][0] = r20 * s.x; r.m[2][1] = r21 * s.y; r.m[2][2] = r22 * s.z; r.m[2][3] = t.z;
+        r.m[0][0] = r00 * s.x;
+        r.m[0][1] = r01 * s.y;
+        r.m[0][2] = r02 * s.z;
+        r.m[0][3] = t.x;
+        r.m[1][0] = r10 * s.x;
+        r.m[1][1] = r11 * s.y;
+        r.m[1][2] = r12 * s.z;
+        r.m[1][3] = t.y;
+        r.m[2][0] = r20 * s.x;
+        r.m[2][1] = r21 * s.y;
+        r.m[2][2] = r22 * s.z;
+        r.m[2][3] = t.z;
         return r;
     }
     Matrix3x4 operator*(const Matrix3x4& o) const {
@@ -191,11 +231,19 @@ struct Matrix3x4 {
         if (std::fabs(det) < 1e-12f) return {};
         float inv = 1.0f / det;
         Matrix3x4 r;
-        r.m[0][0] = A * inv; r.m[0][1] = -(b * i - c * h) * inv; r.m[0][2] = (b * f - c * e) * inv;
-        r.m[1][0] = B * inv; r.m[1][1] = (a * i - c * g) * inv; r.m[1][2] = -(a * f - c * d) * inv;
-        r.m[2][0] = C * inv; r.m[2][1] = -(a * h - b * g) * inv; r.m[2][2] = (a * e - b * d) * inv;
+        r.m[0][0] = A * inv;
+        r.m[0][1] = -(b * i - c * h) * inv;
+        r.m[0][2] = (b * f - c * e) * inv;
+        r.m[1][0] = B * inv;
+        r.m[1][1] = (a * i - c * g) * inv;
+        r.m[1][2] = -(a * f - c * d) * inv;
+        r.m[2][0] = C * inv;
+        r.m[2][1] = -(a * h - b * g) * inv;
+        r.m[2][2] = (a * e - b * d) * inv;
         Vector3 t = r.MultiplyVector(Translation());
-        r.m[0][3] = -t.x; r.m[1][3] = -t.y; r.m[2][3] = -t.z;
+        r.m[0][3] = -t.x;
+        r.m[1][3] = -t.y;
+        r.m[2][3] = -t.z;
         return r;
     }
 };

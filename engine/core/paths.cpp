@@ -82,7 +82,8 @@ std::string FindContentDir() {
         }
     }
     std::string src = Env("MT_SOURCE_DIR");
-    if (!src.empty() && fs::is_directory(fs::path(src) / "content", ec)) return (fs::path(src) / "content").string();
+    if (!src.empty() && fs::is_directory(fs::path(src) / "content", ec))
+        return (fs::path(src) / "content").string();
     std::string root = MT_SOURCE_ROOT;
     if (!root.empty()) return (fs::path(root) / "content").string();
     return "content";

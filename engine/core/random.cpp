@@ -41,9 +41,7 @@ int RandomGenerator::Range(int min, int maxExclusive) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(NextUInt() % span));
 }
 
-float RandomGenerator::Range(float min, float maxInclusive) {
-    return min + (maxInclusive - min) * Value();
-}
+float RandomGenerator::Range(float min, float maxInclusive) { return min + (maxInclusive - min) * Value(); }
 
 float RandomGenerator::Value() {
     // 23 bits map exactly onto floats, so both 0 and 1 are reachable and nothing rounds past 1.

@@ -1,7 +1,6 @@
 #include "engine/core/settings.h"
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/console.h"

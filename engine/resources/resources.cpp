@@ -58,7 +58,8 @@ void Build(Index& idx) {
     idx.ByKey.clear();
     std::error_code ec;
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(idx.Root, fs::directory_options::skip_permission_denied, ec), end;
+    for (fs::recursive_directory_iterator it(idx.Root, fs::directory_options::skip_permission_denied, ec),
+         end;
          !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (!name.empty() && name[0] == '.') {

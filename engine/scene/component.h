@@ -64,14 +64,14 @@ private:
     friend class Scene;
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
-    bool _on = false;          // OnEnable ran and OnDisable has not
+    bool _on = false;  // OnEnable ran and OnDisable has not
     bool _awoken = false;
     bool _started = false;
-    bool _destroyed = false;   // OnDestroy ran
+    bool _destroyed = false;  // OnDestroy ran
     bool _wantsUpdate = true;
     bool _wantsLateUpdate = true;
     bool _startQueued = false;
-    int _updateSlot = -1;      // index in the scene's running list
+    int _updateSlot = -1;  // index in the scene's running list
 };
 
 }  // namespace engine

@@ -202,11 +202,13 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(this)) {
-        Console::Error("GameObject.SetParent: " + _name + " cannot go under its own descendant " + parent->_name);
+        Console::Error("GameObject.SetParent: " + _name + " cannot go under its own descendant " +
+                       parent->_name);
         return;
     }
     if (parent && parent->_scene != _scene) {
-        Console::Error("GameObject.SetParent: " + _name + " and " + parent->_name + " are in different scenes");
+        Console::Error("GameObject.SetParent: " + _name + " and " + parent->_name +
+                       " are in different scenes");
         return;
     }
     Vector3 worldPos = _transform.Position();

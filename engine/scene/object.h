@@ -1,8 +1,8 @@
 #pragma once
 // Base of everything that lives in a scene, and weak references that notice destruction.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -53,7 +53,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}     // NOLINT
     Ref(T* obj) : _ptr(obj) {  // NOLINT: converts like a pointer
         if (obj) _handle = static_cast<const Object*>(obj)->Handle();
     }

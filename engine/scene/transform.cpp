@@ -77,7 +77,8 @@ void Transform::SetEulerAngles(Vector3 e) {
 
 Vector3 Transform::LossyScale() const {
     Vector3 s = _localScale;
-    for (GameObject* p = _owner->Parent(); p; p = p->Parent()) s = Vector3::Scale(s, p->_transform._localScale);
+    for (GameObject* p = _owner->Parent(); p; p = p->Parent())
+        s = Vector3::Scale(s, p->_transform._localScale);
     return s;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/app/app.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
@@ -153,8 +153,8 @@ TEST_F(AppTest, PointerEventsReachListenersAndUnknownBackendsFail) {
 
 TEST(AppOptions, ReadFromTheCommandLine) {
     engine::ConsoleCapture capture;
-    engine::CommandLine::Set({"--headless", "--frames", "12", "--virtual-clock", "--fixed-dt", "0.25", "--seed",
-                              "99", "--cache-dir", "cache", "--width", "1080", "--height=1920"});
+    engine::CommandLine::Set({"--headless", "--frames", "12", "--virtual-clock", "--fixed-dt", "0.25",
+                              "--seed", "99", "--cache-dir", "cache", "--width", "1080", "--height=1920"});
     AppOptions o = AppOptions::FromCommandLine();
     EXPECT_TRUE(o.Headless);
     EXPECT_TRUE(o.VirtualClock);

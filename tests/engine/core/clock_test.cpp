@@ -13,10 +13,10 @@ TEST(LocalDateTime, TicksMatchTheCalendar) {
         int dayOfWeek;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 0, 0, 0, 0, 1},                          // Monday, the origin
-        {2001, 1, 1, 0, 0, 0, 0, 631139040000000000, 1},      // Monday
+        {1, 1, 1, 0, 0, 0, 0, 0, 1},                            // Monday, the origin
+        {2001, 1, 1, 0, 0, 0, 0, 631139040000000000, 1},        // Monday
         {2024, 2, 29, 12, 30, 15, 250, 638448066152500000, 4},  // leap day, Thursday
-        {2026, 12, 23, 4, 27, 0, 0, 639335968200000000, 3},   // Wednesday
+        {2026, 12, 23, 4, 27, 0, 0, 639335968200000000, 3},     // Wednesday
     };
     for (const Case& c : cases) {
         LocalDateTime t = LocalDateTime::Make(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms);

@@ -1,9 +1,9 @@
 #include "engine/core/device.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
@@ -20,27 +20,35 @@ TEST(Device, OpenUrlPassesOnlyPlainWebAddresses) {
     engine::Device::SetUrlOpener(&RecordOpen);
     g_opened.clear();
     engine::ConsoleCapture capture;
-    const char* refused[] = {"", "javascript:alert(1)", "file:///etc/passwd", "http://", "https:///path",
-                             "http://a b", "http://a\nb", "ftp://host/x", "--help", "xdg-open http://a"};
+    const char* refused[] = {
+        "",           "javascript:alert(1)", "file:///etc/passwd", "http://", "https:///path",
+        "http://a b", "http://a\nb",         "ftp://host/x",       "--help",  "xdg-open http://a"};
     for (const char* url : refused) EXPECT_FALSE(engine::Device::OpenURL(url)) << url;
     EXPECT_TRUE(g_opened.empty());
     EXPECT_EQ(capture.Count(engine::ConsoleLevel::Error), static_cast<int>(std::size(refused)));
 
     EXPECT_TRUE(engine::Device::OpenURL("https://example.org/privacy?x=1&y=$(id)"));
     EXPECT_TRUE(engine::Device::OpenURL("HTTP://example.org"));
-    EXPECT_EQ(g_opened, (std::vector<std::string>{"https://example.org/privacy?x=1&y=$(id)", "HTTP://example.org"}));
+    EXPECT_EQ(g_opened,
+              (std::vector<std::string>{"https://example.org/privacy?x=1&y=$(id)", "HTTP://example.org"}));
     engine::Device::SetUrlOpener(nullptr);
 }
 
 TEST(Device, LanguageFromLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.UTF-8", "ChineseTraditional"},
-        {"zh-Hant", "ChineseTraditional"},    {"zh", "ChineseSimplified"},
-        {"en_US.UTF-8", "English"},           {"C", "English"},
-        {"POSIX", "English"},                 {"ja_JP", "Japanese"},
-        {"pt_BR.utf8@euro", "Portuguese"},    {"xx_YY", "Unknown"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW.UTF-8", "ChineseTraditional"},
+        {"zh-Hant", "ChineseTraditional"},
+        {"zh", "ChineseSimplified"},
+        {"en_US.UTF-8", "English"},
+        {"C", "English"},
+        {"POSIX", "English"},
+        {"ja_JP", "Japanese"},
+        {"pt_BR.utf8@euro", "Portuguese"},
+        {"xx_YY", "Unknown"},
     };
-    for (const auto& [locale, name] : cases) EXPECT_EQ(engine::Device::LanguageFromLocale(locale), name) << locale;
+    for (const auto& [locale, name] : cases)
+        EXPECT_EQ(engine::Device::LanguageFromLocale(locale), name) << locale;
 }
 
 TEST(Device, OverridesAndQuitRequest) {

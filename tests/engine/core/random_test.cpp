@@ -1,11 +1,11 @@
 #include "engine/core/random.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <set>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 

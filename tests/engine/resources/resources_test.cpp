@@ -51,7 +51,8 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionIgnoringCase) {
         EXPECT_TRUE(Resources::Exists(c.path)) << c.path;
     }
     EXPECT_EQ(Resources::Load("Cfgs/LevelCfg")->FilePath, _dir / "Cfgs/LevelCfg.json");
-    for (const char* missing : {"", "Cfgs/LevelCfg.json", "Cfgs", "Cfgs/Missing", "Cfgs/.hidden", "../etc/passwd"}) {
+    for (const char* missing :
+         {"", "Cfgs/LevelCfg.json", "Cfgs", "Cfgs/Missing", "Cfgs/.hidden", "../etc/passwd"}) {
         EXPECT_EQ(Resources::Load(missing), nullptr) << missing;
         EXPECT_FALSE(Resources::Exists(missing)) << missing;
     }

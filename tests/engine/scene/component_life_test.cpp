@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
 
@@ -105,7 +105,8 @@ TEST_F(SceneTest, InactiveParentsHoldBackAwakeUntilActivated) {
     EXPECT_EQ(TakeLog(), (Log{"c.Start", "c.Update", "c.LateUpdate"}));
     late->SetEnabled(true);
     _scene.Tick();
-    EXPECT_EQ(TakeLog(), (Log{"c.OnEnable", "c.Start", "c.Update", "c.Update", "c.LateUpdate", "c.LateUpdate"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"c.OnEnable", "c.Start", "c.Update", "c.Update", "c.LateUpdate", "c.LateUpdate"}));
 }
 
 TEST_F(SceneTest, DestroyAndCreateDuringUpdate) {
@@ -128,7 +129,7 @@ TEST_F(SceneTest, DestroyAndCreateDuringUpdate) {
     _scene.Tick();
     EXPECT_EQ(TakeLog(), (Log{"a.Update", "b.OnDisable", "b.OnDestroy", "d.Awake", "d.OnEnable", "c.Update",
                               "a.LateUpdate", "c.LateUpdate", "c.OnDisable", "c.OnDestroy", "a.OnDisable",
-                              "a.OnDestroy"}));  // deferred destroys in the order asked
+                              "a.OnDestroy"}));       // deferred destroys in the order asked
     EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);  // the object stays, its component went
     _scene.Tick();
     EXPECT_EQ(TakeLog(), (Log{"d.Start", "d.Update", "d.LateUpdate"}));

@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/core/console.h"
 #include "engine/scene/rect_transform.h"
@@ -91,7 +91,7 @@ TEST_F(HierarchyTest, LookupsHonourInactiveObjectsAndPaths) {
 
     EXPECT_EQ(GameObject::Find("Wnd"), wnd);
     EXPECT_EQ(GameObject::Find("UGUIRoot/Wnd"), wnd);
-    EXPECT_EQ(GameObject::Find("Deep"), nullptr);  // scene-wide search sees active objects only
+    EXPECT_EQ(GameObject::Find("Deep"), nullptr);           // scene-wide search sees active objects only
     EXPECT_EQ(GameObject::Find("Fixed/UIButtonCfg"), cfg);  // a name with a slash
     EXPECT_EQ(GameObject::Find(""), nullptr);
 

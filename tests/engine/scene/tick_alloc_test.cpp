@@ -2,7 +2,6 @@
 
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
-
 #include "tests/engine/core/alloc_counter.h"
 
 namespace {
