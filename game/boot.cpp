@@ -16,6 +16,9 @@
 #include "game/states/lobby_state.h"
 #include "game/states/login_state.h"
 #include "game/states/star_state.h"
+#if MT_HAS_ASSET
+#include "asset/asset_mgr.h"
+#endif
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
@@ -25,13 +28,30 @@
 
 namespace game {
 
+namespace {
+
+// The managers above the framework join its order here, each at its slot.
+void InstallUpperSteps() {
+#if MT_HAS_ASSET
+    fw::EngineBoot::SetStep(fw::BootSlot::AssetMgr, {[] { asset::AssetMgr::GetInstance(); },
+                                                     [] {
+                                                         if (!asset::AssetMgr::IsValidate()) return;
+                                                         asset::AssetMgr::GetInstance()->Destroy();
+                                                         asset::AssetMgr::DestroyInstance();
+                                                     }});
+#endif
+    // Texts, downloads, windows (and the window manager's frame), common UI, audio and the
+    // server time join the same way as they arrive.
+}
+
+}  // namespace
+
 void Boot::StartFramework(engine::Component& entry) {
     engine::Object::DontDestroyOnLoad(entry.GetGameObject());
     engine::Console::Log("<color=yellow>==== Monster Tiles: starting ====</color>");
     // Single touch: the pointer layer reports only the first touch point (once it exists).
     engine::Console::Log("--<color=yellow>Init VarnEngine Common</color> --");
-    // The packaged-resource, native-file, text, asset, download, window, audio and server
-    // time managers join through EngineBoot::SetStep as their layers install them.
+    InstallUpperSteps();
     fw::EngineBoot::InitCommon(true);
     // A fixed seed (--seed) replaces the clock's, so a run can be replayed exactly.
     if (engine::App* app = engine::App::Current(); app != nullptr && app->Options().Seed) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#if MT_HAS_ASSET
+#include "asset/asset_mgr.h"
+#endif
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
@@ -68,6 +71,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     ASSERT_TRUE(app.Frame());  // Start runs with the first frame
     ASSERT_TRUE(fw::StateMgr::IsValidate());
     EXPECT_EQ(game::GConst::StateKey::Launch, fw::StateMgr::GetInstance()->CurrentState());
+#if MT_HAS_ASSET
+    EXPECT_TRUE(asset::AssetMgr::IsValidate());
+#endif
     for (const char* key : {"StateLaunch", "StateLogin", "StateLobby", "StateStar"}) {
         EXPECT_NE(nullptr, fw::StateMgr::GetInstance()->GetState(key)) << key;
     }
