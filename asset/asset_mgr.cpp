@@ -4,7 +4,9 @@
 #include "asset/asset_processor.h"
 #include "engine/anim/animation_player.h"
 #include "engine/prefab/component_registry.h"
+#include "engine/render/graphic.h"
 #include "engine/render/render_components.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "framework/res/res_mgr.h"
 
@@ -20,6 +22,30 @@ void RegisterPrefabKinds() {
     done = true;
     engine::RegisterRenderComponents();
     engine::prefab::RegisterAnimPrefabComponents(engine::prefab::ComponentRegistry::Instance());
+    // Colour and alpha tracks of the named animations tint sprites and interface graphics.
+    engine::AnimationPlayer::SetColorAccess(
+        {[](engine::GameObject& go, engine::Color& c) {
+             if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
+                 c = s->GetColor();
+                 return true;
+             }
+             if (auto* g = go.GetComponent<engine::Graphic>()) {
+                 c = g->GetColor();
+                 return true;
+             }
+             return false;
+         },
+         [](engine::GameObject& go, const engine::Color& c) {
+             if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
+                 s->SetColor(c);
+                 return true;
+             }
+             if (auto* g = go.GetComponent<engine::Graphic>()) {
+                 g->SetColor(c);
+                 return true;
+             }
+             return false;
+         }});
 }
 }  // namespace
 
