@@ -6,7 +6,7 @@
 //   Update, LateUpdate   every frame while active and enabled
 //   OnDisable   each time it stops being active and enabled (also before destruction)
 //   OnDestroy   once, when destroyed (only if Awake ran)
-// OnApplicationPause / OnApplicationQuit reach every component of the scene.
+// OnApplicationPause / OnApplicationQuit reach every active and enabled component.
 // A component that does not override Update (or LateUpdate) costs nothing per frame: the
 // base versions take it out of that pass, so an override must never call them.
 

@@ -22,7 +22,7 @@ public:
 
     // A new active object under parent (nullptr: a root of Scene::Current(), or of the parent's scene).
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
-    // A root object of any scene that is active, by name or by a path "Root/child/grandchild".
+    // An active object of the current scene, by name or by a path "Root/child/grandchild".
     static GameObject* Find(std::string_view nameOrPath);
 
     const std::string& Name() const { return _name; }
