@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 namespace engine {
 
@@ -104,21 +106,88 @@ void FrameBuffer::Resize(int width, int height) {
     _stencil.assign(static_cast<size_t>(width) * height, 0);
 }
 
-Compositor::Compositor(FrameBuffer& target) : _fb(target) { ResetClip(); }
+Compositor::Compositor(FrameBuffer& target, bool deferred) : _fb(target), _deferred(deferred) { ResetClip(); }
+
+Compositor::~Compositor() { Flush(); }
 
 void Compositor::Clear(uint32_t argb) {
+    if (_deferred) {
+        Command c;
+        c.Kind = Command::Type::Clear;
+        c.Color = argb;
+        _commands.push_back(std::move(c));
+        return;
+    }
     std::fill(_fb.Color().Pixels.begin(), _fb.Color().Pixels.end(), argb);
-    ClearStencil();
+    std::fill(_fb.Stencil().begin(), _fb.Stencil().end(), 0);
 }
 
-void Compositor::ClearStencil() { std::fill(_fb.Stencil().begin(), _fb.Stencil().end(), 0); }
+void Compositor::ClearStencil() {
+    if (_deferred) {
+        Command c;
+        c.Kind = Command::Type::ClearStencil;
+        _commands.push_back(std::move(c));
+        return;
+    }
+    std::fill(_fb.Stencil().begin(), _fb.Stencil().end(), 0);
+}
+
+void Compositor::RunBand(const IntRect& band) {
+    const size_t w = static_cast<size_t>(_fb.Width());
+    for (const Command& c : _commands) {
+        switch (c.Kind) {
+            case Command::Type::Clear:
+                std::fill(_fb.Color().Pixels.begin() + band.Y0 * w, _fb.Color().Pixels.begin() + band.Y1 * w, c.Color);
+                std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
+                break;
+            case Command::Type::ClearStencil:
+                std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
+                break;
+            case Command::Type::Draw: {
+                IntRect clip = c.Clip.Intersect(band);
+                if (!clip.Empty()) DrawNow(c.Quad, clip);
+                break;
+            }
+            case Command::Type::Mask: {
+                IntRect clip = c.Clip.Intersect(band);
+                if (!clip.Empty()) MaskNow(c.Quad, c.Cutoff, clip);
+                break;
+            }
+        }
+    }
+}
+
+void Compositor::Flush() {
+    if (_commands.empty()) return;
+    const int h = _fb.Height(), w = _fb.Width();
+    static const int threads = [] {
+        // MT_RENDER_THREADS=1 draws on the calling thread only (measurements, debugging).
+        if (const char* env = std::getenv("MT_RENDER_THREADS")) return std::max(1, std::atoi(env));
+        return static_cast<int>(std::thread::hardware_concurrency());
+    }();
+    int bands = std::clamp(threads, 1, kMaxBands);
+    bands = std::min(bands, std::max(1, h / 64));
+    if (bands == 1) {
+        RunBand({0, 0, w, h});
+    } else {
+        // Horizontal bands are independent: every band replays the whole list inside itself,
+        // so the order of drawing, and the result, are exactly those of one pass.
+        std::vector<std::thread> workers;
+        workers.reserve(static_cast<size_t>(bands - 1));
+        for (int b = 1; b < bands; ++b)
+            workers.emplace_back([this, b, bands, h, w] { RunBand({0, h * b / bands, w, h * (b + 1) / bands}); });
+        RunBand({0, 0, w, h / bands});
+        for (auto& t : workers) t.join();
+    }
+    _commands.clear();
+}
 
 void Compositor::SetClip(const IntRect& clip) { _clip = clip.Intersect({0, 0, _fb.Width(), _fb.Height()}); }
 
 void Compositor::ResetClip() { _clip = {0, 0, _fb.Width(), _fb.Height()}; }
 
 template <class PixelOp>
-void Compositor::Raster(const DrawQuad& q, PixelOp&& op) {
+void Compositor::Raster(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
     if (!q.Tex || q.Tex->Empty()) return;
     const Texture& tex = *q.Tex;
     float w = q.U1 - q.U0, h = q.V1 - q.V0;
@@ -137,7 +206,7 @@ void Compositor::Raster(const DrawQuad& q, PixelOp&& op) {
     if (!(maxX > minX) || !(maxY > minY) || maxX < -1e6f || minX > 1e6f || maxY < -1e6f || minY > 1e6f) return;
     IntRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                 static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY))};
-    box = box.Intersect(_clip);
+    box = box.Intersect(clip);
     if (box.Empty()) return;
 
     const int fbw = _fb.Width();
@@ -167,10 +236,68 @@ void Compositor::Raster(const DrawQuad& q, PixelOp&& op) {
     }
 }
 
-void Compositor::Draw(const DrawQuad& q) {
-    if (q.A <= 0.0f) return;
+// The common case of a quad that is only scaled and moved: one span per frame, one texel row
+// per frame row, and texel columns stepped in 16.16 fixed point.
+template <class PixelOp>
+void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
+    if (!q.Tex || q.Tex->Empty()) return;
+    const Texture& tex = *q.Tex;
+    const float w = q.U1 - q.U0, h = q.V1 - q.V0;
+    const float A = q.ToFrame.A, D = q.ToFrame.D, Tx = q.ToFrame.Tx, Ty = q.ToFrame.Ty;
+    if (!(w > 0) || !(h > 0) || !(std::fabs(A) > 1e-9f) || !(std::fabs(D) > 1e-9f)) return;
+    float x0 = Tx, x1 = Tx + A * w, y0 = Ty, y1 = Ty + D * h;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    if (!(x1 > x0) || !(y1 > y0) || x1 < -1e6f || x0 > 1e6f || y1 < -1e6f || y0 > 1e6f) return;
+    IntRect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+                static_cast<int>(std::ceil(y1))};
+    box = box.Intersect(clip);
+    if (box.Empty()) return;
+    const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
+    const int texMaxY = std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1);
+    const int texMinX = std::max(0, static_cast<int>(q.U0));
+    const int texMinY = std::max(0, static_cast<int>(q.V0));
+    if (texMaxX < texMinX || texMaxY < texMinY) return;
+    const float invA = 1.0f / A, invD = 1.0f / D;
+    int lo = box.X0, hi = box.X1;
+    SolveSpan((box.X0 + 0.5f - Tx) * invA, invA, w, box.X0, lo, hi);
+    if (lo >= hi) return;
+    const int64_t du = static_cast<int64_t>(std::llround(invA * 65536.0));
+    const int64_t uStart = static_cast<int64_t>(std::llround((q.U0 + (lo + 0.5f - Tx) * invA) * 65536.0));
+    const int fbw = _fb.Width();
+    for (int y = box.Y0; y < box.Y1; ++y) {
+        float v = (y + 0.5f - Ty) * invD;
+        if (v < 0 || v >= h) continue;
+        int ty = std::clamp(static_cast<int>(q.V0 + v), texMinY, texMaxY);
+        const uint32_t* src = &tex.Pixels[static_cast<size_t>(ty) * tex.Width];
+        uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
+        const size_t stencilRow = static_cast<size_t>(y) * fbw;
+        int64_t u = uStart;
+        for (int x = lo; x < hi; ++x, u += du) {
+            int tx = static_cast<int>(u >> 16);
+            tx = tx < texMinX ? texMinX : (tx > texMaxX ? texMaxX : tx);
+            op(row[x], src[tx], stencilRow + x);
+        }
+    }
+}
+
+void Compositor::Draw(const DrawQuad& q, std::shared_ptr<const Texture> keep) {
+    if (q.A <= 0.0f || !q.Tex) return;
     if (q.Radial && q.RadialAmount <= 0.0f) return;
     ++_quads;
+    if (_deferred) {
+        Command c;
+        c.Kind = Command::Type::Draw;
+        c.Quad = q;
+        c.Clip = _clip;
+        c.Keep = std::move(keep);
+        _commands.push_back(std::move(c));
+        return;
+    }
+    DrawNow(q, _clip);
+}
+
+void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
     Shade shade;
     shade.Ta = ToFixed(q.A);
     // Texels are premultiplied, so the tint's colour is too.
@@ -195,14 +322,44 @@ void Compositor::Draw(const DrawQuad& q) {
         return true;
     };
 
+    const bool axisAligned = !radial && std::fabs(q.ToFrame.B) < 1e-7f && std::fabs(q.ToFrame.C) < 1e-7f;
+    if (axisAligned && q.Tex && q.Tex->Solid && !q.Tex->Empty()) {
+        // One colour (plain images, dimmers): shade it once.
+        const uint32_t c = shade.Plain ? q.Tex->Pixels[0] : shade.Apply(q.Tex->Pixels[0]);
+        if (!(c >> 24)) return;
+        if (mask == MaskMode::None) RasterAxis(q, clip, [c](uint32_t& d, uint32_t, size_t) { Over(d, c); });
+        else
+            RasterAxis(q, clip, [c, stencil, mask](uint32_t& d, uint32_t, size_t si) {
+                if ((mask == MaskMode::VisibleInsideMask) == (stencil[si] != 0)) Over(d, c);
+            });
+        return;
+    }
+    if (axisAligned) {
+        if (mask == MaskMode::None && shade.Plain && q.Tex->Opaque) {
+            RasterAxis(q, clip, [](uint32_t& d, uint32_t s, size_t) { d = s; });
+        } else if (mask == MaskMode::None && shade.Plain) {
+            RasterAxis(q, clip, [](uint32_t& d, uint32_t s, size_t) { Over(d, s); });
+        } else if (mask == MaskMode::None) {
+            RasterAxis(q, clip, [&shade](uint32_t& d, uint32_t s, size_t) {
+                if (s >> 24) Over(d, shade.Apply(s));
+            });
+        } else {
+            const bool inside = mask == MaskMode::VisibleInsideMask;
+            RasterAxis(q, clip, [&shade, stencil, inside](uint32_t& d, uint32_t s, size_t si) {
+                if (!(s >> 24) || inside != (stencil[si] != 0)) return;
+                Over(d, shade.Plain ? s : shade.Apply(s));
+            });
+        }
+        return;
+    }
     if (shade.Plain && mask == MaskMode::None && !radial) {
-        Raster(q, [](uint32_t& d, size_t, uint32_t s, float, float, float, float) { Over(d, s); });
+        Raster(q, clip, [](uint32_t& d, size_t, uint32_t s, float, float, float, float) { Over(d, s); });
     } else if (mask == MaskMode::None && !radial) {
-        Raster(q, [&](uint32_t& d, size_t, uint32_t s, float, float, float, float) {
+        Raster(q, clip, [&](uint32_t& d, size_t, uint32_t s, float, float, float, float) {
             if (s >> 24) Over(d, shade.Apply(s));
         });
     } else {
-        Raster(q, [&](uint32_t& d, size_t si, uint32_t s, float u, float v, float w, float h) {
+        Raster(q, clip, [&](uint32_t& d, size_t si, uint32_t s, float u, float v, float w, float h) {
             if (!(s >> 24) || !pass(si, u, v, w, h)) return;
             Over(d, shade.Plain ? s : shade.Apply(s));
         });
@@ -210,9 +367,28 @@ void Compositor::Draw(const DrawQuad& q) {
 }
 
 void Compositor::WriteMask(const DrawQuad& q, float alphaCutoff) {
+    if (_deferred) {
+        Command c;
+        c.Kind = Command::Type::Mask;
+        c.Quad = q;
+        c.Clip = _clip;
+        c.Cutoff = alphaCutoff;
+        _commands.push_back(std::move(c));
+        return;
+    }
+    MaskNow(q, alphaCutoff, _clip);
+}
+
+void Compositor::MaskNow(const DrawQuad& q, float alphaCutoff, const IntRect& clip) {
     uint32_t cutoff = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
     uint8_t* stencil = _fb.Stencil().data();
-    Raster(q, [&](uint32_t&, size_t si, uint32_t s, float, float, float, float) {
+    if (std::fabs(q.ToFrame.B) < 1e-7f && std::fabs(q.ToFrame.C) < 1e-7f) {
+        RasterAxis(q, clip, [stencil, cutoff](uint32_t&, uint32_t s, size_t si) {
+            if ((s >> 24) > cutoff) stencil[si] = 1;
+        });
+        return;
+    }
+    Raster(q, clip, [&](uint32_t&, size_t si, uint32_t s, float, float, float, float) {
         if ((s >> 24) > cutoff) stencil[si] = 1;
     });
 }

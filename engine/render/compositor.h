@@ -4,6 +4,7 @@
 // draw through it, so a window and a headless run show the very same pixels.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -61,7 +62,10 @@ private:
 
 class Compositor {
 public:
-    explicit Compositor(FrameBuffer& target);
+    // Immediate by default; deferred, the calls are recorded and Flush() draws them all, in
+    // horizontal bands on several threads.
+    explicit Compositor(FrameBuffer& target, bool deferred = false);
+    ~Compositor();
 
     void Clear(uint32_t argb);
     void ClearStencil();
@@ -69,20 +73,39 @@ public:
     void ResetClip();
     const IntRect& Clip() const { return _clip; }
 
-    void Draw(const DrawQuad& q);
+    // keep holds the texture alive until a deferred draw has run.
+    void Draw(const DrawQuad& q, std::shared_ptr<const Texture> keep = nullptr);
     // Marks the stencil wherever the quad's texels are more opaque than the cutoff.
     void WriteMask(const DrawQuad& q, float alphaCutoff);
+    void Flush();
 
     int QuadsDrawn() const { return _quads; }
     void ResetStats() { _quads = 0; }
 
 private:
+    struct Command {
+        enum class Type { Clear, ClearStencil, Draw, Mask } Kind = Type::Draw;
+        DrawQuad Quad;
+        IntRect Clip;
+        uint32_t Color = 0;
+        float Cutoff = 0;
+        std::shared_ptr<const Texture> Keep;
+    };
+    static constexpr int kMaxBands = 4;
+
+    void DrawNow(const DrawQuad& q, const IntRect& clip);
+    void MaskNow(const DrawQuad& q, float alphaCutoff, const IntRect& clip);
+    void RunBand(const IntRect& band);
     template <class PixelOp>
-    void Raster(const DrawQuad& q, PixelOp&& op);
+    void Raster(const DrawQuad& q, const IntRect& clip, PixelOp&& op);
+    template <class PixelOp>
+    void RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op);
 
     FrameBuffer& _fb;
     IntRect _clip;
     int _quads = 0;
+    bool _deferred = false;
+    std::vector<Command> _commands;
 };
 
 // Packs a straight-alpha colour (0..1 floats) into premultiplied ARGB.

@@ -13,6 +13,7 @@ const Texture* WhiteTexture() {
     static const std::unique_ptr<Texture> tex = [] {
         auto t = std::make_unique<Texture>(4, 4);
         std::fill(t->Pixels.begin(), t->Pixels.end(), 0xFFFFFFFFu);
+        t->Solid = true;
         return t;
     }();
     return tex.get();

@@ -47,7 +47,7 @@ struct Item {
 
 void SceneRenderer::Render(FrameBuffer& frame) {
     _stats = {};
-    Compositor c(frame);
+    Compositor c(frame, true);
     const int H = frame.Height();
     for (Canvas* cv : Canvas::All())
         if (cv->IsRootCanvas()) cv->UpdateLayout();
@@ -146,6 +146,7 @@ void SceneRenderer::Render(FrameBuffer& frame) {
         return a->Serial() < b->Serial();
     });
     for (Canvas* cv : overlays) DrawCanvas(c, cv, H);
+    c.Flush();
     _stats.Quads = c.QuadsDrawn();
 }
 

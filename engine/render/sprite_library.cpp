@@ -537,6 +537,7 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
         std::memcpy(&tex->Pixels[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
                     static_cast<size_t>(w) * 4);
     cairo_surface_destroy(surf);
+    tex->Opaque = std::all_of(tex->Pixels.begin(), tex->Pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
 
     auto s = Sprite::FromTexture(name, tex, static_cast<float>(Num(desc, "ppu", 100)));
     if (auto p = desc.find("pivot"); p != desc.end() && p->is_array() && p->size() == 2) {

@@ -69,7 +69,7 @@ void Text::Draw(const DrawContext& ctx) {
     DrawQuad q = MakeQuad(ctx, m, img.Tex.get(), 0, 0, static_cast<float>(img.Tex->Width),
                           static_cast<float>(img.Tex->Height), x0, y0, x1, y1);
     q.A = alpha;
-    ctx.Target->Draw(q);
+    ctx.Target->Draw(q, img.Tex);  // the cache may drop the image before a deferred draw runs
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ struct Texture {
     int Width = 0;
     int Height = 0;
     std::vector<uint32_t> Pixels;  // row-major, top row first, premultiplied 0xAARRGGBB
+    bool Solid = false;            // every texel is the same: drawn as a flat colour
+    bool Opaque = false;           // every texel is fully opaque: drawn by copying
 
     Texture() = default;
     Texture(int width, int height);
