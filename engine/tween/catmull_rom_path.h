@@ -19,6 +19,11 @@ public:
     Vector3 SegmentPoint(int segment, float u) const;
     float Length() const { return _samples.empty() ? 0.0f : _samples.back().Distance; }
     const std::vector<Vector3>& Points() const { return _points; }
+    // Room for a curve of that many points, so building it later allocates nothing.
+    void Reserve(size_t points, int resolution) {
+        _points.reserve(points);
+        if (points > 1) _samples.reserve((points - 1) * static_cast<size_t>(resolution < 1 ? 1 : resolution) + 1);
+    }
     void Clear() {
         _points.clear();
         _samples.clear();

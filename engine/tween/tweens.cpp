@@ -456,8 +456,11 @@ TweenHandle Tweens::LocalRotate(GameObject* go, Vector3 e, float d) { return Tra
 TweenHandle Tweens::Path(GameObject* go, const std::vector<Vector3>& waypoints, float duration, int resolution, bool local) {
     if (!go) return {};
     Tween* t = TweenOps::NewOn(TweenKind::Path, go, duration, 0x07);
+    // Room for the start point too: the curve is built when the tween starts, mid-frame.
+    t->_waypoints.reserve(waypoints.size() + 1);
     t->_waypoints.assign(waypoints.begin(), waypoints.end());
     t->_resolution = std::max(1, resolution);
+    t->_path.Reserve(waypoints.size() + 1, t->_resolution);
     t->_pathLocal = local;
     return Wrap(t);
 }
