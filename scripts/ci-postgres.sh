@@ -53,7 +53,7 @@ mt_ci_postgres() {
     port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     echo "$port" | "${as[@]}" tee "$root/port" >/dev/null
     if ! "${as[@]}" "$pgbin/pg_ctl" -D "$root/data" -l "$root/server.log" -w -t 30 \
-        -o "-p $port -k $root -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null 2>&1; then
+        -o "-p $port -k $root -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300" start >/dev/null 2>&1; then
       echo "ci-postgres: the server did not start (see $root/server.log); postgres tests will skip"
       return 0
     fi

@@ -1,6 +1,7 @@
 #include "server/game_rules.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <map>
 
@@ -126,7 +127,9 @@ template <class Rsp>
 RuleAnswer Ok(Rsp& rsp) {
     rsp.code = NetCode::Ok;
     rsp.message = "ok";
-    return {NetCode::Ok, ToJson(rsp), {}};
+    RuleAnswer a;
+    a.Write = [r = std::move(rsp)] { return ToJson(r); };
+    return a;
 }
 
 RuleAnswer StorageFailure() { return GameRules::Refuse(NetCode::ServerError, "storage failure"); }
@@ -173,7 +176,11 @@ RuleAnswer GameRules::Refuse(int code, std::string message) {
     protocol::NetRsp rsp;
     rsp.code = code;
     rsp.message = message;
-    return {code, ToJson(rsp), std::move(message)};
+    RuleAnswer a;
+    a.Code = code;
+    a.Body = ToJson(rsp);
+    a.Why = std::move(message);
+    return a;
 }
 
 PlayerState GameRules::NewPlayerState() const {
@@ -670,19 +677,44 @@ RuleAnswer GameRules::Rank(StorageTx& tx, int64_t playerId, Board board, int64_t
     const int64_t period = board == Board::Total    ? 0
                            : board == Board::Weekly ? UtcCalendar::IsoWeekKey(now)
                                                     : UtcCalendar::DayNumber(now);
-    protocol::RankData d;
-    auto rows = tx.TopScores(board, period, _options.RankSize);
+    const double clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const auto key = std::make_pair(static_cast<int>(board), period);
+    std::string lines;
+    {
+        std::lock_guard<std::mutex> lock(_rankMutex);
+        auto it = _rankCache.find(key);
+        if (it != _rankCache.end() && clock - it->second.ReadAt < _options.RankCacheSeconds) lines = it->second.LinesJson;
+    }
+    if (lines.empty()) {
+        auto rows = tx.TopScores(board, period, _options.RankSize);
+        if (tx.Failed()) return StorageFailure();
+        std::vector<protocol::RankPlayerInfo> top;
+        int rank = 0;
+        for (const auto& r : rows) top.push_back({r.Name, r.Avatar, Clamp32(r.Score), ++rank});
+        lines = ToJson(top);
+        std::lock_guard<std::mutex> lock(_rankMutex);
+        // Old periods (yesterday, last week) fall out as new ones come in.
+        for (auto it = _rankCache.begin(); it != _rankCache.end();) {
+            it = clock - it->second.ReadAt > 60.0 ? _rankCache.erase(it) : std::next(it);
+        }
+        _rankCache[key] = CachedTop{clock, lines};
+    }
     auto own = tx.RankOf(board, period, playerId);
     if (tx.Failed()) return StorageFailure();
-    int rank = 0;
-    for (const auto& r : rows) d.rank_arr.push_back({r.Name, r.Avatar, Clamp32(r.Score), ++rank});
+    protocol::RankData d;
     if (own) {
         d.player_rank = Clamp32(own->first);
         d.player_score = Clamp32(own->second);
     }
-    protocol::RankRsp rsp;
-    rsp.data = std::move(d);
-    return Ok(rsp);
+    // The answer as the record writer would write it, with the shared top list spliced in
+    // instead of being written again for every reader.
+    RuleAnswer a;
+    a.Write = [d, lines = std::move(lines)] {
+        std::string head = "{\"code\":0,\"message\":\"ok\",\"data\":{\"player_rank\":" + std::to_string(d.player_rank) +
+                           ",\"player_score\":" + std::to_string(d.player_score) + ",\"rank_arr\":";
+        return head + lines + "}}";
+    };
+    return a;
 }
 
 }  // namespace server

@@ -4,9 +4,14 @@
 // with a code other than 0 it has changed nothing and the transaction is rolled back.
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
 #include <string>
 
 #include "engine/core/json_record.h"
+#include "protocol/rank_proto.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
 #include "server/storage.h"
@@ -17,11 +22,18 @@ struct RuleAnswer {
     int Code = 0;
     std::string Body;
     std::string Why;  // for the log on a refusal
+    // A success is written out by this after the transaction has ended, so the writing does
+    // not hold the database for other players.
+    std::function<std::string()> Write;
+    std::string Text() { return Write ? Write() : Body; }
 };
 
 struct RuleOptions {
     int64_t TokenTtlSeconds = 7 * 24 * 3600;
     int RankSize = 50;
+    // How long a ranking's top list is reused before it is read again; the player's own rank
+    // and score are always read fresh.
+    double RankCacheSeconds = 1.0;
 };
 
 class GameRules {
@@ -53,8 +65,15 @@ public:
     static constexpr int S_MaxPropUses = 1000;
 
 private:
+    struct CachedTop {
+        double ReadAt = -1e18;
+        std::string LinesJson;  // the rank_arr member's text
+    };
+
     const GameTables& _tables;
     RuleOptions _options;
+    mutable std::mutex _rankMutex;
+    mutable std::map<std::pair<int, int64_t>, CachedTop> _rankCache;
 };
 
 }  // namespace server

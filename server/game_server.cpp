@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -37,13 +39,23 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
     } else {
         _http = std::make_unique<httplib::Server>();
     }
+    // The library listens with a backlog of 5; a burst of reconnecting clients overflows it
+    // and waits a whole second for the SYN to be sent again. Remember the listening socket so
+    // Bind can widen the backlog.
+    _http->set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        _listenSocket = sock;
+    });
     const int threads = _settings.Threads;
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Without it every keep-alive answer waits for the peer's delayed ACK.
     _http->set_tcp_nodelay(true);
     _http->set_payload_max_length(_settings.BodyLimit);
-    _http->set_keep_alive_max_count(100000);
-    _http->set_keep_alive_timeout(30);
+    // A keep-alive connection holds a pool thread while it lasts: closing it after a few
+    // requests lets every waiting connection have its turn (the client reconnects at once).
+    _http->set_keep_alive_max_count(static_cast<size_t>(_settings.KeepAliveMax));
+    _http->set_keep_alive_timeout(5);
     _http->set_read_timeout(10, 0);
     _http->set_write_timeout(10, 0);
 
@@ -84,6 +96,7 @@ bool GameServer::Bind(std::string& error) {
         error = "cannot listen on " + _settings.Address + ":" + std::to_string(_settings.Port);
         return false;
     }
+    if (_listenSocket >= 0) ::listen(_listenSocket, 1024);
     return true;
 }
 
@@ -129,30 +142,32 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
         if (pid == body->end() || !pid->is_number_integer()) return refuse(NetCode::BadRequest, "player_id missing");
     }
 
-    auto tx = _storage.Begin(kind != Kind::Read);
-    if (!tx) return refuse(NetCode::ServerError, "storage unavailable");
     RuleAnswer result;
-    if (kind == Kind::Login) {
-        result = _rules.Login(*tx, *body, now);
-    } else {
-        auto playerId = tx->LookupToken(tokenHash, now);
-        if (!playerId) {
-            return tx->Failed() ? refuse(NetCode::ServerError, "storage failure")
-                                : refuse(NetCode::BadToken, "unknown or expired token");
+    const int64_t bodyPlayer = kind == Kind::Login ? 0 : (*body)["player_id"].get<int64_t>();
+    // Runs inside the request's transaction; answers whether its changes are to be kept.
+    auto job = [&](StorageTx& tx) {
+        if (kind == Kind::Login) {
+            result = _rules.Login(tx, *body, now);
+        } else {
+            auto playerId = tx.LookupToken(tokenHash, now);
+            if (!playerId) {
+                result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
+                                     : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");
+            } else if (bodyPlayer != *playerId) {
+                result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
+            } else {
+                result = (this->*rule)(tx, *playerId, *body, now);
+            }
         }
-        if ((*body)["player_id"].get<int64_t>() != *playerId) {
-            return refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
-        }
-        result = (this->*rule)(*tx, *playerId, *body, now);
-    }
+        return result.Code == NetCode::Ok;
+    };
+    if (!_storage.Run(kind != Kind::Read, job)) return refuse(NetCode::ServerError, "storage failure");
     if (result.Code != NetCode::Ok) {
-        // Nothing of a refused request is kept; the transaction rolls back on destruction.
+        // Nothing of a refused request is kept.
         ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " + std::to_string(result.Code) +
                            " (" + result.Why + ")");
-    } else if (!tx->Commit()) {
-        return refuse(NetCode::ServerError, "commit failed");
     }
-    res.set_content(result.Body, kJson);
+    res.set_content(result.Text(), kJson);
 }
 
 }  // namespace server

@@ -61,6 +61,7 @@ private:
     RateLimiter _limiter;
     std::unique_ptr<httplib::Server> _http;
     int _port = 0;
+    int _listenSocket = -1;
 };
 
 }  // namespace server

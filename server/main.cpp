@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         ServerLog::Error("cannot load the tables from " + settings.ContentDir + ": " + error);
         return 1;
     }
-    auto storage = Storage::Open(settings.Database, settings.Threads, error);
+    auto storage = Storage::Open(settings.Database, settings.DbConnections, error);
     if (!storage) {
         ServerLog::Error(error);
         return 1;

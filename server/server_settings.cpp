@@ -55,12 +55,14 @@ const Option kOptions[] = {
     {"tls-cert", "MT_TLS_CERT", "TLS certificate file; HTTPS when given with --tls-key"},
     {"tls-key", "MT_TLS_KEY", "TLS private key file"},
     {"content-dir", "MT_CONTENT_DIR", "content directory holding Cfgs/"},
-    {"threads", "MT_SERVER_THREADS", "worker threads (default twice the cores, at least 4)"},
+    {"threads", "MT_SERVER_THREADS", "worker threads, one per open connection (default 64)"},
+    {"db-connections", "MT_DB_CONNECTIONS", "PostgreSQL connections (default the smaller of threads and 16)"},
     {"body-limit", "MT_BODY_LIMIT", "largest request body in bytes (default 65536)"},
     {"freshness", "MT_FRESHNESS", "allowed timestamp distance in seconds (default 300)"},
     {"rate-limit", "MT_RATE_LIMIT", "requests per second per client, 0 = off (default 20)"},
     {"rate-burst", "MT_RATE_BURST", "burst size of the rate limit (default 60)"},
     {"rank-size", "MT_RANK_SIZE", "lines of a ranking answer (default 50)"},
+    {"keep-alive-max", "MT_KEEP_ALIVE_MAX", "requests per connection before it is closed (default 5)"},
     {"log-level", "MT_LOG_LEVEL", "debug, info, warning, error or none (default info)"},
 };
 
@@ -174,8 +176,9 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     text("content-dir", ContentDir);
     text("log-level", LogLevel);
     if (!integer("port", 0, 65535, Port) || !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
-        !integer("threads", 0, 1024, Threads) || !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
+        !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) || !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
         !integer("freshness", 1, 7 * 86400, FreshnessSeconds) || !integer("rank-size", 1, 1000, RankSize) ||
+        !integer("keep-alive-max", 1, 1000000, KeepAliveMax) ||
         !real("rate-limit", 0.0, RateLimitPerSecond) || !real("rate-burst", 1.0, RateBurst)) {
         return false;
     }
@@ -186,10 +189,7 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
         error = "--tls-cert and --tls-key go together";
         return false;
     }
-    if (Threads == 0) {
-        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        Threads = static_cast<int>(std::max(4u, cores * 2));
-    }
+    if (DbConnections == 0) DbConnections = std::min(Threads, 16);
     return true;
 }
 

@@ -18,12 +18,17 @@ struct ServerSettings {
     std::string TlsCertFile;
     std::string TlsKeyFile;
     std::string ContentDir;
-    int Threads = 0;                   // 0: twice the cores, at least 4
+    // A keep-alive connection holds a worker while it lasts, so the pool covers the connections
+    // expected at once; CPU work is bounded by the cores anyway and SQLite writes go to one
+    // writer thread (docs/server.md has the measurements).
+    int Threads = 64;
+    int DbConnections = 0;             // PostgreSQL pool; 0: the smaller of Threads and 16
     size_t BodyLimit = 64 * 1024;      // bytes
     int64_t FreshnessSeconds = 300;    // allowed distance of a request's timestamp from now
     double RateLimitPerSecond = 20.0;  // per client; 0 turns the limit off
     double RateBurst = 60.0;
     int RankSize = 50;
+    int KeepAliveMax = 5;              // requests per connection before the server closes it
     std::string LogLevel = "info";
     bool ShowHelp = false;
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <unordered_map>
 
@@ -18,6 +19,19 @@ struct SqliteConn {
     ~SqliteConn() {
         for (auto& [sql, stmt] : Statements) sqlite3_finalize(stmt);
         if (Db) sqlite3_close(Db);
+    }
+
+    // Transaction control runs often: through cached statements rather than parsed each time.
+    bool Control(const char* sql) {
+        sqlite3_stmt* s = Prepare(sql);
+        if (!s) return false;
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) {
+            ServerLog::Error(std::string("sqlite: ") + sqlite3_errmsg(Db) + " in " + sql);
+            return false;
+        }
+        return true;
     }
 
     bool Exec(const char* sql) {
@@ -58,7 +72,8 @@ struct SqliteConn {
         // Another process on the same file (a second server, a backup) is waited for, not failed.
         sqlite3_busy_timeout(conn->Db, 5000);
         // WAL with synchronous=NORMAL: a commit survives a killed process; see docs/server.md.
-        if (!conn->Exec("PRAGMA journal_mode=WAL") || !conn->Exec("PRAGMA synchronous=NORMAL")) {
+        if (!conn->Exec("PRAGMA journal_mode=WAL") || !conn->Exec("PRAGMA synchronous=NORMAL") ||
+            !conn->Exec("PRAGMA cache_size=-16000") || !conn->Exec("PRAGMA mmap_size=268435456")) {
             error = "cannot set up the database journal";
             return nullptr;
         }
@@ -80,16 +95,24 @@ std::string ColumnText(sqlite3_stmt* s, int i) {
 
 class SqliteTx : public StorageTx {
 public:
-    SqliteTx(SqliteStorage* owner, SqliteConn* conn, std::unique_lock<std::mutex> writeLock, bool write)
+    SqliteTx(SqliteStorage* owner, SqliteConn* conn, std::unique_lock<FairMutex> writeLock, bool write)
         : _owner(owner), _conn(conn), _writeLock(std::move(writeLock)), _write(write) {}
 
+    // A job's view of the writer thread's open transaction: its end is the batch's business.
+    static std::unique_ptr<SqliteTx> InBatch(SqliteConn* conn) {
+        auto tx = std::make_unique<SqliteTx>(nullptr, conn, std::unique_lock<FairMutex>(), true);
+        tx->_done = true;
+        tx->_batch = true;
+        return tx;
+    }
+
     ~SqliteTx() override {
-        if (!_done) _conn->Exec("ROLLBACK");
+        if (!_done) _conn->Control("ROLLBACK");
         if (!_write) _owner->ReleaseReader(_conn);
     }
 
     bool Start() {
-        if (_conn->Exec(_write ? "BEGIN IMMEDIATE" : "BEGIN")) return true;
+        if (_conn->Control(_write ? "BEGIN IMMEDIATE" : "BEGIN")) return true;
         _done = true;
         return false;
     }
@@ -221,14 +244,15 @@ public:
     }
 
     bool Commit() override {
+        if (_batch) return !_failed;
         if (_done) return false;
         _done = true;
         if (_failed) {
-            _conn->Exec("ROLLBACK");
+            _conn->Control("ROLLBACK");
             return false;
         }
-        if (!_conn->Exec("COMMIT")) {
-            _conn->Exec("ROLLBACK");
+        if (!_conn->Control("COMMIT")) {
+            _conn->Control("ROLLBACK");
             _failed = true;
             return false;
         }
@@ -286,14 +310,40 @@ private:
 
     SqliteStorage* _owner;
     SqliteConn* _conn;
-    std::unique_lock<std::mutex> _writeLock;
+    std::unique_lock<FairMutex> _writeLock;
     bool _write;
     bool _done = false;
+    bool _batch = false;
 };
 
 }  // namespace
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _writerStopping = true;
+    }
+    _queueSignal.notify_all();
+    if (_writerThread.joinable()) _writerThread.join();
+    {
+        std::lock_guard<std::mutex> lock(_stopMutex);
+        _stopping = true;
+    }
+    _stopSignal.notify_all();
+    if (_checkpointThread.joinable()) _checkpointThread.join();
+}
+
+void SqliteStorage::CheckpointLoop() {
+    std::unique_lock<std::mutex> lock(_stopMutex);
+    while (!_stopping) {
+        _stopSignal.wait_for(lock, std::chrono::milliseconds(500));
+        if (_stopping) break;
+        lock.unlock();
+        // PASSIVE never blocks a writer or a reader; what it cannot copy now waits for the next turn.
+        sqlite3_wal_checkpoint_v2(_checkpointer->Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
 
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string& error) {
     std::error_code ec;
@@ -303,6 +353,10 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     storage->_path = path;
     storage->_writer = SqliteConn::Open(path, error);
     if (!storage->_writer || !storage->Migrate(error)) return nullptr;
+    storage->_checkpointer = SqliteConn::Open(path, error);
+    if (!storage->_checkpointer || !storage->_writer->Exec("PRAGMA wal_autocheckpoint=0")) return nullptr;
+    storage->_checkpointThread = std::thread([s = storage.get()] { s->CheckpointLoop(); });
+    storage->_writerThread = std::thread([s = storage.get()] { s->WriterLoop(); });
     return storage;
 }
 
@@ -349,7 +403,7 @@ bool SqliteStorage::Migrate(std::string& error) {
 
 std::unique_ptr<StorageTx> SqliteStorage::Begin(bool write) {
     if (write) {
-        std::unique_lock<std::mutex> lock(_writeMutex);
+        std::unique_lock<FairMutex> lock(_writeMutex);
         auto tx = std::make_unique<SqliteTx>(this, _writer.get(), std::move(lock), true);
         if (!tx->Start()) return nullptr;
         return tx;
@@ -373,9 +427,60 @@ std::unique_ptr<StorageTx> SqliteStorage::Begin(bool write) {
         std::lock_guard<std::mutex> lock(_poolMutex);
         _readers.push_back(std::move(fresh));
     }
-    auto tx = std::make_unique<SqliteTx>(this, conn, std::unique_lock<std::mutex>(), false);
+    auto tx = std::make_unique<SqliteTx>(this, conn, std::unique_lock<FairMutex>(), false);
     if (!tx->Start()) return nullptr;
     return tx;
+}
+
+bool SqliteStorage::Run(bool write, const std::function<bool(StorageTx&)>& job) {
+    if (!write) return Storage::Run(false, job);
+    WriteJob w;
+    w.Fn = &job;
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    if (_writerStopping) return false;
+    _queue.push_back(&w);
+    _queueSignal.notify_one();
+    w.Signal.wait(lock, [&] { return w.Done; });
+    return w.Ok;
+}
+
+void SqliteStorage::WriterLoop() {
+    std::vector<WriteJob*> batch;
+    std::vector<char> ran, kept;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _queueSignal.wait(lock, [&] { return _writerStopping || !_queue.empty(); });
+            if (_queue.empty()) break;
+            batch.swap(_queue);
+        }
+        std::unique_lock<FairMutex> writeLock(_writeMutex);
+        SqliteConn& c = *_writer;
+        ran.assign(batch.size(), 0);
+        kept.assign(batch.size(), 0);
+        const bool began = c.Control("BEGIN IMMEDIATE");
+        for (size_t i = 0; began && i < batch.size(); ++i) {
+            if (!c.Control("SAVEPOINT request")) continue;
+            auto tx = SqliteTx::InBatch(&c);
+            const bool keep = (*batch[i]->Fn)(*tx) && !tx->Failed();
+            // A refused or failed request takes back exactly its own changes.
+            if (!keep) c.Control("ROLLBACK TO request");
+            if (!c.Control("RELEASE request")) continue;
+            ran[i] = 1;
+            kept[i] = keep ? 1 : 0;
+        }
+        bool committed = began && c.Control("COMMIT");
+        if (began && !committed) c.Control("ROLLBACK");
+        writeLock.unlock();
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            // A request that kept nothing is answered as decided even if the batch failed.
+            batch[i]->Ok = ran[i] && (committed || !kept[i]);
+            batch[i]->Done = true;
+            batch[i]->Signal.notify_one();
+        }
+        batch.clear();
+    }
 }
 
 void SqliteStorage::ReleaseReader(SqliteConn* conn) {

@@ -3,11 +3,14 @@
 // lock, so no writer ever spins on SQLITE_BUSY); readers use a pool of their own connections
 // and read a consistent snapshot while a write goes on.
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "server/fair_mutex.h"
 #include "server/storage.h"
 
 struct sqlite3;
@@ -22,19 +25,44 @@ public:
     static std::unique_ptr<SqliteStorage> Open(const std::string& path, std::string& error);
     std::unique_ptr<StorageTx> Begin(bool write) override;
     std::string Kind() const override { return "sqlite"; }
+    // Writes go to one writer thread that runs each waiting request as a savepoint of its own
+    // and commits them together: the commit's cost is shared, no thread waits for a lock, and
+    // every answer still leaves only after its commit.
+    bool Run(bool write, const std::function<bool(StorageTx&)>& job) override;
 
     void ReleaseReader(SqliteConn* conn);
 
 private:
     SqliteStorage() = default;
     bool Migrate(std::string& error);
+    void CheckpointLoop();
+    void WriterLoop();
+
+    struct WriteJob {
+        const std::function<bool(StorageTx&)>* Fn = nullptr;
+        bool Done = false;
+        bool Ok = false;
+        std::condition_variable Signal;
+    };
+    std::mutex _queueMutex;
+    std::condition_variable _queueSignal;
+    std::vector<WriteJob*> _queue;
+    std::thread _writerThread;
+    bool _writerStopping = false;
 
     std::string _path;
     std::unique_ptr<SqliteConn> _writer;
-    std::mutex _writeMutex;
+    FairMutex _writeMutex;
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<SqliteConn>> _readers;
     std::vector<SqliteConn*> _idleReaders;
+    // Copies the WAL back into the database file off the request path, so no request ever
+    // waits for a checkpoint's disk flush.
+    std::unique_ptr<SqliteConn> _checkpointer;
+    std::thread _checkpointThread;
+    std::mutex _stopMutex;
+    std::condition_variable _stopSignal;
+    bool _stopping = false;
 };
 
 }  // namespace server

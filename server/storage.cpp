@@ -12,4 +12,11 @@ std::unique_ptr<Storage> Storage::Open(const std::string& database, int connecti
     return SqliteStorage::Open(database, error);
 }
 
+bool Storage::Run(bool write, const std::function<bool(StorageTx&)>& job) {
+    auto tx = Begin(write);
+    if (!tx) return false;
+    if (!job(*tx)) return true;  // dropped: rolled back when tx goes
+    return tx->Commit();
+}
+
 }  // namespace server

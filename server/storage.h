@@ -4,6 +4,7 @@
 // answers false, and the destructor rolls back whatever was not committed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,12 @@ public:
     // nullptr when no transaction could be started (the database is unreachable).
     virtual std::unique_ptr<StorageTx> Begin(bool write) = 0;
     virtual std::string Kind() const = 0;
+
+    // Runs one request's work atomically. The job answers true to keep its changes, false to
+    // drop them. Run answers false when the storage failed (nothing of the job is kept);
+    // when it answers true, kept changes are committed and survive a crash of the process.
+    // The job must not call Commit itself.
+    virtual bool Run(bool write, const std::function<bool(StorageTx&)>& job);
 };
 
 }  // namespace server

@@ -59,7 +59,7 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
     }
     _logPath += "/server_" + RandomSuffix() + ".log";
     std::vector<std::string> args = {MT_SERVER_BINARY, "--port", "0", "--database", database, "--content-dir", contentDir,
-                                     "--rate-limit", "0", "--threads", "8"};
+                                     "--rate-limit", "0", "--threads", "16", "--db-connections", "3"};
     args.insert(args.end(), extra.begin(), extra.end());
     _pid = fork();
     if (_pid == 0) {

@@ -1,0 +1,325 @@
+// Load generator of our own: 64 keep-alive connections, each on its own thread, posting signed
+// requests for a fixed time against loopback. Every figure is measured in the same run next to
+// a bare endpoint of the same HTTP library with the same thread pool, so the cost of the game
+// logic and the storage stands apart from the cost of HTTP itself.
+//
+//   taskset -c 0,1 ./server_bench      (the two-core figures; MT_PG_URL adds PostgreSQL)
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/core/json_record.h"
+#include "protocol/api_path.h"
+#include "protocol/net_sign.h"
+#include "server/game_server.h"
+#include "server/server_log.h"
+
+namespace {
+
+using Json = engine::json::Json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kConnections = 64;
+
+double Seconds() {
+    const char* s = std::getenv("MT_BENCH_SECONDS");
+    return s ? std::atof(s) : 3.0;
+}
+
+int ServerThreads() {
+    const char* s = std::getenv("MT_BENCH_SERVER_THREADS");
+    return s ? std::atoi(s) : server::ServerSettings{}.Threads;
+}
+
+struct Player {
+    int Id = 0;
+    std::string Token;
+};
+
+struct Load {
+    double Rps = 0, P50 = 0, P99 = 0;
+    int64_t Errors = 0;
+};
+
+// What one connection posts, signed once before the run (the timestamp stays fresh for the
+// few seconds a run lasts), so the load generator spends its time on HTTP only.
+struct Prepared {
+    std::string Path, Body, XToken, Token;
+};
+using MakeRequest = std::function<std::pair<std::string, Json>(int k)>;
+
+std::string Sign(const Json& record, int64_t ts, std::string& body) {
+    body = protocol::NetSign::BuildBody(record.dump(), ts, "com.monstertiles.bench");
+    return protocol::NetSign::CreateToken(body, ts, protocol::NetSign::S_DefaultSigningKey);
+}
+
+Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& make, bool expectCode0) {
+    std::vector<Prepared> prepared;
+    const int64_t ts = std::time(nullptr);
+    for (int k = 0; k < kConnections; ++k) {
+        auto [path, record] = make(k);
+        Prepared p;
+        p.Path = path;
+        p.XToken = Sign(record, ts, p.Body);
+        if (!players.empty()) p.Token = players[static_cast<size_t>(k)].Token;
+        prepared.push_back(std::move(p));
+    }
+    std::atomic<bool> go{false}, stop{false};
+    std::vector<std::vector<double>> latencies(kConnections);
+    std::atomic<int64_t> errors{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kConnections; ++k) {
+        threads.emplace_back([&, k] {
+            const Prepared& p = prepared[static_cast<size_t>(k)];
+            httplib::Client cli("127.0.0.1", port);
+            cli.set_keep_alive(true);
+            cli.set_tcp_nodelay(true);
+            cli.set_read_timeout(10, 0);
+            httplib::Headers headers = {{"x-token", p.XToken}};
+            if (!p.Token.empty()) headers.emplace("token", p.Token);
+            auto& lat = latencies[static_cast<size_t>(k)];
+            lat.reserve(100000);
+            while (!go) std::this_thread::yield();
+            while (!stop) {
+                const auto t0 = Clock::now();
+                auto res = cli.Post(p.Path.c_str(), headers, p.Body, "application/json;charset=utf-8");
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                if (!res || res->status != 200 || (expectCode0 && res->body.rfind("{\"code\":0,", 0) != 0)) {
+                    ++errors;
+                } else {
+                    lat.push_back(ms);
+                }
+            }
+        });
+    }
+    const auto start = Clock::now();
+    go = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(Seconds()));
+    stop = true;
+    for (auto& t : threads) t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    std::sort(all.begin(), all.end());
+    Load out;
+    out.Errors = errors;
+    if (all.empty()) return out;
+    out.Rps = static_cast<double>(all.size()) / elapsed;
+    out.P50 = all[all.size() / 2];
+    out.P99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    return out;
+}
+
+void Report(benchmark::State& state, const Load& l) {
+    state.counters["rps"] = l.Rps;
+    state.counters["p50_ms"] = l.P50;
+    state.counters["p99_ms"] = l.P99;
+    state.counters["errors"] = static_cast<double>(l.Errors);
+}
+
+// ---- the servers under test ----------------------------------------------------------------
+
+struct BareServer {
+    httplib::Server Http;
+    std::thread Thread;
+    int Port = 0;
+    int Socket = -1;
+    BareServer() {
+        const int threads = ServerThreads();
+        Http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        Http.set_tcp_nodelay(true);
+        Http.set_keep_alive_max_count(5);
+        Http.set_keep_alive_timeout(5);
+        // The same widened backlog as the game server (the library listens with 5).
+        Http.set_socket_options([this](int sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            Socket = sock;
+        });
+        Http.Post("/bare", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"code\":0,\"message\":\"ok\"}", "application/json;charset=utf-8");
+        });
+        Port = Http.bind_to_any_port("127.0.0.1");
+        if (Socket >= 0) ::listen(Socket, 1024);
+        Thread = std::thread([this] { Http.listen_after_bind(); });
+    }
+    ~BareServer() {
+        Http.stop();
+        Thread.join();
+    }
+};
+
+struct GameServerUnderTest {
+    server::GameTables Tables;
+    std::unique_ptr<server::Storage> Store;
+    std::unique_ptr<server::GameServer> Server;
+    std::thread Thread;
+    std::vector<Player> Players;
+    std::string Dir;
+    bool Ok = false;
+
+    explicit GameServerUnderTest(const std::string& database) {
+        server::ServerLog::SetLevel(server::ServerLog::Level::Error);
+        std::string error;
+        server::ServerSettings settings;
+        settings.Load({}, error);
+        settings.Port = 0;
+        settings.Threads = ServerThreads();
+        settings.DbConnections = std::min(settings.Threads, 16);
+        settings.RateLimitPerSecond = 0;  // one load generator is one client here
+        settings.ContentDir = std::string(MT_BENCH_SOURCE_DIR) + "/content";
+        settings.Database = database;
+        if (!Tables.Load(settings.ContentDir, error)) return;
+        Store = server::Storage::Open(settings.Database, settings.DbConnections, error);
+        if (!Store) return;
+        Server = std::make_unique<server::GameServer>(settings, Tables, *Store);
+        if (!Server->Bind(error)) return;
+        Thread = std::thread([this] { Server->Run(); });
+        // One player per connection, logged in once.
+        httplib::Client cli("127.0.0.1", Server->Port());
+        for (int k = 0; k < kConnections; ++k) {
+            Json req = {{"account_id", "bench-" + std::to_string(k)}, {"device_id", "d"}, {"account_type", 0},
+                        {"avatar", ""}, {"name", "Bench " + std::to_string(k)}, {"player_type", 0}, {"os", 0}, {"zone", ""}};
+            std::string body;
+            const int64_t ts = std::time(nullptr);
+            auto res = cli.Post(protocol::ApiPath::Login.data(), {{"x-token", Sign(req, ts, body)}}, body, "application/json");
+            if (!res) return;
+            auto j = engine::json::Parse(res->body);
+            if (!j || (*j)["code"] != 0) return;
+            Players.push_back({(*j)["data"]["player_id"].get<int>(), (*j)["data"]["login_token"].get<std::string>()});
+        }
+        Ok = true;
+    }
+    ~GameServerUnderTest() {
+        if (Server) Server->Stop();
+        if (Thread.joinable()) Thread.join();
+    }
+    int Port() const { return Server->Port(); }
+};
+
+// A fail report of the first level with 20 crushes: the typical level end without unlocking.
+Json LevelEnd(int playerId) {
+    Json ops = Json::array();
+    for (int i = 0; i < 20; ++i) {
+        ops.push_back({{"color_data", Json::array({Json{{"color_id", 1 + i % 5}, {"color_num", 2 + i % 4}}})}});
+    }
+    return {{"player_id", playerId}, {"stage_id", 10001}, {"star_level", 0}, {"bar_bomb_total", 0},
+            {"spherical_bomb_total", 0}, {"cross_bomb_total", 0}, {"reset_props_total", 0},
+            {"hammer_props_total", 0}, {"color_props_total", 0}, {"is_success", 0}, {"operate_data", ops}};
+}
+
+std::string PgDatabase() {
+    const char* url = std::getenv("MT_PG_URL");
+    if (!url || !*url) return {};
+    PGconn* c = PQconnectdb(url);
+    if (PQstatus(c) != CONNECTION_OK) {
+        PQfinish(c);
+        return {};
+    }
+    const std::string schema = "mt_bench_" + std::to_string(getpid());
+    PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS " + schema + " CASCADE").c_str()));
+    PQclear(PQexec(c, ("CREATE SCHEMA " + schema).c_str()));
+    PQfinish(c);
+    std::string u = url;
+    return u + (u.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
+}
+
+void Bare(benchmark::State& state) {
+    BareServer bare;
+    for (auto _ : state) {
+        Report(state, RunLoad(bare.Port, {}, [](int) { return std::make_pair(std::string("/bare"), Json{{"player_id", 1}}); }, true));
+        state.SetIterationTime(Seconds());
+    }
+}
+
+void Endpoint(benchmark::State& state, const std::string& backend, const std::string& what) {
+    std::string database;
+    std::filesystem::path dir;
+    if (backend == "sqlite") {
+        dir = std::filesystem::temp_directory_path() / ("mt_bench_" + std::to_string(getpid()) + "_" + what);
+        std::filesystem::create_directories(dir);
+        database = (dir / "bench.sqlite").string();
+    } else {
+        database = PgDatabase();
+        if (database.empty()) {
+            state.SkipWithError("no PostgreSQL reachable (MT_PG_URL)");
+            for (auto _ : state) {
+            }
+            return;
+        }
+    }
+    {
+        GameServerUnderTest game(database);
+        if (!game.Ok) {
+            state.SkipWithError("game server did not start");
+            for (auto _ : state) {
+            }
+            return;
+        }
+        const auto& players = game.Players;
+        MakeRequest make;
+        if (what == "login") {
+            make = [](int k) {
+                return std::make_pair(std::string(protocol::ApiPath::Login),
+                                      Json{{"account_id", "bench-" + std::to_string(k)}, {"device_id", "d"},
+                                           {"account_type", 0}, {"avatar", ""}, {"name", "Bench"}, {"player_type", 0},
+                                           {"os", 0}, {"zone", ""}});
+            };
+        } else if (what == "level_end") {
+            make = [&players](int k) {
+                return std::make_pair(std::string(protocol::ApiPath::StageComplete), LevelEnd(players[static_cast<size_t>(k)].Id));
+            };
+        } else {
+            // Rankings are read with every player scored.
+            httplib::Client cli("127.0.0.1", game.Port());
+            for (const auto& p : players) {
+                std::string body;
+                const int64_t ts = std::time(nullptr);
+                cli.Post(protocol::ApiPath::StageComplete.data(), {{"x-token", Sign(LevelEnd(p.Id), ts, body)}, {"token", p.Token}},
+                         body, "application/json");
+            }
+            make = [&players](int k) {
+                return std::make_pair(std::string(protocol::ApiPath::TotalRank), Json{{"player_id", players[static_cast<size_t>(k)].Id}});
+            };
+        }
+        for (auto _ : state) {
+            Report(state, RunLoad(game.Port(), what == "login" ? std::vector<Player>{} : players, make, true));
+            state.SetIterationTime(Seconds());
+        }
+    }
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    auto reg = [](const char* name, auto fn) {
+        benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    reg("bare_endpoint", Bare);
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        for (const char* what : {"login", "level_end", "total_rank"}) {
+            const std::string name = std::string(what) + "/" + backend;
+            benchmark::RegisterBenchmark(name.c_str(), [backend, what](benchmark::State& s) { Endpoint(s, backend, what); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+        reg(backend[0] == 's' ? "bare_endpoint/again_after_sqlite" : "bare_endpoint/again_after_postgresql", Bare);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
