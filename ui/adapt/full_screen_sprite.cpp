@@ -31,7 +31,9 @@ void FullScreenSprite::Fit() {
     engine::Transform* tf = GetTransform();
     tf->SetPosition({0, 0, 0});
     engine::Vector3 s = tf->LocalScale();
-    tf->SetLocalScale({s.x * factor, s.y * factor, 0.0f});
+    // z keeps its scale: a flat zero would make the transform impossible to invert, and every
+    // world-to-local question under the background would get a wrong answer.
+    tf->SetLocalScale({s.x * factor, s.y * factor, s.z});
 }
 
 }  // namespace ui

@@ -88,6 +88,7 @@ TEST_F(ScreenAdaptTest, BackgroundCoversTheViewOneFrameAfterStart) {
     float factor = 2.0f * 7.8f / 13.34f;
     EXPECT_NEAR(bg->GetTransform()->LocalScale().x, factor, 1e-4f);
     EXPECT_NEAR(bg->GetTransform()->LocalScale().y, factor, 1e-4f);
+    EXPECT_EQ(bg->GetTransform()->LocalScale().z, 1.0f);  // stays invertible
     EXPECT_EQ(bg->GetTransform()->Position(), engine::Vector3(0, 0, 0));
     EXPECT_GE(factor * 7.5f, 2.0f * 7.8f * cam->Aspect());  // covers the width too
     // A wide screen: the width decides.
