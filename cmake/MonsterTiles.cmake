@@ -38,6 +38,7 @@ endfunction()
 
 # mt_test(<target> [LABELS <labels...>] [DEPS <targets...>] [SOURCES <files...>])
 # One GoogleTest binary, by default made of every *_test.cpp in the calling folder.
+# Tests never touch the user's own cache, config or data folders: they default to the build's.
 function(mt_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -49,8 +50,10 @@ function(mt_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+  target_compile_definitions(${target} PRIVATE MT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
+                                               MT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}

@@ -1,0 +1,17 @@
+// Entry of every test binary: tests never write into the user's own cache, config or data
+// folders. Each defaults to a folder of the build; a variable already set wins.
+#include <cstdlib>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    const std::string home = MT_TEST_HOME;
+    setenv("MT_SOURCE_DIR", MT_TEST_SOURCE_DIR, 0);
+    setenv("MT_CACHE_DIR", (home + "/cache").c_str(), 0);
+    setenv("MT_CONFIG_DIR", (home + "/config").c_str(), 0);
+    setenv("MT_DATA_DIR", (home + "/data").c_str(), 0);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
