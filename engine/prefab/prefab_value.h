@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,18 +42,37 @@ struct PrefabValue<bool> {
 template <class T>
 struct PrefabValue<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, PrefabReadContext&) {
-        if (!j.is_number()) return false;
-        out = j.get<T>();
-        return true;
+        if constexpr (std::is_integral_v<T>) {
+            // Whole numbers only, and only those the field can hold.
+            if (j.is_number_unsigned()) {
+                auto v = j.get<unsigned long long>();
+                if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max())) return false;
+                out = static_cast<T>(v);
+                return true;
+            }
+            if (!j.is_number_integer()) return false;
+            auto v = j.get<long long>();
+            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+                (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+                return false;
+            }
+            out = static_cast<T>(v);
+            return true;
+        } else {
+            if (!j.is_number()) return false;
+            out = j.get<T>();
+            return true;
+        }
     }
     static Json Write(const T& v, PrefabWriteContext&) { return v; }
 };
 
 template <class T>
 struct PrefabValue<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static bool Read(const Json& j, T& out, PrefabReadContext&) {
-        if (!j.is_number_integer()) return false;
-        out = static_cast<T>(j.get<int>());
+    static bool Read(const Json& j, T& out, PrefabReadContext& ctx) {
+        std::underlying_type_t<T> v{};
+        if (!PrefabValue<std::underlying_type_t<T>>::Read(j, v, ctx)) return false;
+        out = static_cast<T>(v);
         return true;
     }
     static Json Write(const T& v, PrefabWriteContext&) { return static_cast<int>(v); }

@@ -154,6 +154,8 @@ TEST_F(PrefabTest, FaultsAreReportedWithTheirPlaceAndTheRestLoads) {
         {R"({"name": "R", "components": [{"type": "Probe", "Count": 3, "Colour": 1}]})", "T: R.Probe.Colour: unknown property"},
         {R"({"name": "R", "components": [{"type": "Probe", "Speed": 4}]})", "T: R.Probe.Count: missing property"},
         {R"({"name": "R", "components": [{"type": "Probe", "Count": 3, "Tint": "red"}]})", "T: R.Probe.Tint: bad value"},
+        {R"({"name": "R", "components": [{"type": "Probe", "Count": 3, "Kind": 1e40}]})", "T: R.Probe.Kind: bad value"},
+        {R"({"name": "R", "components": [{"type": "Probe", "Count": 3, "Steps": [1, 99999999999]}]})", "T: R.Probe.Steps: bad value"},
         {R"({"name": "R", "components": [{"type": "Probe", "Count": 3, "Buddy": {"object": "Gone", "component": "Probe"}}]})",
          "T: R.Probe.Buddy: bad reference: no object \"Gone\""},
         {R"({"name": "R", "components": [{"type": "PrefabLink", "Elements": [{"object": "", "component": "Plain"}]},
