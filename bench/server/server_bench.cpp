@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,6 +67,9 @@ std::string Sign(const Json& record, int64_t ts, std::string& body) {
     return protocol::NetSign::CreateToken(body, ts, protocol::NetSign::S_DefaultSigningKey);
 }
 
+bool g_useWrk = false;
+Load RunWrk(int port, const std::vector<Prepared>& prepared);
+
 Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& make, bool expectCode0) {
     std::vector<Prepared> prepared;
     const int64_t ts = std::time(nullptr);
@@ -75,6 +81,7 @@ Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& ma
         if (!players.empty()) p.Token = players[static_cast<size_t>(k)].Token;
         prepared.push_back(std::move(p));
     }
+    if (g_useWrk) return RunWrk(port, prepared);
     std::atomic<bool> go{false}, stop{false};
     std::vector<std::vector<double>> latencies(kConnections);
     std::atomic<int64_t> errors{0};
@@ -118,6 +125,71 @@ Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& ma
     out.Rps = static_cast<double>(all.size()) / elapsed;
     out.P50 = all[all.size() / 2];
     out.P99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    return out;
+}
+
+
+// The same requests through Debian's wrk (two threads, 64 connections): a load generator that
+// needs far less CPU than 64 client threads, so the server keeps more of the two cores.
+bool HaveWrk() {
+    FILE* f = popen("command -v wrk", "r");
+    if (!f) return false;
+    char buf[256];
+    const bool found = std::fgets(buf, sizeof buf, f) != nullptr;
+    pclose(f);
+    return found;
+}
+
+double WrkMs(const std::string& text) {
+    const double v = std::atof(text.c_str());
+    if (text.find("us") != std::string::npos) return v / 1000.0;
+    if (text.find("ms") != std::string::npos) return v;
+    return v * 1000.0;  // seconds
+}
+
+Load RunWrk(int port, const std::vector<Prepared>& prepared) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mt_bench_wrk_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "requests.lua";
+    {
+        std::ofstream out(script);
+        out << "local reqs = {}\n";
+        for (const auto& p : prepared) {
+            out << "table.insert(reqs, wrk.format('POST', [==[" << p.Path << "]==], {['Content-Type']='application/json', "
+                << "['x-token']=[==[" << p.XToken << "]==]";
+            if (!p.Token.empty()) out << ", ['token']=[==[" << p.Token << "]==]";
+            out << "}, [==[" << p.Body << "]==]))\n";
+        }
+        out << "local threads = {}\n"
+               "function setup(thread) table.insert(threads, thread) end\n"
+               "local i = 0\nerrors = 0\n"
+               "function request() i = i + 1; return reqs[(i % #reqs) + 1] end\n"
+               "function response(status, headers, body)\n"
+               "  if status ~= 200 or string.sub(body, 1, 10) ~= '{\"code\":0,' then errors = errors + 1 end\n"
+               "end\n"
+               "function done(summary, latency, requests)\n"
+               "  local e = 0\n  for _, t in ipairs(threads) do e = e + t:get('errors') end\n"
+               "  io.write(string.format('MTERRORS %d\\n', e))\n"
+               "end\n";
+    }
+    const std::string cmd = "wrk -t2 -c" + std::to_string(kConnections) + " -d" + std::to_string(static_cast<int>(Seconds())) +
+                            "s --latency -s " + script.string() + " http://127.0.0.1:" + std::to_string(port) + " 2>&1";
+    Load out;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string l(line);
+        std::istringstream in(l);
+        std::string first, second;
+        in >> first >> second;
+        if (first == "50%") out.P50 = WrkMs(second);
+        if (first == "99%") out.P99 = WrkMs(second);
+        if (first == "Requests/sec:") out.Rps = std::atof(second.c_str());
+        if (first == "MTERRORS") out.Errors = std::atoll(second.c_str());
+    }
+    pclose(f);
+    std::filesystem::remove_all(dir);
     return out;
 }
 
@@ -305,19 +377,22 @@ void Endpoint(benchmark::State& state, const std::string& backend, const std::st
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    auto reg = [](const char* name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    };
-    reg("bare_endpoint", Bare);
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        for (const char* what : {"login", "level_end", "total_rank"}) {
-            const std::string name = std::string(what) + "/" + backend;
-            benchmark::RegisterBenchmark(name.c_str(), [backend, what](benchmark::State& s) { Endpoint(s, backend, what); })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+    const bool wrk = HaveWrk();
+    for (int gen = 0; gen < (wrk ? 2 : 1); ++gen) {
+        const std::string prefix = gen == 0 ? "" : "wrk/";
+        auto reg = [&](const std::string& name, std::function<void(benchmark::State&)> fn) {
+            benchmark::RegisterBenchmark((prefix + name).c_str(), [gen, fn](benchmark::State& s) {
+                g_useWrk = gen == 1;
+                fn(s);
+            })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        };
+        reg("bare_endpoint", Bare);
+        for (const char* backend : {"sqlite", "postgresql"}) {
+            for (const char* what : {"login", "level_end", "total_rank"}) {
+                reg(std::string(what) + "/" + backend, [backend, what](benchmark::State& s) { Endpoint(s, backend, what); });
+            }
+            reg(std::string("bare_endpoint/again_after_") + backend, Bare);
         }
-        reg(backend[0] == 's' ? "bare_endpoint/again_after_sqlite" : "bare_endpoint/again_after_postgresql", Bare);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
