@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 #include <cstdlib>
 #include <thread>
 
@@ -66,6 +68,71 @@ inline void SolveSpan(float start, float step, float limit, int x0, int& lo, int
     int b = x0 + static_cast<int>(std::ceil(t1 - 1e-4f));
     lo = std::max(lo, a);
     hi = std::min(hi, b);
+}
+
+
+// Adapts a per-pixel operation to the span interface of RasterAxis.
+template <class PixelOp>
+auto PerPixel(PixelOp op) {
+    return [op](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
+        for (int i = 0; i < n; ++i, u += du) op(dst[i], src[u >> 16], si + i);
+    };
+}
+
+// "Over" for four premultiplied pixels at once.
+inline __m128i Over4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    __m128i ia = _mm_sub_epi32(_mm_set1_epi32(256), a);
+    // Spread each pixel's factor over its four 16-bit channel lanes.
+    ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+    __m128i iaLo = _mm_unpacklo_epi32(ia, ia), iaHi = _mm_unpackhi_epi32(ia, ia);
+    __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    dLo = _mm_srli_epi16(_mm_mullo_epi16(dLo, iaLo), 8);
+    dHi = _mm_srli_epi16(_mm_mullo_epi16(dHi, iaHi), 8);
+    return _mm_add_epi8(_mm_packus_epi16(dLo, dHi), s);
+}
+
+// Blends a span of texels (stepped in 16.16) or one colour over the frame, optionally only
+// where the stencil is set (inside) or clear (outside).
+enum class SpanMask { None, Inside, Outside };
+template <SpanMask M, bool SolidColor>
+void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, const uint8_t* stencil,
+               uint32_t color) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s;
+        if constexpr (SolidColor) {
+            s = _mm_set1_epi32(static_cast<int>(color));
+        } else {
+            s = _mm_set_epi32(static_cast<int>(src[(u + 3 * du) >> 16]), static_cast<int>(src[(u + 2 * du) >> 16]),
+                              static_cast<int>(src[(u + du) >> 16]), static_cast<int>(src[u >> 16]));
+            u += 4 * du;
+        }
+        if constexpr (M != SpanMask::None) {
+            uint32_t st;
+            std::memcpy(&st, stencil + i, 4);
+            __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set_epi32(static_cast<int>(st >> 24), static_cast<int>((st >> 16) & 255),
+                                                                    static_cast<int>((st >> 8) & 255), static_cast<int>(st & 255)),
+                                                      _mm_set1_epi32(255)),
+                                        _mm_setzero_si128());
+            // m is all ones where the stencil is clear.
+            if constexpr (M == SpanMask::Inside) s = _mm_andnot_si128(m, s);
+            else s = _mm_and_si128(m, s);
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
+    }
+    for (; i < n; ++i) {
+        uint32_t px = SolidColor ? color : src[u >> 16];
+        if constexpr (!SolidColor) u += du;
+        if constexpr (M == SpanMask::Inside) {
+            if (!stencil[i]) continue;
+        } else if constexpr (M == SpanMask::Outside) {
+            if (stencil[i]) continue;
+        }
+        Over(dst[i], px);
+    }
 }
 
 }  // namespace
@@ -263,7 +330,20 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
     SolveSpan((box.X0 + 0.5f - Tx) * invA, invA, w, box.X0, lo, hi);
     if (lo >= hi) return;
     const int64_t du = static_cast<int64_t>(std::llround(invA * 65536.0));
-    const int64_t uStart = static_cast<int64_t>(std::llround((q.U0 + (lo + 0.5f - Tx) * invA) * 65536.0));
+    int64_t uStart = static_cast<int64_t>(std::llround((q.U0 + (lo + 0.5f - Tx) * invA) * 65536.0));
+    // Trim the span so every texel column it reads lies inside the region: the inner loop then
+    // needs no clamping.
+    const int64_t uMin = static_cast<int64_t>(texMinX) << 16, uMax = (static_cast<int64_t>(texMaxX) << 16) | 0xFFFF;
+    while (lo < hi && (uStart < uMin || uStart > uMax)) {
+        ++lo;
+        uStart += du;
+    }
+    while (lo < hi) {
+        int64_t uLast = uStart + du * (hi - 1 - lo);
+        if (uLast >= uMin && uLast <= uMax) break;
+        --hi;
+    }
+    if (lo >= hi) return;
     const int fbw = _fb.Width();
     for (int y = box.Y0; y < box.Y1; ++y) {
         float v = (y + 0.5f - Ty) * invD;
@@ -272,12 +352,7 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
         const uint32_t* src = &tex.Pixels[static_cast<size_t>(ty) * tex.Width];
         uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
         const size_t stencilRow = static_cast<size_t>(y) * fbw;
-        int64_t u = uStart;
-        for (int x = lo; x < hi; ++x, u += du) {
-            int tx = static_cast<int>(u >> 16);
-            tx = tx < texMinX ? texMinX : (tx > texMaxX ? texMaxX : tx);
-            op(row[x], src[tx], stencilRow + x);
-        }
+        op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
     }
 }
 
@@ -323,32 +398,38 @@ void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
     };
 
     const bool axisAligned = !radial && std::fabs(q.ToFrame.B) < 1e-7f && std::fabs(q.ToFrame.C) < 1e-7f;
-    if (axisAligned && q.Tex && q.Tex->Solid && !q.Tex->Empty()) {
+    if (axisAligned && q.Tex->Solid && !q.Tex->Empty()) {
         // One colour (plain images, dimmers): shade it once.
         const uint32_t c = shade.Plain ? q.Tex->Pixels[0] : shade.Apply(q.Tex->Pixels[0]);
         if (!(c >> 24)) return;
-        if (mask == MaskMode::None) RasterAxis(q, clip, [c](uint32_t& d, uint32_t, size_t) { Over(d, c); });
-        else
-            RasterAxis(q, clip, [c, stencil, mask](uint32_t& d, uint32_t, size_t si) {
-                if ((mask == MaskMode::VisibleInsideMask) == (stencil[si] != 0)) Over(d, c);
-            });
+        auto span = [c, stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
+            if (mask == MaskMode::None) BlendSpan<SpanMask::None, true>(dst, src, u, du, n, stencil + si, c);
+            else if (mask == MaskMode::VisibleInsideMask) BlendSpan<SpanMask::Inside, true>(dst, src, u, du, n, stencil + si, c);
+            else BlendSpan<SpanMask::Outside, true>(dst, src, u, du, n, stencil + si, c);
+        };
+        RasterAxis(q, clip, span);
         return;
     }
     if (axisAligned) {
         if (mask == MaskMode::None && shade.Plain && q.Tex->Opaque) {
-            RasterAxis(q, clip, [](uint32_t& d, uint32_t s, size_t) { d = s; });
-        } else if (mask == MaskMode::None && shade.Plain) {
-            RasterAxis(q, clip, [](uint32_t& d, uint32_t s, size_t) { Over(d, s); });
+            RasterAxis(q, clip, PerPixel([](uint32_t& d, uint32_t s, size_t) { d = s; }));
+        } else if (shade.Plain) {
+            auto span = [stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
+                if (mask == MaskMode::None) BlendSpan<SpanMask::None, false>(dst, src, u, du, n, stencil + si, 0);
+                else if (mask == MaskMode::VisibleInsideMask) BlendSpan<SpanMask::Inside, false>(dst, src, u, du, n, stencil + si, 0);
+                else BlendSpan<SpanMask::Outside, false>(dst, src, u, du, n, stencil + si, 0);
+            };
+            RasterAxis(q, clip, span);
         } else if (mask == MaskMode::None) {
-            RasterAxis(q, clip, [&shade](uint32_t& d, uint32_t s, size_t) {
+            RasterAxis(q, clip, PerPixel([shade](uint32_t& d, uint32_t s, size_t) {
                 if (s >> 24) Over(d, shade.Apply(s));
-            });
+            }));
         } else {
             const bool inside = mask == MaskMode::VisibleInsideMask;
-            RasterAxis(q, clip, [&shade, stencil, inside](uint32_t& d, uint32_t s, size_t si) {
+            RasterAxis(q, clip, PerPixel([shade, stencil, inside](uint32_t& d, uint32_t s, size_t si) {
                 if (!(s >> 24) || inside != (stencil[si] != 0)) return;
-                Over(d, shade.Plain ? s : shade.Apply(s));
-            });
+                Over(d, shade.Apply(s));
+            }));
         }
         return;
     }
@@ -383,9 +464,9 @@ void Compositor::MaskNow(const DrawQuad& q, float alphaCutoff, const IntRect& cl
     uint32_t cutoff = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
     uint8_t* stencil = _fb.Stencil().data();
     if (std::fabs(q.ToFrame.B) < 1e-7f && std::fabs(q.ToFrame.C) < 1e-7f) {
-        RasterAxis(q, clip, [stencil, cutoff](uint32_t&, uint32_t s, size_t si) {
+        RasterAxis(q, clip, PerPixel([stencil, cutoff](uint32_t&, uint32_t s, size_t si) {
             if ((s >> 24) > cutoff) stencil[si] = 1;
-        });
+        }));
         return;
     }
     Raster(q, clip, [&](uint32_t&, size_t si, uint32_t s, float, float, float, float) {

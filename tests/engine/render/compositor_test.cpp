@@ -120,6 +120,42 @@ TEST(Compositor, ClipStencilAndRadialFillLimitTheQuad) {
     EXPECT_EQ(fb.Color().At(7, 7), 0xFF000000u);
 }
 
+// Spans are blended four texels at a time; every texel, the tail included, must come out as
+// the one-pixel formula says, inside and outside a mask.
+TEST(Compositor, WideSpansBlendLikeSinglePixels) {
+    const int w = 23, h = 3;
+    Texture t(w, h);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (auto& p : t.Pixels) {
+        uint32_t a = next() >> 24, r = (next() >> 24) * a / 255, g = (next() >> 24) * a / 255, b = (next() >> 24) * a / 255;
+        p = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    for (MaskMode mode : {MaskMode::None, MaskMode::VisibleInsideMask, MaskMode::VisibleOutsideMask}) {
+        FrameBuffer fb(w, h);
+        Compositor comp(fb);
+        for (auto& p : fb.Color().Pixels) p = 0xFF000000u | (next() >> 8);
+        for (int i = 0; i < w * h; ++i) fb.Stencil()[static_cast<size_t>(i)] = (i % 3) == 0;
+        std::vector<uint32_t> before = fb.Color().Pixels;
+        DrawQuad q = FullQuad(t, 0, 0);
+        q.Mask = mode;
+        comp.Draw(q);
+        for (int i = 0; i < w * h; ++i) {
+            uint32_t s = t.Pixels[static_cast<size_t>(i)], d = before[static_cast<size_t>(i)];
+            bool on = fb.Stencil()[static_cast<size_t>(i)] != 0;
+            bool drawn = mode == MaskMode::None || (mode == MaskMode::VisibleInsideMask) == on;
+            uint32_t expect = d;
+            if (drawn) {
+                uint32_t ia = 256 - (s >> 24);
+                expect = 0;
+                for (int sh = 0; sh < 32; sh += 8)
+                    expect |= ((((d >> sh) & 255) * ia >> 8) + ((s >> sh) & 255)) << sh;
+            }
+            ASSERT_EQ(fb.Color().Pixels[static_cast<size_t>(i)], expect) << "texel " << i << " mask " << static_cast<int>(mode);
+        }
+    }
+}
+
 TEST(Compositor, IgnoresDegenerateQuads) {
     FrameBuffer fb(10, 10);
     Compositor comp(fb);
