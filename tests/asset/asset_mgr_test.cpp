@@ -232,6 +232,9 @@ TEST_F(AssetMgrTest, BackgroundLoadFillsTheCacheAndReports) {
     EXPECT_EQ(rec.Calls[0], (std::pair<std::string, int>{"Nowhere/Thing", 2}));
     EXPECT_EQ(rec.Calls[1], (std::pair<std::string, int>{"Star/Grid/Grid101", 0}));
     EXPECT_EQ(Cached("Star/Grid/Grid101"), 2);
+    // One holder per cached instance: no load was started twice or left holding its resource.
+    ASSERT_NE(fw::ResMgr::GetInstance()->Cache().Find("Star/Grid/Grid101"), nullptr);
+    EXPECT_EQ(fw::ResMgr::GetInstance()->Cache().Find("Star/Grid/Grid101")->RefCnt, 2);
 
     // Already satisfied: reported without loading anything.
     rec.Calls.clear();
