@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 #include <cstdlib>
 #include <thread>
 
@@ -79,6 +81,7 @@ auto PerPixel(PixelOp op) {
     };
 }
 
+#if defined(__SSE2__)
 // "Over" for four premultiplied pixels at once.
 inline __m128i Over4(__m128i d, __m128i s) {
     const __m128i zero = _mm_setzero_si128();
@@ -92,6 +95,7 @@ inline __m128i Over4(__m128i d, __m128i s) {
     dHi = _mm_srli_epi16(_mm_mullo_epi16(dHi, iaHi), 8);
     return _mm_add_epi8(_mm_packus_epi16(dLo, dHi), s);
 }
+#endif
 
 // Blends a span of texels (stepped in 16.16) or one colour over the frame, optionally only
 // where the stencil is set (inside) or clear (outside).
@@ -100,6 +104,7 @@ template <SpanMask M, bool SolidColor>
 void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, const uint8_t* stencil,
                uint32_t color) {
     int i = 0;
+#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         __m128i s;
         if constexpr (SolidColor) {
@@ -123,6 +128,7 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
     }
+#endif
     for (; i < n; ++i) {
         uint32_t px = SolidColor ? color : src[u >> 16];
         if constexpr (!SolidColor) u += du;
