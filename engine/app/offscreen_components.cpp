@@ -14,6 +14,27 @@
 
 namespace engine {
 
+namespace {
+
+// A rect transform is referenced by its object (rect transforms are not a registered kind).
+template <class T>
+void RectRef(prefab::ComponentKindBuilder<T>& b, const char* name, Ref<RectTransform> T::*member) {
+    b.Raw(
+        name,
+        [member](T& c, const prefab::Json& j, prefab::PrefabReadContext& ctx) {
+            T* self = &c;
+            return ctx.ReadReference(j, [self, member](GameObject* go, Component*) {
+                self->*member = go ? go->GetComponent<RectTransform>() : nullptr;
+            });
+        },
+        [member](const T& c, prefab::PrefabWriteContext& ctx) -> prefab::Json {
+            RectTransform* rt = (c.*member).Get();
+            return rt ? ctx.Reference(rt->GetGameObject(), nullptr) : prefab::Json(nullptr);
+        });
+}
+
+}  // namespace
+
 void RegisterInputComponents() {
     auto& reg = prefab::ComponentRegistry::Instance();
 
@@ -24,10 +45,10 @@ void RegisterInputComponents() {
         .Field("Offset", &BoxCollider2D::Offset)
         .Field("Layer", &BoxCollider2D::Layer);
 
-    reg.Register<Slider>("Slider")
-        .Field("FillRect", &Slider::FillRect)
-        .Field("HandleRect", &Slider::HandleRect)
-        .Field("Direction", &Slider::Direction)
+    auto slider = reg.Register<Slider>("Slider");
+    RectRef(slider, "FillRect", &Slider::FillRect);
+    RectRef(slider, "HandleRect", &Slider::HandleRect);
+    slider.Field("Direction", &Slider::Direction)
         .Field("MinValue", &Slider::MinValue)
         .Field("MaxValue", &Slider::MaxValue)
         .Field("WholeNumbers", &Slider::WholeNumbers)
@@ -44,10 +65,10 @@ void RegisterInputComponents() {
             "Text", [](const InputField& f) { return f.GetText(); },
             [](InputField& f, const std::string& s) { f.SetText(s); });
 
-    reg.Register<ScrollRect>("ScrollRect")
-        .Field("Content", &ScrollRect::Content)
-        .Field("Viewport", &ScrollRect::Viewport)
-        .Field("Horizontal", &ScrollRect::Horizontal)
+    auto scroll = reg.Register<ScrollRect>("ScrollRect");
+    RectRef(scroll, "Content", &ScrollRect::Content);
+    RectRef(scroll, "Viewport", &ScrollRect::Viewport);
+    scroll.Field("Horizontal", &ScrollRect::Horizontal)
         .Field("Vertical", &ScrollRect::Vertical)
         .Field("MovementType", &ScrollRect::Movement)
         .Field("Elasticity", &ScrollRect::Elasticity)

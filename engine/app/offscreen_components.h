@@ -12,6 +12,8 @@
 //   InputField           TextComponent, Placeholder (references), CharacterLimit, Interactable, Text
 //   ScrollRect           Content, Viewport (references), Horizontal, Vertical, MovementType, Elasticity,
 //                        Inertia, DecelerationRate
+//
+// References to rect transforms name only the object: {"object": "Hp/Fill"}.
 
 namespace engine {
 
