@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -380,10 +381,14 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
             }
         });
     }
-    while (answered < 150) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < 150 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     server.HardKill();
     stop = true;
     for (auto& th : threads) th.join();
+    ASSERT_GE(answered.load(), 150) << "the burst never got going";
 
     ServerProcess restarted;
     ASSERT_TRUE(restarted.Start(db.Spec(), FixtureContentDir())) << restarted.Error;
