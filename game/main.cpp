@@ -1,6 +1,8 @@
 // The client: the game on the frame loop, headless or in a window.
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/app.h"
@@ -8,6 +10,7 @@
 #include "engine/app/app_options.h"
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
+#include "engine/core/device.h"
 #include "game/boot.h"
 #include "game/test_boot.h"
 #if MT_HAS_RENDER_BACKENDS
@@ -18,7 +21,7 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: monstertiles [options]\n"
-    "  --headless            no window and no drawing\n"
+    "  --headless            no window and no drawing (the default when there is no display)\n"
     "  --backend NAME        frame loop backend (headless, window)\n"
     "  --frames N            quit after N frames\n"
     "  --virtual-clock       fixed time step per frame, no sleeping\n"
@@ -29,8 +32,30 @@ constexpr const char* kHelp =
     "  --width W --height H  screen size in pixels (default 720 x 1280)\n"
     "  --log-level LEVEL     debug, warning or error (default: nothing written)\n"
     "  --screenshot N:FILE   save presented frame N as a PNG (several: comma-separated)\n"
+    "  --screenshot-frame N --screenshot-path FILE  the same for one frame\n"
     "  --test-boot           start straight into the test level\n"
     "  --help                this text\n";
+
+// Ctrl+C or a termination request quits as the window's close button does, so the
+// settings are saved and everything goes down in order. A second Ctrl+C ends at once.
+void OnQuitSignal(int) { engine::Device::Quit(); }
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -49,6 +74,14 @@ int main(int argc, char** argv) {
         options.Headless = true;
         options.Backend = "headless";
     }
+    // Without a screen a window would open nowhere: play headless and say so.
+    if (options.BackendName() == "window" && !engine::CommandLine::Has("--backend") && !HasDisplay()) {
+        engine::Console::Warning(
+            "No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless; press Ctrl+C to quit.");
+        options.Headless = true;
+        options.Backend = "headless";
+    }
+    InstallQuitSignals();
     engine::App app(options);
     if (engine::CommandLine::Has("--test-boot")) return app.Run<game::TestBoot>();
     return app.Run<game::Boot>();

@@ -55,6 +55,7 @@ CorSession* CorMgr::StartGlobalSession(CorRoutine routine, const std::string& ta
     session->Tag = tag;
     session->CorFunc = std::move(routine);
     session->IsRunning = true;
+    session->StartFrame = engine::Time::FrameCount();
     session->OutFinishedHander = std::move(onFinished);
     session->InnerFinishedHandler = [this](CorSession* s) { OnSessionFinished(s); };
     _sessions.push_back(std::move(owned));
@@ -90,16 +91,16 @@ void CorMgr::StopAllSessionWithTag(const std::string& tag) {
     }
 }
 
-void CorMgr::LateUpdate() { Step(engine::Time::DeltaTime()); }
+void CorMgr::LateUpdate() { Resume(engine::Time::DeltaTime(), engine::Time::FrameCount()); }
 
-void CorMgr::Step(float dt) {
+void CorMgr::Resume(float dt, std::int64_t frame) {
     // Sessions started during this walk already ran their first step.
     const std::size_t n = _sessions.size();
     const bool outer = !_updating;
     _updating = true;
     for (std::size_t i = 0; i < n && i < _sessions.size(); ++i) {
         CorSession* session = _sessions[i].get();
-        if (session == nullptr) continue;
+        if (session == nullptr || (frame >= 0 && session->StartFrame == frame)) continue;
         if (session->DriveWrapper(dt)) OnSessionFinished(session);
     }
     if (outer) {

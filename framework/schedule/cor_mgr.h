@@ -40,7 +40,7 @@ public:
     // The frame's resumption of every session, with the host's delta time.
     void LateUpdate() override;
     // One resumption of every session; dt is the frame's delta in seconds.
-    void Step(float dt);
+    void Step(float dt) { Resume(dt, -1); }
 
     void OnSessionFinished(CorSession* session);
 
@@ -48,6 +48,10 @@ public:
     int SessionCount() const;
 
 private:
+    // frame >= 0: sessions started during that engine frame sit this resumption out, so a
+    // wait begun in a frame's Update is not shortened by that same frame.
+    void Resume(float dt, std::int64_t frame);
+
     std::uint32_t _currentId = 1;
     // Finished sessions leave a null slot while Update walks the list.
     std::vector<std::unique_ptr<CorSession>> _sessions;

@@ -19,6 +19,8 @@ public:
     std::string Tag;
     CorRoutine CorFunc;
     bool IsRunning = false;
+    // The engine frame the session started in: its first wait counts from the next frame.
+    std::int64_t StartFrame = -1;
     // Set to the manager's end handler; the manager calls that handler directly.
     InnerHandler InnerFinishedHandler;
     OutHandler OutFinishedHander;

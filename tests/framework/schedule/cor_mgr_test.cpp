@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "framework/base/lum_log.h"
 
 namespace {
@@ -60,6 +61,29 @@ TEST_F(CorMgrTest, WaitsForSecondsFramesAndAnotherRoutine) {
     EXPECT_EQ((std::vector<std::uint32_t>{id}), finished);
     EXPECT_FALSE(cor->IsSessionAlive(id));
     EXPECT_EQ(0, cor->SessionCount());
+}
+
+TEST_F(CorMgrTest, RoutineStartedDuringAFrameWaitsFromTheNextOne) {
+    engine::VirtualClock clock(0.1f);
+    engine::Time::SetClock(&clock);
+    auto waitThenNote = [](float seconds, int frames, std::int64_t* at) -> CorRoutine {
+        if (frames > 0) co_await WaitForFrames{frames};
+        if (seconds > 0.0f) co_await WaitForSeconds{seconds};
+        *at = engine::Time::FrameCount();
+    };
+    std::int64_t oneFrame = 0, twoFrames = 0, fifthOfASecond = 0;
+    clock.Step();  // frame 1 under way: started from some component's Update
+    cor->StartSession(waitThenNote(0.0f, 1, &oneFrame));
+    cor->StartSession(waitThenNote(0.0f, 2, &twoFrames));
+    cor->StartSession(waitThenNote(0.2f, 0, &fifthOfASecond));
+    for (int i = 0; i < 4; ++i) {
+        cor->LateUpdate();  // the end of the frame
+        clock.Step();
+    }
+    engine::Time::SetClock(nullptr);
+    EXPECT_EQ(2, oneFrame);
+    EXPECT_EQ(3, twoFrames);
+    EXPECT_EQ(3, fifthOfASecond);
 }
 
 TEST_F(CorMgrTest, StoppedSessionFinishesOnceAfterItsWait) {
