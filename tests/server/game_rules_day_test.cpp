@@ -1,0 +1,116 @@
+// Rules that depend on the UTC day and week, driven directly with chosen times: the sign-in
+// cycle, the daily reset of tasks and the periods of the rankings.
+#include <gtest/gtest.h>
+
+#include "server/game_rules.h"
+#include "server/game_tables.h"
+#include "server/storage.h"
+#include "server_harness.h"
+
+namespace server::test {
+namespace {
+
+constexpr int64_t kDay = 86400;
+constexpr int64_t kMonday = 1798416000;  // 2026-12-28 00:00:00 UTC, a Monday
+
+class GameRulesDayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(_tables.Load(FixtureContentDir(), error)) << error;
+        _storage = Storage::Open(_dir.Path() + "/rules.sqlite", 1, error);
+        ASSERT_TRUE(_storage) << error;
+        _rules = std::make_unique<GameRules>(_tables, RuleOptions{});
+    }
+
+    // Runs one rule as the server does and answers its JSON.
+    Json Do(const std::function<RuleAnswer(StorageTx&)>& rule) {
+        RuleAnswer a;
+        EXPECT_TRUE(_storage->Run(true, [&](StorageTx& tx) {
+            a = rule(tx);
+            return a.Code == 0;
+        }));
+        return Json::parse(a.Text());
+    }
+
+    int Login(const std::string& account, int64_t now) {
+        Json body = {{"account_id", account}, {"account_type", 0}, {"name", account}};
+        return Do([&](StorageTx& tx) { return _rules->Login(tx, body, now); })["data"]["player_id"].get<int>();
+    }
+
+    Json Sign(int player, int special, int64_t now) {
+        return Do([&](StorageTx& tx) { return _rules->SignIn(tx, player, Json{{"is_special", special}}, now); });
+    }
+
+    std::vector<int> Statuses(int player, int64_t now) {
+        Json cal = Do([&](StorageTx& tx) { return _rules->SignInList(tx, player, Json::object(), now); });
+        std::vector<int> out;
+        for (const auto& d : cal["data"]) out.push_back(d["status"].get<int>());
+        return out;
+    }
+
+    TempDir _dir;
+    GameTables _tables;
+    std::unique_ptr<Storage> _storage;
+    std::unique_ptr<GameRules> _rules;
+};
+
+TEST_F(GameRulesDayTest, SignInCycleAdvancesOneDayPerUtcDayAndStartsOver) {
+    const int p = Login("calendar", kMonday);
+    const int64_t noon = kMonday + kDay / 2;
+    EXPECT_EQ(Sign(p, 0, noon)["code"], 0);
+    EXPECT_EQ(Sign(p, 0, kMonday + kDay - 1)["code"], 104);  // still the same UTC day
+    EXPECT_EQ(Statuses(p, kMonday + kDay), (std::vector<int>{2, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Sign(p, 0, kMonday + kDay)["code"], 0);
+    // Two days away: the cycle waits at day 3 instead of starting over.
+    EXPECT_EQ(Statuses(p, kMonday + 4 * kDay), (std::vector<int>{2, 2, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(Sign(p, 0, kMonday + 4 * kDay)["code"], 0);
+    // Day 4 is the special day: doubled there.
+    const Json doubled = Sign(p, 1, kMonday + 5 * kDay);
+    ASSERT_EQ(doubled["code"], 0);
+    EXPECT_EQ(doubled["data"]["multiple"], 2);
+    for (int d = 6; d <= 8; ++d) ASSERT_EQ(Sign(p, 0, kMonday + d * kDay)["code"], 0);
+    EXPECT_EQ(Statuses(p, kMonday + 8 * kDay), (std::vector<int>{2, 2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(Statuses(p, kMonday + 9 * kDay), (std::vector<int>{1, 0, 0, 0, 0, 0, 0}));
+    // 500 at the start; days 1-3, 5-7 give 50 each, day 4 doubled gives 200.
+    EXPECT_EQ(Sign(p, 0, kMonday + 9 * kDay)["player_source_data"][0], Json::parse(R"({"prop_id":1,"prop_num":1050})"));
+}
+
+TEST_F(GameRulesDayTest, TasksStartAfreshEachUtcDay) {
+    const int p = Login("tasks", kMonday);
+    auto report = [&](int64_t now) {
+        return Do([&](StorageTx& tx) { return _rules->Complete(tx, p, LevelReport(p, 10001, false, 0, {Crush(1, 2)}), now); });
+    };
+    auto claim = [&](int64_t now) {
+        return Do([&](StorageTx& tx) { return _rules->TaskClaim(tx, p, Json{{"task_id", 101}}, now); });
+    };
+    ASSERT_EQ(report(kMonday + 10)["code"], 0);
+    ASSERT_EQ(report(kMonday + 20)["code"], 0);
+    ASSERT_EQ(claim(kMonday + 30)["code"], 0);
+    EXPECT_EQ(claim(kMonday + 40)["code"], 104);
+    const Json next = Do([&](StorageTx& tx) { return _rules->TaskList(tx, p, Json::object(), kMonday + kDay); });
+    EXPECT_EQ(next["data"]["task_list"]["task_list"][0]["task_num"], 0);
+    EXPECT_EQ(next["data"]["task_list"]["task_list"][0]["status"], 0);
+    EXPECT_EQ(claim(kMonday + kDay)["code"], 103);
+}
+
+TEST_F(GameRulesDayTest, WeeklyAndDailyRankingsFollowTheirPeriods) {
+    const int p = Login("ranked", kMonday);
+    auto report = [&](int64_t now, int cells) {
+        return Do([&](StorageTx& tx) { return _rules->Complete(tx, p, LevelReport(p, 10001, false, 0, {Crush(1, cells)}), now); });
+    };
+    auto own = [&](Board b, int64_t now) {
+        return Do([&](StorageTx& tx) { return _rules->Rank(tx, p, b, now); })["data"]["player_score"].get<int>();
+    };
+    ASSERT_EQ(report(kMonday - 1, 3)["code"], 0);  // Sunday, the week before
+    ASSERT_EQ(report(kMonday + 1, 4)["code"], 0);  // Monday
+    EXPECT_EQ(own(Board::Total, kMonday + 2), 25);
+    EXPECT_EQ(own(Board::Weekly, kMonday + 2), 16);
+    EXPECT_EQ(own(Board::Daily, kMonday + 2), 16);
+    EXPECT_EQ(own(Board::Daily, kMonday + kDay), 0);
+    EXPECT_EQ(own(Board::Weekly, kMonday + 6 * kDay), 16);
+    EXPECT_EQ(own(Board::Weekly, kMonday + 7 * kDay), 0);
+}
+
+}  // namespace
+}  // namespace server::test
