@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 #include <cstdlib>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace engine {
@@ -141,6 +143,70 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
     }
 }
 
+
+// Worker threads kept for the whole run, so a frame does not pay for starting threads.
+class BandWorkers {
+public:
+    static BandWorkers& Instance() {
+        static BandWorkers w;
+        return w;
+    }
+    // Runs job(ctx, i) for i in 1..count-1 on the workers and job(ctx, 0) here; returns when
+    // all are done.
+    void Run(int count, void (*job)(void*, int), void* ctx) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (static_cast<int>(_threads.size()) < count - 1) {
+            int index = static_cast<int>(_threads.size()) + 1;
+            _threads.emplace_back([this, index] { Loop(index); });
+        }
+        _job = job;
+        _ctx = ctx;
+        _count = count;
+        _pending = count - 1;
+        ++_generation;
+        lock.unlock();
+        _wake.notify_all();
+        job(ctx, 0);
+        lock.lock();
+        _done.wait(lock, [this] { return _pending == 0; });
+    }
+    ~BandWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        for (auto& t : _threads) t.join();
+    }
+
+private:
+    void Loop(int index) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return _stop || _generation != seen; });
+            if (_stop) return;
+            seen = _generation;
+            if (index >= _count) continue;
+            auto job = _job;
+            void* ctx = _ctx;
+            lock.unlock();
+            job(ctx, index);
+            lock.lock();
+            if (--_pending == 0) _done.notify_one();
+        }
+    }
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    std::vector<std::thread> _threads;
+    void (*_job)(void*, int) = nullptr;
+    void* _ctx = nullptr;
+    int _count = 0;
+    int _pending = 0;
+    uint64_t _generation = 0;
+    bool _stop = false;
+};
+
 }  // namespace
 
 IntRect IntRect::Intersect(const IntRect& o) const {
@@ -245,12 +311,14 @@ void Compositor::Flush() {
     } else {
         // Horizontal bands are independent: every band replays the whole list inside itself,
         // so the order of drawing, and the result, are exactly those of one pass.
-        std::vector<std::thread> workers;
-        workers.reserve(static_cast<size_t>(bands - 1));
-        for (int b = 1; b < bands; ++b)
-            workers.emplace_back([this, b, bands, h, w] { RunBand({0, h * b / bands, w, h * (b + 1) / bands}); });
-        RunBand({0, 0, w, h / bands});
-        for (auto& t : workers) t.join();
+        struct Job {
+            Compositor* Self;
+            int Bands, W, H;
+        } job{this, bands, w, h};
+        BandWorkers::Instance().Run(bands, [](void* ctx, int b) {
+            auto* j = static_cast<Job*>(ctx);
+            j->Self->RunBand({0, j->H * b / j->Bands, j->W, j->H * (b + 1) / j->Bands});
+        }, &job);
     }
     _commands.clear();
 }
