@@ -121,7 +121,10 @@ void Count(PlayerState& s, Metric m, int64_t n) {
     s.totals[i] += n;
 }
 
-StateColor& Color(PlayerState& s, int c) { return s.colors[static_cast<size_t>(c - 1)]; }
+// Load() makes sure colours 1 to 5 are all there.
+StateColor& Color(PlayerState& s, int c) {
+    return *std::find_if(s.colors.begin(), s.colors.end(), [c](const StateColor& e) { return e.c == c; });
+}
 
 template <class Rsp>
 RuleAnswer Ok(Rsp& rsp) {
