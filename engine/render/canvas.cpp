@@ -35,6 +35,8 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
     _serial = ++g_canvasSerial;
     CanvasRegistry().push_back(this);
+    // Placed at once, so code that starts with it already sees screen-sized rects.
+    if (IsRootCanvas()) UpdateLayout();
 }
 
 void Canvas::OnDisable() {

@@ -15,7 +15,8 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kCacheLimitBytes = 24u << 20;
+// Enough for every label of a few windows; a number that changes every frame only churns it.
+constexpr size_t kCacheLimitBytes = 8u << 20;
 
 void AppendEscaped(std::string& out, std::string_view s) {
     for (char c : s) {
