@@ -5,6 +5,7 @@
 #include "server/game_rules.h"
 #include "server/game_tables.h"
 #include "server/storage.h"
+#include "server/token_util.h"
 #include "server_harness.h"
 
 namespace server::test {
@@ -110,6 +111,24 @@ TEST_F(GameRulesDayTest, WeeklyAndDailyRankingsFollowTheirPeriods) {
     EXPECT_EQ(own(Board::Daily, kMonday + kDay), 0);
     EXPECT_EQ(own(Board::Weekly, kMonday + 6 * kDay), 16);
     EXPECT_EQ(own(Board::Weekly, kMonday + 7 * kDay), 0);
+}
+
+TEST_F(GameRulesDayTest, TokensExpireAfterTheirLifetime) {
+    Json body = {{"account_id", "expiring"}, {"account_type", 0}};
+    const Json login = Do([&](StorageTx& tx) { return _rules->Login(tx, body, kMonday); });
+    const std::string hash = TokenUtil::HashToken(login["data"]["login_token"].get<std::string>());
+    const int64_t ttl = RuleOptions{}.TokenTtlSeconds;
+    auto lookup = [&](int64_t now, const std::string& h) {
+        std::optional<int64_t> id;
+        EXPECT_TRUE(_storage->Run(false, [&](StorageTx& tx) {
+            id = tx.LookupToken(h, now);
+            return true;
+        }));
+        return id;
+    };
+    EXPECT_EQ(lookup(kMonday + ttl - 1, hash), login["data"]["player_id"].get<int64_t>());
+    EXPECT_FALSE(lookup(kMonday + ttl, hash).has_value());
+    EXPECT_FALSE(lookup(kMonday, TokenUtil::HashToken("not a token")).has_value());
 }
 
 }  // namespace

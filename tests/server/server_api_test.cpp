@@ -400,6 +400,24 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
 }
 
 #ifndef MT_TEST_POSTGRES
+TEST(ServerStartTest, RateLimitAnswers429PerClient) {
+    TempDir dir;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir(), {"--rate-limit", "0.5", "--rate-burst", "2"}))
+        << server.Error;
+    GameClient c(server.Port());
+    ASSERT_EQ(c.Login("limited").Code(), 0);
+    const Json who = {{"player_id", c.PlayerId}};
+    EXPECT_EQ(c.Post(P(Api::BoxList), who).Code(), 0);
+    EXPECT_EQ(c.Post(P(Api::BoxList), who).Code(), 0);
+    const Reply limited = c.Post(P(Api::BoxList), who);
+    EXPECT_EQ(limited.Status, 429);
+    EXPECT_EQ(limited.Code(), Code::TooManyRequests);
+    // Another client is not held back by the first one.
+    GameClient other(server.Port());
+    EXPECT_EQ(other.Login("limited-other").Code(), 0);
+}
+
 TEST(ServerStartTest, ShippedContentLoadsAndServesALogin) {
     TempDir dir;
     ServerProcess server;
