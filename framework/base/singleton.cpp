@@ -39,6 +39,7 @@ void Erase(List& list, Item* item) {
 // The shared teardown: the instance must no longer be listed.
 template <class Item>
 void TearDown(Item* instance) {
+    SingletonManager::Notify(false, typeid(*instance));
     instance->SingletonState = 3;
     instance->Uninitialize();
     instance->SingletonState = 0;
@@ -56,6 +57,7 @@ bool SingletonManager::Add(SingletonBase* instance) {
     }
     instance->SingletonState = 2;
     PlainList().push_back(instance);
+    Notify(true, typeid(*instance));
     return true;
 }
 
@@ -112,6 +114,7 @@ bool SingletonManager::Add(MonoSingletonBase* instance) {
     }
     instance->SingletonState = 2;
     MonoList().push_back(instance);
+    Notify(true, typeid(*instance));
     return true;
 }
 
@@ -126,6 +129,7 @@ void MonoSingletonBase::OnDestroy() {
     auto& list = SingletonManager::MonoList();
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) list.erase(it);
+    SingletonManager::Notify(false, typeid(*this));
     SingletonState = 3;
     Uninitialize();
     SingletonState = 0;

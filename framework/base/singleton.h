@@ -3,6 +3,7 @@
 // by the boot code. SingletonManager remembers every live one so that whatever is still
 // alive at exit goes down in reverse order of creation.
 
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -53,6 +54,14 @@ public:
     // then the shared host object.
     static void Clear();
 
+    // Hears every accepted creation (created true) and every teardown, as they happen, so
+    // the start and shutdown orders can be watched. One listener; nullptr removes it.
+    using Listener = void (*)(bool created, const std::type_info& type);
+    static void SetListener(Listener listener) { _listener = listener; }
+    static void Notify(bool created, const std::type_info& type) {
+        if (_listener != nullptr) _listener(created, type);
+    }
+
     // In order of successful creation.
     static const std::vector<SingletonBase*>& Singletons() { return PlainList(); }
     static const std::vector<MonoSingletonBase*>& MonoSingletons() { return MonoList(); }
@@ -65,6 +74,7 @@ private:
     static std::vector<SingletonBase*>& PlainList();
     static std::vector<MonoSingletonBase*>& MonoList();
     static engine::Ref<engine::GameObject>& HostRef();
+    inline static Listener _listener = nullptr;
 };
 
 // A plain singleton: class LumLog : public Singleton<LumLog> { ... }.

@@ -58,6 +58,7 @@ void ScheduleMgr::Uninitialize() {
     _timers.clear();
     _frames.clear();
     _currentID = 1;
+    _tickCarry = 0.0;
 }
 
 void ScheduleMgr::AddUpdate(IScheduleHandler* handler, bool isFirst) {
@@ -151,7 +152,12 @@ void ScheduleMgr::Update(float deltaTime) {
         }
     }
 
-    const int tick = static_cast<int>(deltaTime * 100000.0f);
+    // Whole 10 us units of this frame; the fraction is carried to the next frame, or a
+    // frame of 1/60 s (1666.67 units) would make every timer run 0.04 % slow.
+    // The float delta's own rounding (0.01f is 999.99998 units) must not cost a unit.
+    const double exact = static_cast<double>(deltaTime) * 100000.0 + _tickCarry;
+    const int tick = exact > 0.0 ? static_cast<int>(exact + 1e-3) : 0;
+    _tickCarry = exact > 0.0 ? exact - tick : 0.0;
     const std::size_t timerCount = _timers.size();
     for (std::size_t i = 0; i < timerCount && i < _timers.size(); ++i) {
         Data& d = _timers[i];

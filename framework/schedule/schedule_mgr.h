@@ -55,6 +55,8 @@ private:
     bool _inUpdators = false;
     std::vector<Data> _timers;
     std::vector<Data> _frames;
+    // The part of a 10 us unit of frame time not yet given to the timers.
+    double _tickCarry = 0.0;
 };
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/base/lum_log.h"
@@ -35,11 +36,32 @@ std::string Alive() {
     return s;
 }
 
+// Every creation and teardown in the order it happened: "+Name" / "-Name".
+Log g_order;
+
+std::string ShortName(const std::type_info& type) {
+    if (type == typeid(fw::LumLog)) return "LumLog";
+    if (type == typeid(fw::ResMgr)) return "ResMgr";
+    if (type == typeid(fw::ScheduleMgr)) return "ScheduleMgr";
+    if (type == typeid(fw::CorMgr)) return "CorMgr";
+    if (type == typeid(fw::NativeMgr)) return "NativeMgr";
+    if (type == typeid(fw::EventMgr)) return "EventMgr";
+    if (type == typeid(fw::StateMgr)) return "StateMgr";
+    if (type == typeid(fw::SysMgr)) return "SysMgr";
+    return type.name();
+}
+
 template <BootSlot Slot>
 void InstallRecorder(const char* name) {
     static const char* s_name = name;
-    EngineBoot::SetStep(Slot, {[] { g_log.push_back(std::string("+") + s_name + " " + Alive()); },
-                               [] { g_log.push_back(std::string("-") + s_name + " " + Alive()); }});
+    EngineBoot::SetStep(Slot, {[] {
+                                   g_log.push_back(std::string("+") + s_name + " " + Alive());
+                                   g_order.push_back(std::string("+") + s_name);
+                               },
+                               [] {
+                                   g_log.push_back(std::string("-") + s_name + " " + Alive());
+                                   g_order.push_back(std::string("-") + s_name);
+                               }});
 }
 
 class LastSys : public fw::SysBase {
@@ -50,6 +72,9 @@ protected:
 
 TEST(EngineBootTest, StartAndShutdownOrder) {
     g_log.clear();
+    g_order.clear();
+    fw::SingletonManager::SetListener(
+        [](bool created, const std::type_info& type) { g_order.push_back((created ? "+" : "-") + ShortName(type)); });
     InstallRecorder<BootSlot::LocalizeMgr>("Localize");
     InstallRecorder<BootSlot::AssetMgr>("Asset");
     InstallRecorder<BootSlot::HttpMgr>("Http");
@@ -76,6 +101,15 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
               g_log);
     EXPECT_EQ("", Alive());  // the logger went last
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
+    fw::SingletonManager::SetListener(nullptr);
+    EXPECT_EQ((Log{"+LumLog", "+ResMgr", "+Localize",
+                   "+ScheduleMgr", "+CorMgr", "+NativeMgr", "+Asset", "+EventMgr", "+StateMgr", "+Http",
+                   "+UGUIRoot", "+UICommon", "+Audio", "+TimeSync", "+SysMgr",
+                   "-SysMgr",
+                   "-StateMgr", "-UICommon", "-UGUIRoot", "-TimeSync", "-EventMgr", "-Http", "-Audio",
+                   "-NativeMgr", "-Asset", "-CorMgr", "-ScheduleMgr",
+                   "-Localize", "-ResMgr", "-LumLog"}),
+              g_order);
     EngineBoot::ClearSteps();
 }
 

@@ -57,8 +57,8 @@ TEST_F(ScheduleMgrTest, TimerFiringTable) {
         std::vector<int> fired;
     };
     const std::vector<Case> cases = {
-        {"one-shot 1000 ms at 60 fps fires once, after a full second", 1000, false, 1.0f / 60, 130, {61}},
-        {"repeating 100 ms at 30 fps: about every third frame", 100, true, 1.0f / 30, 13, {4, 7, 10, 13}},
+        {"one-shot 1000 ms at 60 fps fires once, after a full second", 1000, false, 1.0f / 60, 130, {60}},
+        {"repeating 100 ms at 30 fps: every third frame", 100, true, 1.0f / 30, 13, {3, 6, 9, 12}},
         {"a frame longer than the interval fires once, then catches up", 100, true, 0.35f, 4, {1, 2, 3, 4}},
         {"one-shot within a long frame fires once only", 100, false, 0.35f, 4, {1}},
     };
@@ -77,9 +77,11 @@ TEST_F(ScheduleMgrTest, TimerFiringTable) {
 TEST_F(ScheduleMgrTest, RepeatingTimerKeepsItsAveragePeriod) {
     Recorder r;
     s->AddTimer(100, true, &r);
-    Frames(300, 1.0f / 30, {&r});  // ten seconds
-    // 1/30 s is 3333 units of 10 us, so 300 frames hold 99.99 periods.
-    EXPECT_EQ(99u, r.FiredFrames.size());
+    Frames(30, 1.0f / 30, {&r});
+    EXPECT_EQ(10u, r.FiredFrames.size());  // ten times in one second of frames
+    Frames(270, 1.0f / 30, {&r});
+    // 1/30 s is 3333.3 units of 10 us: the fractions add up, so ten seconds hold 100 periods.
+    EXPECT_EQ(100u, r.FiredFrames.size());
     // A long frame: 0.35 s of 100 ms periods is caught up one firing per frame.
     Recorder slow;
     s->AddTimer(100, true, &slow);

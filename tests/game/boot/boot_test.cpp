@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #if MT_HAS_ASSET
@@ -13,6 +14,7 @@
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
+#include "engine/core/clock.h"
 #include "framework/base/singleton.h"
 #include "framework/event/event_mgr.h"
 #include "framework/schedule/cor_mgr.h"
@@ -20,6 +22,11 @@
 #include "framework/state/state_mgr.h"
 #include "framework/sys/sys_mgr.h"
 #include "framework/base/lum_log.h"
+#include "framework/res/native_mgr.h"
+#include "framework/res/res_mgr.h"
+#if MT_HAS_GAME_CFG
+#include "game/cfg/cfg_mgr.h"
+#endif
 #if MT_HAS_GAME_DATA
 #include "game/data/data_mgr.h"
 #endif
@@ -65,7 +72,35 @@ protected:
     }
 };
 
+// The managers in the order they went down.
+std::vector<std::string> g_teardown;
+
+std::string ShortName(const std::type_info& type) {
+    if (type == typeid(fw::LumLog)) return "LumLog";
+    if (type == typeid(fw::ResMgr)) return "ResMgr";
+    if (type == typeid(fw::ScheduleMgr)) return "ScheduleMgr";
+    if (type == typeid(fw::CorMgr)) return "CorMgr";
+    if (type == typeid(fw::NativeMgr)) return "NativeMgr";
+    if (type == typeid(fw::EventMgr)) return "EventMgr";
+    if (type == typeid(fw::StateMgr)) return "StateMgr";
+    if (type == typeid(fw::SysMgr)) return "SysMgr";
+#if MT_HAS_ASSET
+    if (type == typeid(asset::AssetMgr)) return "AssetMgr";
+#endif
+#if MT_HAS_GAME_CFG
+    if (type == typeid(game::CfgMgr)) return "CfgMgr";
+#endif
+#if MT_HAS_GAME_DATA
+    if (type == typeid(game::DataMgr)) return "DataMgr";
+#endif
+    return type.name();
+}
+
 TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
+    g_teardown.clear();
+    fw::SingletonManager::SetListener([](bool created, const std::type_info& type) {
+        if (!created) g_teardown.push_back(ShortName(type));
+    });
     engine::App app(HeadlessOptions(30), std::make_unique<engine::HeadlessBackend>());
     ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
     ASSERT_TRUE(app.Frame());  // Start runs with the first frame
@@ -105,9 +140,39 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     expected += "data ";
 #endif
     EXPECT_EQ(expected, g_aliveAtSystemsDown);
+    fw::SingletonManager::SetListener(nullptr);
+    // The game's managers, then the framework's, the resources and the logger last.
+    std::vector<std::string> order = {"SysMgr", "StateMgr"};
+#if MT_HAS_GAME_DATA
+    order.push_back("DataMgr");
+#endif
+#if MT_HAS_GAME_CFG
+    order.push_back("CfgMgr");
+#endif
+    order.insert(order.end(), {"EventMgr", "NativeMgr"});
+#if MT_HAS_ASSET
+    order.push_back("AssetMgr");
+#endif
+    order.insert(order.end(), {"CorMgr", "ScheduleMgr", "ResMgr", "LumLog"});
+    EXPECT_EQ(order, g_teardown);
     EXPECT_FALSE(fw::StateMgr::IsValidate());
     EXPECT_FALSE(fw::ScheduleMgr::IsValidate());
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
+}
+
+TEST(BootTest, TheVirtualClockPlaysMinutesOfGameTimeWithoutWaiting) {
+    // Ten minutes after the first frame.
+    engine::App app(HeadlessOptions(36001), std::make_unique<engine::HeadlessBackend>());
+    ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+    ASSERT_TRUE(app.Frame());
+    // The longest timer the game sets: the five-minute server time sync.
+    Ticker sync;
+    fw::ScheduleMgr::GetInstance()->AddTimer(300000, true, &sync);
+    while (app.Frame()) {
+    }
+    EXPECT_EQ(2, sync.Calls);
+    EXPECT_NEAR(600.0, app.GetClock().RealtimeSinceStartup(), 0.05);
+    app.End();
 }
 
 TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
