@@ -86,15 +86,16 @@ Canvas* MakeCanvas(GameObject* go, RenderMode mode, Camera* cam, int order) {
 // The grid id shown at a board place: mostly plain tiles, with every special form somewhere.
 int GridIdAt(int row, int col) {
     static const int kSpecial[][3] = {{2, 3, 1001}, {5, 7, 1101}, {7, 2, 1102}, {1, 8, 1201}, {4, 4, 1301},
-                                      {4, 5, 1301}, {8, 6, 401},  {0, 1, 401}};
+                                      {4, 5, 1301}, {8, 6, 402},  {0, 1, 404},  {6, 0, 413}};
     for (const auto& s : kSpecial)
         if (s[0] == row && s[1] == col) return s[2];
     unsigned h = static_cast<unsigned>(row * 7919 + col * 104729 + 17);
     h ^= h >> 7;
     h *= 2654435761u;
     int color = static_cast<int>((h >> 13) % 5) + 1;
-    int form = ((h >> 5) % 11 == 0) ? 1 : ((h >> 9) % 13 == 0) ? 2 : ((h >> 3) % 9 == 0) ? 3 : 0;
-    return 100 + form * 10 + color;
+    // Plain (10x), cracked armour (20x), armour (30x) or a star cell (50x).
+    int form = ((h >> 5) % 11 == 0) ? 2 : ((h >> 9) % 13 == 0) ? 3 : ((h >> 3) % 9 == 0) ? 5 : 1;
+    return form * 100 + color;
 }
 
 void BuildHud(ReferenceScene& s, GameObject* hudRoot) {

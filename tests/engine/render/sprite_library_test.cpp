@@ -32,10 +32,24 @@ TEST(SpriteLibrary, EveryPackagedSpriteDraws) {
         }
     }
     EXPECT_EQ(capture.Count(ConsoleLevel::Error), 0);
-    // The board needs every cell kind in the grid atlas, by the names the board uses.
-    for (const char* id : {"101", "105", "111", "125", "135", "401", "1001", "1101", "1102", "1201", "1301"})
-        EXPECT_TRUE(lib.Find(std::string("Star/Grid/GridSpriteAtlas/Grid") + id)) << id;
     EXPECT_GT(count, 60);
+}
+
+// The board shows every cell form of the grid table by the atlas name "Grid<id>".
+TEST(SpriteLibrary, EveryCellFormOfTheTableHasASprite) {
+    std::ifstream in(testing::SourceDir() + "/content/Cfgs/GridCfg.json");
+    ASSERT_TRUE(in) << "no grid table";
+    auto table = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(table.is_object() && table.contains("_entryList"));
+    SpriteLibrary lib;
+    lib.SetArtDir(testing::SourceDir() + "/content/Art");
+    int rows = 0;
+    for (const auto& row : table["_entryList"]) {
+        std::string id = std::to_string(row.value("Id", 0));
+        EXPECT_TRUE(lib.Find("Star/Grid/GridSpriteAtlas/Grid" + id)) << "grid " << id;
+        ++rows;
+    }
+    EXPECT_GT(rows, 10);
 }
 
 TEST(SpriteLibrary, FaultsGiveAPlaceholderAndOneErrorEach) {
