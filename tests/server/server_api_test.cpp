@@ -34,7 +34,7 @@ protected:
         _db = new TestDatabase(kPostgres);
         if (!_db->SkipReason().empty()) return;
         _server = new ServerProcess();
-        if (!_server->Start(_db->Spec(), FixtureContentDir())) {
+        if (!_server->Start(_db->Database(), FixtureContentDir())) {
             _startError = _server->Error;
         }
     }
@@ -359,7 +359,7 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
     TestDatabase db(kPostgres);
     if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
     ServerProcess server;
-    ASSERT_TRUE(server.Start(db.Spec(), FixtureContentDir())) << server.Error;
+    ASSERT_TRUE(server.Start(db.Database(), FixtureContentDir())) << server.Error;
     GameClient login(server.Port());
     ASSERT_EQ(login.Login("durable").Code(), 0);
 
@@ -391,7 +391,7 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
     ASSERT_GE(answered.load(), 150) << "the burst never got going";
 
     ServerProcess restarted;
-    ASSERT_TRUE(restarted.Start(db.Spec(), FixtureContentDir())) << restarted.Error;
+    ASSERT_TRUE(restarted.Start(db.Database(), FixtureContentDir())) << restarted.Error;
     GameClient after(restarted.Port());
     const Reply r = after.Login("durable");
     ASSERT_EQ(r.Code(), 0);

@@ -198,7 +198,7 @@ Json LevelReport(int playerId, int stageId, bool win, int stars, const std::vect
 
 TestDatabase::TestDatabase(bool postgres) {
     if (!postgres) {
-        _spec = _dir.Path() + "/server.sqlite";
+        _database = _dir.Path() + "/server.sqlite";
         return;
     }
     const char* url = std::getenv("MT_PG_URL");
@@ -219,9 +219,9 @@ TestDatabase::TestDatabase(bool postgres) {
     // Every test server gets a schema of its own, so suites never see each other's players.
     const bool uri = _pgUrl.find("://") != std::string::npos;
     if (uri) {
-        _spec = _pgUrl + (_pgUrl.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + _schema;
+        _database = _pgUrl + (_pgUrl.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + _schema;
     } else {
-        _spec = _pgUrl + " options='-csearch_path=" + _schema + "'";
+        _database = _pgUrl + " options='-csearch_path=" + _schema + "'";
     }
 }
 

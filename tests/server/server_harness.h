@@ -86,12 +86,12 @@ class TestDatabase {
 public:
     explicit TestDatabase(bool postgres);
     ~TestDatabase();
-    const std::string& Spec() const { return _spec; }
+    const std::string& Database() const { return _database; }
     const std::string& SkipReason() const { return _skip; }
 
 private:
     TempDir _dir;
-    std::string _spec;
+    std::string _database;
     std::string _skip;
     std::string _pgUrl;
     std::string _schema;
