@@ -115,6 +115,10 @@ WorldToFrame Canvas::Mapping(int frameHeight) const {
 void Canvas::Walk(const std::function<void(const Visit&)>& visit) {
     if (!GetGameObject()->ActiveInHierarchy()) return;
     Visit start;
+    // A canvas with its own order still fades and clips with the groups and masks above it.
+    std::vector<GameObject*> above;
+    for (GameObject* p = GetGameObject()->Parent(); p; p = p->Parent()) above.push_back(p);
+    for (auto it = above.rbegin(); it != above.rend(); ++it) ApplyGroupsAndMasks(*it, start);
     WalkObject(GetGameObject(), start, visit, true);
 }
 
@@ -125,6 +129,13 @@ void Canvas::WalkObject(GameObject* obj, Visit state, const std::function<void(c
             if (!nested->Enabled() || nested->OverrideSorting) return;
         }
     }
+    ApplyGroupsAndMasks(obj, state);
+    state.Object = obj;
+    visit(state);
+    for (int i = 0; i < obj->ChildCount(); ++i) WalkObject(obj->GetChild(i), state, visit, false);
+}
+
+void Canvas::ApplyGroupsAndMasks(GameObject* obj, Visit& state) const {
     std::vector<CanvasGroup*> groups;
     obj->GetComponents(groups);
     for (CanvasGroup* g : groups) {
@@ -156,9 +167,6 @@ void Canvas::WalkObject(GameObject* obj, Visit state, const std::function<void(c
             state.ClipScreen = r;
         }
     }
-    state.Object = obj;
-    visit(state);
-    for (int i = 0; i < obj->ChildCount(); ++i) WalkObject(obj->GetChild(i), state, visit, false);
 }
 
 }  // namespace engine

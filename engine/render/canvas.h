@@ -65,6 +65,7 @@ public:
 
 private:
     void WalkObject(GameObject* obj, Visit state, const std::function<void(const Visit&)>& visit, bool top);
+    void ApplyGroupsAndMasks(GameObject* obj, Visit& state) const;
     float _scaleFactor = 1.0f;
     uint64_t _serial = 0;
 };

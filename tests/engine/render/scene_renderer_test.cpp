@@ -130,6 +130,23 @@ TEST_F(SceneRendererTest, MasksTransparencyGroupsAndRectMasksLimitDrawing) {
     EXPECT_EQ(Render(25, 50), kRed);
 }
 
+TEST_F(SceneRendererTest, NestedCanvasWithItsOwnOrderFadesAndSortsWithItsWindow) {
+    Camera* cam = AddCamera();
+    Canvas* window = AddCanvas(10, cam);
+    AddImage(window->GetGameObject(), kBlue);
+    GameObject* effect = GameObject::Create("Effect", window->GetGameObject());
+    effect->AddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    auto* nested = effect->AddComponent<Canvas>();
+    nested->OverrideSorting = true;
+    nested->SortingOrder = 5;  // below its own window's order
+    AddImage(effect, kRed, {0, 0}, {0.5f, 1});
+    EXPECT_EQ(Render(25, 50), kBlue) << "its own order puts it under the window";
+    nested->SortingOrder = 15;
+    EXPECT_EQ(Render(25, 50), kRed);
+    window->GetGameObject()->AddComponent<CanvasGroup>()->Alpha = 0;
+    EXPECT_EQ(Render(25, 50), kClear) << "the window's fade reaches it";
+}
+
 TEST_F(SceneRendererTest, ScalerFitsTheDesignToTheScreen) {
     Device::SetScreenSize(200, 400);
     _fb.Resize(200, 400);
