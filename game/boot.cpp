@@ -85,14 +85,27 @@ void Boot::OnApplicationQuit() {
     fw::EngineBoot::Over();
 }
 
-void Boot::InitLogic(bool isInit) {
-    if (isInit) {
+void Boot::CreateTablesAndData() {
 #if MT_HAS_GAME_CFG
-        CfgMgr::GetInstance();
+    CfgMgr::GetInstance();
 #endif
 #if MT_HAS_GAME_DATA
-        DataMgr::GetInstance();
+    DataMgr::GetInstance();
 #endif
+}
+
+void Boot::DestroyDataAndTables() {
+#if MT_HAS_GAME_DATA
+    DataMgr::DestroyInstance();
+#endif
+#if MT_HAS_GAME_CFG
+    CfgMgr::DestroyInstance();
+#endif
+}
+
+void Boot::InitLogic(bool isInit) {
+    if (isInit) {
+        CreateTablesAndData();
         // Then NetMgr and SdkService, in that order.
         fw::SysMgr::GetInstance();
         // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
@@ -103,12 +116,7 @@ void Boot::InitLogic(bool isInit) {
         fw::SysMgr::DestroyInstance();
         fw::StateMgr::DestroyInstance();
         // NetMgr goes here.
-#if MT_HAS_GAME_DATA
-        DataMgr::DestroyInstance();
-#endif
-#if MT_HAS_GAME_CFG
-        CfgMgr::DestroyInstance();
-#endif
+        DestroyDataAndTables();
         // SdkService last.
     }
 }

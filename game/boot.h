@@ -26,6 +26,9 @@ public:
     static void StartFramework(engine::Component& entry);
     // The frame's service with the host's delta time.
     static void ServiceFrame();
+    // The tables and the player data, made and taken down in this order by both entries.
+    static void CreateTablesAndData();
+    static void DestroyDataAndTables();
 
 private:
     float _fps = 0.0f;

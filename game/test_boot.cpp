@@ -3,9 +3,6 @@
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
 #include "game/states/star_state_arg.h"
-#if MT_HAS_GAME_CFG
-#include "game/cfg/cfg_mgr.h"
-#endif
 #if MT_HAS_GAME_DATA
 #include "game/data/data_mgr.h"
 #endif
@@ -30,29 +27,22 @@ void TestBoot::OnApplicationQuit() {
 }
 
 void TestBoot::InitLogic(bool isInit) {
-    if (isInit) {
-#if MT_HAS_GAME_CFG
-        CfgMgr::GetInstance();
-#endif
-#if MT_HAS_GAME_DATA
-        // A local profile and the level, bag and attribute data from their snapshots.
-        if (DataMgr* data = DataMgr::GetInstance(); data != nullptr && data->Me) {
-            data->Me->AccountType = 0;
-            data->Me->AccountId = "88888888";
-            data->Me->PlayerId = 88888888;
-            if (data->UserLvData) data->UserLvData->Load();
-            if (data->BagData) data->BagData->Load();
-            if (data->UserAttData) data->UserAttData->Load();
-        }
-#endif
-    } else {
-#if MT_HAS_GAME_DATA
-        DataMgr::DestroyInstance();
-#endif
-#if MT_HAS_GAME_CFG
-        CfgMgr::DestroyInstance();
-#endif
+    if (!isInit) {
+        Boot::DestroyDataAndTables();
+        return;
     }
+    Boot::CreateTablesAndData();
+#if MT_HAS_GAME_DATA
+    // A local profile and the level, bag and attribute data from their snapshots.
+    if (DataMgr* data = DataMgr::IsValidate() ? DataMgr::GetInstance() : nullptr; data != nullptr && data->Me) {
+        data->Me->AccountType = 0;
+        data->Me->AccountId = "88888888";
+        data->Me->PlayerId = 88888888;
+        if (data->UserLvData) data->UserLvData->Load();
+        if (data->BagData) data->BagData->Load();
+        if (data->UserAttData) data->UserAttData->Load();
+    }
+#endif
 }
 
 void TestBoot::Run() {

@@ -20,11 +20,12 @@ std::string Trim(const std::string& s) {
 void VersionInfo::Parse(const std::string& text, std::string& appVersion, std::string& buildNumber) {
     appVersion.clear();
     buildNumber.clear();
-    const std::size_t cut = text.find("\r\n");
+    // Lines end in "\r\n"; a text saved with bare "\n" reads the same (the "\r" is trimmed).
+    const std::size_t cut = text.find('\n');
     appVersion = Trim(text.substr(0, cut));
     if (cut != std::string::npos) {
-        const std::string rest = text.substr(cut + 2);
-        buildNumber = Trim(rest.substr(0, rest.find("\r\n")));
+        const std::string rest = text.substr(cut + 1);
+        buildNumber = Trim(rest.substr(0, rest.find('\n')));
     }
 }
 

@@ -46,27 +46,34 @@ void TearDown(Item* instance) {
     instance->InternalUninitialize();  // last: a plain singleton frees itself here
 }
 
-}  // namespace
-
-bool SingletonManager::Add(SingletonBase* instance) {
-    if (instance == nullptr || Contains(PlainList(), instance)) return false;
+// Both flavours register the same way: initialised first, listed only when it accepted.
+template <class List, class Item>
+bool AddTo(List& list, Item* instance) {
+    if (instance == nullptr || Contains(list, instance)) return false;
     instance->SingletonState = 1;
     if (!instance->Initialize()) {
         instance->SingletonState = 0;
         return false;
     }
     instance->SingletonState = 2;
-    PlainList().push_back(instance);
-    Notify(true, typeid(*instance));
+    list.push_back(instance);
+    SingletonManager::Notify(true, typeid(*instance));
     return true;
 }
 
-void SingletonManager::Remove(SingletonBase* instance) {
+template <class List, class Item>
+void RemoveFrom(List& list, Item* instance) {
     // A destroy from inside its own teardown must not run the teardown twice.
     if (instance == nullptr || instance->SingletonState == 3) return;
-    Erase(PlainList(), instance);
+    Erase(list, instance);
     TearDown(instance);
 }
+
+}  // namespace
+
+bool SingletonManager::Add(SingletonBase* instance) { return AddTo(PlainList(), instance); }
+
+void SingletonManager::Remove(SingletonBase* instance) { RemoveFrom(PlainList(), instance); }
 
 void SingletonManager::Clear() {
     // Taken one at a time from the back: a teardown may destroy, or even create, others.
@@ -105,24 +112,9 @@ engine::GameObject* SingletonManager::MonoSingletonGo() {
     return created;
 }
 
-bool SingletonManager::Add(MonoSingletonBase* instance) {
-    if (instance == nullptr || Contains(MonoList(), instance)) return false;
-    instance->SingletonState = 1;
-    if (!instance->Initialize()) {
-        instance->SingletonState = 0;
-        return false;
-    }
-    instance->SingletonState = 2;
-    MonoList().push_back(instance);
-    Notify(true, typeid(*instance));
-    return true;
-}
+bool SingletonManager::Add(MonoSingletonBase* instance) { return AddTo(MonoList(), instance); }
 
-void SingletonManager::Remove(MonoSingletonBase* instance) {
-    if (instance == nullptr || instance->SingletonState == 3) return;
-    Erase(MonoList(), instance);
-    TearDown(instance);
-}
+void SingletonManager::Remove(MonoSingletonBase* instance) { RemoveFrom(MonoList(), instance); }
 
 void MonoSingletonBase::OnDestroy() {
     if (SingletonState != 2) return;  // our own teardown, or never registered

@@ -262,12 +262,9 @@ std::string FileUtil::GetMd5(std::string_view str) {
     return hex;
 }
 
+// The logger, below the files, joins paths by the same rule.
 std::string FileUtil::CombinePath(std::string_view path1, std::string_view path2) {
-    std::string out(path1);
-    if (!out.empty() && out.back() != '/') out.push_back('/');
-    if (!path2.empty() && path2.front() == '/') path2.remove_prefix(1);
-    out += path2;
-    return out;
+    return LumLog::CombinePath(path1, path2);
 }
 
 std::string FileUtil::CombinePaths(std::initializer_list<std::string_view> values) {

@@ -42,6 +42,34 @@ void Dispatch(const char* kind, IScheduleHandler* handler, Call call) {
     }
 }
 
+// Timers and frame counters count down alike; step is the frame's share (10 us units, or one
+// frame). A timer keeps its overshoot, so its average period stays exact; a frame counter
+// starts its next period afresh. True when a finished entry waits for compaction.
+bool ServiceCountdowns(std::vector<ScheduleMgr::Data>& list, int step, bool keepOvershoot, ScheduleType type,
+                       const char* kind) {
+    bool compact = false;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        ScheduleMgr::Data& d = list[i];
+        IScheduleHandler* h = d.Handler;
+        if (h == nullptr) {
+            compact = true;
+            continue;
+        }
+        const int r = d.Remain - step;
+        if (r >= 1) {
+            d.Remain = r;
+            continue;
+        }
+        // Stored before the callback, which may add entries and so move the list.
+        d.Remain = d.Repeat ? (keepOvershoot ? r + d.Interval : d.Interval) : r;
+        if (!d.Repeat) d.Handler = nullptr;
+        const std::uint32_t id = d.ID;
+        Dispatch(kind, h, [h, type, id] { h->OnScheduleHandle(type, id); });
+    }
+    return compact;
+}
+
 }  // namespace
 
 bool ScheduleMgr::Initialize() {
@@ -126,8 +154,6 @@ std::uint32_t ScheduleMgr::AddFrame(int interval, bool repeat, IScheduleHandler*
 
 void ScheduleMgr::Update(float deltaTime) {
     bool compactUpdates = false;
-    bool compactTimers = false;
-    bool compactFrames = false;
 
     // Updators added during this phase are first called next frame.
     {
@@ -158,46 +184,8 @@ void ScheduleMgr::Update(float deltaTime) {
     const double exact = static_cast<double>(deltaTime) * 100000.0 + _tickCarry;
     const int tick = exact > 0.0 ? static_cast<int>(exact + 1e-3) : 0;
     _tickCarry = exact > 0.0 ? exact - tick : 0.0;
-    const std::size_t timerCount = _timers.size();
-    for (std::size_t i = 0; i < timerCount && i < _timers.size(); ++i) {
-        Data& d = _timers[i];
-        IScheduleHandler* h = d.Handler;
-        if (h == nullptr) {
-            compactTimers = true;
-            continue;
-        }
-        const int r = d.Remain - tick;
-        if (r >= 1) {
-            d.Remain = r;
-            continue;
-        }
-        // Stored before the callback, which may add timers and so move the list.
-        d.Remain = d.Repeat ? r + d.Interval : r;
-        if (!d.Repeat) d.Handler = nullptr;
-        const std::uint32_t id = d.ID;
-        Dispatch("timer", h,
-                 [h, id] { h->OnScheduleHandle(ScheduleType::Timer, id); });
-    }
-
-    const std::size_t frameCount = _frames.size();
-    for (std::size_t i = 0; i < frameCount && i < _frames.size(); ++i) {
-        Data& d = _frames[i];
-        IScheduleHandler* h = d.Handler;
-        if (h == nullptr) {
-            compactFrames = true;
-            continue;
-        }
-        const int r = d.Remain - 1;
-        if (r >= 1) {
-            d.Remain = r;
-            continue;
-        }
-        d.Remain = d.Repeat ? d.Interval : r;
-        if (!d.Repeat) d.Handler = nullptr;
-        const std::uint32_t id = d.ID;
-        Dispatch("frame", h,
-                 [h, id] { h->OnScheduleHandle(ScheduleType::Frame, id); });
-    }
+    const bool compactTimers = ServiceCountdowns(_timers, tick, true, ScheduleType::Timer, "timer");
+    const bool compactFrames = ServiceCountdowns(_frames, 1, false, ScheduleType::Frame, "frame");
 
     if (compactUpdates) Compact(_updates, [](IScheduleHandler* h) { return h == nullptr; });
     if (compactTimers) Compact(_timers, [](const Data& d) { return d.Handler == nullptr; });

@@ -1,22 +1,14 @@
 #pragma once
 // The launch screen and the first start's consent.
 
-#include <any>
-#include <string>
-
-#include "framework/state/i_state.h"
+#include "game/g_const.h"
+#include "game/states/app_state.h"
 
 namespace game {
 
-class LaunchState : public fw::IState {
+class LaunchState : public AppState {
 public:
-    void InitializeState() override;
-    void UninitializeState() override;
-    std::string Name() const override;
-    void OnStateEnter(const std::any& usrData) override;
-    void OnStateLeave() override;
-    void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) override;
-
+    LaunchState() : AppState(GConst::StateKey::Launch) {}
 };
 
 }  // namespace game

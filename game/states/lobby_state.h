@@ -1,22 +1,14 @@
 #pragma once
 // The lobby: the player, the next level and the lobby's buttons.
 
-#include <any>
-#include <string>
-
-#include "framework/state/i_state.h"
+#include "game/g_const.h"
+#include "game/states/app_state.h"
 
 namespace game {
 
-class LobbyState : public fw::IState {
+class LobbyState : public AppState {
 public:
-    void InitializeState() override;
-    void UninitializeState() override;
-    std::string Name() const override;
-    void OnStateEnter(const std::any& usrData) override;
-    void OnStateLeave() override;
-    void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) override;
-
+    LobbyState() : AppState(GConst::StateKey::Lobby) {}
 };
 
 }  // namespace game

@@ -1,22 +1,14 @@
 #pragma once
 // Network check, server time and the guest login.
 
-#include <any>
-#include <string>
-
-#include "framework/state/i_state.h"
+#include "game/g_const.h"
+#include "game/states/app_state.h"
 
 namespace game {
 
-class LoginState : public fw::IState {
+class LoginState : public AppState {
 public:
-    void InitializeState() override;
-    void UninitializeState() override;
-    std::string Name() const override;
-    void OnStateEnter(const std::any& usrData) override;
-    void OnStateLeave() override;
-    void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) override;
-
+    LoginState() : AppState(GConst::StateKey::Login) {}
 };
 
 }  // namespace game

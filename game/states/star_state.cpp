@@ -4,9 +4,8 @@
 
 namespace game {
 
-void StarState::InitializeState() {}
-void StarState::UninitializeState() {}
-std::string StarState::Name() const { return GConst::StateKey::Star; }
+StarState::StarState() : AppState(GConst::StateKey::Star) {}
+
 void StarState::OnStateEnter(const std::any& usrData) {
     // Anything but a StarStateArg is not a level to play.
     if (const auto* arg = std::any_cast<StarStateArg>(&usrData)) {
@@ -14,7 +13,5 @@ void StarState::OnStateEnter(const std::any& usrData) {
         _hasArg = true;
     }
 }
-void StarState::OnStateLeave() {}
-void StarState::OnStateChanged(const std::string&, const std::string&, const std::any&) {}
 
 }  // namespace game

@@ -2,21 +2,16 @@
 // The levels.
 
 #include <any>
-#include <string>
 
-#include "framework/state/i_state.h"
+#include "game/states/app_state.h"
 #include "game/states/star_state_arg.h"
 
 namespace game {
 
-class StarState : public fw::IState {
+class StarState : public AppState {
 public:
-    void InitializeState() override;
-    void UninitializeState() override;
-    std::string Name() const override;
+    StarState();
     void OnStateEnter(const std::any& usrData) override;
-    void OnStateLeave() override;
-    void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) override;
 
     // The argument of the last entry, when it was a StarStateArg.
     bool HasArg() const { return _hasArg; }

@@ -227,6 +227,7 @@ TEST(VersionInfoTest, ParsesTheTwoLines) {
         {"0.1.0\r\n1", "0.1.0", "1"},
         {" 1.2.3 \r\n 45 \r\nextra", "1.2.3", "45"},
         {"2.0.0", "2.0.0", ""},
+        {"0.2.0\n7\n", "0.2.0", "7"},  // saved without carriage returns
         {"", "", ""},
     };
     for (const Case& c : cases) {
