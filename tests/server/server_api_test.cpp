@@ -399,6 +399,41 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
     EXPECT_LE(r.Item(6), 4 * sent.load());
 }
 
+#ifdef MT_TEST_POSTGRES
+TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
+    TestDatabase db(true);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    ServerProcess a, b;
+    ASSERT_TRUE(a.Start(db.Database(), FixtureContentDir())) << a.Error;
+    ASSERT_TRUE(b.Start(db.Database(), FixtureContentDir())) << b.Error;
+    GameClient owner(a.Port());
+    ASSERT_EQ(owner.Login("shared").Code(), 0);
+    // The same player spends coins through both processes at once.
+    constexpr int kThreads = 6, kRounds = 10;
+    std::atomic<int> spent{0}, failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            GameClient c(t % 2 == 0 ? a.Port() : b.Port());
+            c.Token = owner.Token;
+            c.PlayerId = owner.PlayerId;
+            for (int i = 0; i < kRounds; ++i) {
+                const Reply r = c.Post(P(Api::StageConsume), Json{{"player_id", c.PlayerId},
+                                                                 {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
+                                                                 {"scenes", 4}});
+                if (r.Code() == 0) ++spent;
+                else if (r.Code() != Code::NotEnoughItems) ++failures;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(spent.load(), 8);  // 500 coins buy eight hammers at 60
+    GameClient check(b.Port());
+    EXPECT_EQ(check.Login("shared").Item(1), 500 - 60 * spent.load());
+}
+#endif
+
 #ifndef MT_TEST_POSTGRES
 TEST(ServerStartTest, RateLimitAnswers429PerClient) {
     TempDir dir;
