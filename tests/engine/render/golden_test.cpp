@@ -103,5 +103,42 @@ TEST(GoldenCompare, FlagsAMissingLayerButNotASlightTint) {
     EXPECT_GT(BlockDifference(a, blank, 40), 0.5);
 }
 
+// Every packaged sprite on one sheet, for looking the art over (written only on request).
+TEST(ArtSheet, WrittenWithTheScreenshots) {
+    const char* dir = std::getenv("MT_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
+    SpriteLibrary lib;
+    lib.SetArtDir(SourceDir() + "/content/Art");
+    FrameBuffer fb(720, 1150);
+    Compositor c(fb);
+    c.Clear(0xFF2B2350u);
+    int x = 12, y = 12, rowH = 0;
+    for (const auto& atlas : lib.AtlasNames())
+        for (const auto& name : lib.SpriteNames(atlas)) {
+            SpritePtr s = lib.Get(atlas + "/" + name);
+            float scale = std::min(1.0f, 96.0f / std::max(s->W, s->H));
+            int w = static_cast<int>(s->W * scale), h = static_cast<int>(s->H * scale);
+            if (x + w > 708) {
+                x = 12;
+                y += rowH + 10;
+                rowH = 0;
+            }
+            DrawQuad q;
+            q.Tex = s->Tex.get();
+            q.U0 = s->X;
+            q.V0 = s->Y;
+            q.U1 = s->X + s->W;
+            q.V1 = s->Y + s->H;
+            q.ToFrame.A = q.ToFrame.D = scale;
+            q.ToFrame.Tx = static_cast<float>(x);
+            q.ToFrame.Ty = static_cast<float>(y);
+            c.Draw(q);
+            x += w + 10;
+            rowH = std::max(rowH, h);
+        }
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(SavePng(fb.Color(), std::string(dir) + "/art.png"));
+}
+
 }  // namespace
 }  // namespace engine
