@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "framework/base/lum_log.h"
+#include "framework/base/type_name.h"
 
 namespace fw {
 
@@ -24,7 +25,7 @@ void Compact(List& list, IsEmpty isEmpty) {
 // "ScheduleService.Update : <kind> exception <what> at handler <type>"
 void LogFailure(const char* kind, const char* what, IScheduleHandler* handler) {
     LumLog::LogE(std::string("ScheduleService.Update : ") + kind + " exception " + what + " at handler " +
-                 typeid(*handler).name());
+                 TypeName(typeid(*handler)));
 }
 
 // The callback's own failure is logged here and left to travel on: the rest of this

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "framework/base/lum_log.h"
+#include "framework/base/type_name.h"
 
 namespace fw {
 
@@ -58,7 +59,7 @@ void StateMgr::AddCallback(IStateCallback* callback) {
         return;
     }
     if (std::find(_callback.begin(), _callback.end(), callback) != _callback.end()) {
-        LumLog::LogE(std::string("StateService.AddCallback : duplicate add call back - ") + typeid(*callback).name());
+        LumLog::LogE(std::string("StateService.AddCallback : duplicate add call back - ") + TypeName(typeid(*callback)));
         return;
     }
     _callback.push_back(callback);

@@ -124,7 +124,7 @@ TEST_F(StateMgrTest, RefusedChangesAndRegistrations) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(rec[1], states->GetState("B"));
 
-    EXPECT_NE(std::string::npos, Errors([&] { states->AddCallback(&cb1); }).find("duplicate add call back"));
+    EXPECT_NE(std::string::npos, Errors([&] { states->AddCallback(&cb1); }).find("duplicate add call back - (anonymous namespace)::RecCallback"));
     states->RemoveCallback(&cb1);
     states->ChangeState("B");
     EXPECT_EQ("cb2 >B -", log.back());
