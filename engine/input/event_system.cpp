@@ -27,10 +27,12 @@ void EventSystem::OnEnable() { Systems().push_back(this); }
 void EventSystem::OnDisable() {
     auto& r = Systems();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
-    // Whatever was under way ends cleanly rather than leaving a stuck press behind.
-    if (_pressed) HandlePointer(PointerAction::Up, _pointer.Position);
+    // Input stops where it is: nothing more is sent (this also runs while a scene is torn
+    // down), and a later press starts afresh.
     _queue.clear();
-    _pointer.PointerEnter.Reset();
+    _pressed = false;
+    _pointer = PointerEventData{};
+    _selected.Reset();
 }
 
 void EventSystem::PushPointer(PointerAction action, Vector2 screen, int pointerId) {
