@@ -115,13 +115,17 @@ std::uint32_t ScheduleMgr::AddTimer(int interval, bool repeat, IScheduleHandler*
     if (interval <= 0 || handler == nullptr) return 0;
     // Longer than about 5.9 hours would overflow the 10 us unit; none of ours comes close.
     const int units = interval > 21474836 ? 2147483600 : interval * 100;
+    return Append(_timers, units, repeat, handler);
+}
+
+std::uint32_t ScheduleMgr::Append(std::vector<Data>& list, int interval, bool repeat, IScheduleHandler* handler) {
     Data d;
-    d.ID = _currentID++;
-    d.Interval = units;
-    d.Remain = units;
+    d.ID = _currentID++;  // one counter for timers and frame counters
+    d.Interval = interval;
+    d.Remain = interval;
     d.Repeat = repeat;
     d.Handler = handler;
-    _timers.push_back(d);
+    list.push_back(d);
     return d.ID;
 }
 
@@ -143,14 +147,7 @@ void ScheduleMgr::RemoveTimer(IScheduleHandler* handler) {
 
 std::uint32_t ScheduleMgr::AddFrame(int interval, bool repeat, IScheduleHandler* handler) {
     if (handler == nullptr) return 0;
-    Data d;
-    d.ID = _currentID++;
-    d.Interval = interval;
-    d.Remain = interval;
-    d.Repeat = repeat;
-    d.Handler = handler;
-    _frames.push_back(d);
-    return d.ID;
+    return Append(_frames, interval, repeat, handler);
 }
 
 void ScheduleMgr::Update(float deltaTime) {

@@ -47,6 +47,8 @@ public:
     int FrameCount() const;
 
 private:
+    std::uint32_t Append(std::vector<Data>& list, int interval, bool repeat, IScheduleHandler* handler);
+
     std::uint32_t _currentID = 1;
     std::vector<IScheduleHandler*> _updates;
     // Front additions made while the updators are walked: inserting at the front then

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base/lum_log.h"
+#include "framework/base/type_name.h"
 #include "framework/event/event_mgr.h"
 #include "framework/res/native_mgr.h"
 #include "framework/res/res_mgr.h"
@@ -39,17 +40,6 @@ std::string Alive() {
 // Every creation and teardown in the order it happened: "+Name" / "-Name".
 Log g_order;
 
-std::string ShortName(const std::type_info& type) {
-    if (type == typeid(fw::LumLog)) return "LumLog";
-    if (type == typeid(fw::ResMgr)) return "ResMgr";
-    if (type == typeid(fw::ScheduleMgr)) return "ScheduleMgr";
-    if (type == typeid(fw::CorMgr)) return "CorMgr";
-    if (type == typeid(fw::NativeMgr)) return "NativeMgr";
-    if (type == typeid(fw::EventMgr)) return "EventMgr";
-    if (type == typeid(fw::StateMgr)) return "StateMgr";
-    if (type == typeid(fw::SysMgr)) return "SysMgr";
-    return type.name();
-}
 
 template <BootSlot Slot>
 void InstallRecorder(const char* name) {
@@ -74,7 +64,7 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
     g_log.clear();
     g_order.clear();
     fw::SingletonManager::SetListener(
-        [](bool created, const std::type_info& type) { g_order.push_back((created ? "+" : "-") + ShortName(type)); });
+        [](bool created, const std::type_info& type) { g_order.push_back((created ? "+" : "-") + fw::TypeName(type)); });
     InstallRecorder<BootSlot::LocalizeMgr>("Localize");
     InstallRecorder<BootSlot::AssetMgr>("Asset");
     InstallRecorder<BootSlot::HttpMgr>("Http");
@@ -102,13 +92,13 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
     EXPECT_EQ("", Alive());  // the logger went last
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
     fw::SingletonManager::SetListener(nullptr);
-    EXPECT_EQ((Log{"+LumLog", "+ResMgr", "+Localize",
-                   "+ScheduleMgr", "+CorMgr", "+NativeMgr", "+Asset", "+EventMgr", "+StateMgr", "+Http",
-                   "+UGUIRoot", "+UICommon", "+Audio", "+TimeSync", "+SysMgr",
-                   "-SysMgr",
-                   "-StateMgr", "-UICommon", "-UGUIRoot", "-TimeSync", "-EventMgr", "-Http", "-Audio",
-                   "-NativeMgr", "-Asset", "-CorMgr", "-ScheduleMgr",
-                   "-Localize", "-ResMgr", "-LumLog"}),
+    EXPECT_EQ((Log{"+fw::LumLog", "+fw::ResMgr", "+Localize",
+                   "+fw::ScheduleMgr", "+fw::CorMgr", "+fw::NativeMgr", "+Asset", "+fw::EventMgr", "+fw::StateMgr", "+Http",
+                   "+UGUIRoot", "+UICommon", "+Audio", "+TimeSync", "+fw::SysMgr",
+                   "-fw::SysMgr",
+                   "-fw::StateMgr", "-UICommon", "-UGUIRoot", "-TimeSync", "-fw::EventMgr", "-Http", "-Audio",
+                   "-fw::NativeMgr", "-Asset", "-fw::CorMgr", "-fw::ScheduleMgr",
+                   "-Localize", "-fw::ResMgr", "-fw::LumLog"}),
               g_order);
     EngineBoot::ClearSteps();
 }

@@ -22,6 +22,7 @@
 #include "framework/state/state_mgr.h"
 #include "framework/sys/sys_mgr.h"
 #include "framework/base/lum_log.h"
+#include "framework/base/type_name.h"
 #include "framework/res/native_mgr.h"
 #include "framework/res/res_mgr.h"
 #if MT_HAS_GAME_CFG
@@ -75,31 +76,11 @@ protected:
 // The managers in the order they went down.
 std::vector<std::string> g_teardown;
 
-std::string ShortName(const std::type_info& type) {
-    if (type == typeid(fw::LumLog)) return "LumLog";
-    if (type == typeid(fw::ResMgr)) return "ResMgr";
-    if (type == typeid(fw::ScheduleMgr)) return "ScheduleMgr";
-    if (type == typeid(fw::CorMgr)) return "CorMgr";
-    if (type == typeid(fw::NativeMgr)) return "NativeMgr";
-    if (type == typeid(fw::EventMgr)) return "EventMgr";
-    if (type == typeid(fw::StateMgr)) return "StateMgr";
-    if (type == typeid(fw::SysMgr)) return "SysMgr";
-#if MT_HAS_ASSET
-    if (type == typeid(asset::AssetMgr)) return "AssetMgr";
-#endif
-#if MT_HAS_GAME_CFG
-    if (type == typeid(game::CfgMgr)) return "CfgMgr";
-#endif
-#if MT_HAS_GAME_DATA
-    if (type == typeid(game::DataMgr)) return "DataMgr";
-#endif
-    return type.name();
-}
 
 TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     g_teardown.clear();
     fw::SingletonManager::SetListener([](bool created, const std::type_info& type) {
-        if (!created) g_teardown.push_back(ShortName(type));
+        if (!created) g_teardown.push_back(fw::TypeName(type));
     });
     engine::App app(HeadlessOptions(30), std::make_unique<engine::HeadlessBackend>());
     ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
@@ -142,18 +123,18 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     EXPECT_EQ(expected, g_aliveAtSystemsDown);
     fw::SingletonManager::SetListener(nullptr);
     // The game's managers, then the framework's, the resources and the logger last.
-    std::vector<std::string> order = {"SysMgr", "StateMgr"};
+    std::vector<std::string> order = {"fw::SysMgr", "fw::StateMgr"};
 #if MT_HAS_GAME_DATA
-    order.push_back("DataMgr");
+    order.push_back("game::DataMgr");
 #endif
 #if MT_HAS_GAME_CFG
-    order.push_back("CfgMgr");
+    order.push_back("game::CfgMgr");
 #endif
-    order.insert(order.end(), {"EventMgr", "NativeMgr"});
+    order.insert(order.end(), {"fw::EventMgr", "fw::NativeMgr"});
 #if MT_HAS_ASSET
-    order.push_back("AssetMgr");
+    order.push_back("asset::AssetMgr");
 #endif
-    order.insert(order.end(), {"CorMgr", "ScheduleMgr", "ResMgr", "LumLog"});
+    order.insert(order.end(), {"fw::CorMgr", "fw::ScheduleMgr", "fw::ResMgr", "fw::LumLog"});
     EXPECT_EQ(order, g_teardown);
     EXPECT_FALSE(fw::StateMgr::IsValidate());
     EXPECT_FALSE(fw::ScheduleMgr::IsValidate());
