@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/command_line.h"
+#include "engine/core/console.h"
 #include "engine/core/paths.h"
 
 namespace fw {
@@ -44,7 +45,11 @@ std::optional<LumLog::Type> GLog::ParseLogLevel(std::string_view text) {
 bool GLog::Initialize() {
     LogLevel = LumLog::Type::None;
     if (std::optional<std::string> flag = engine::CommandLine::Value("--log-level")) {
-        if (std::optional<LumLog::Type> level = ParseLogLevel(*flag)) LogLevel = *level;
+        if (std::optional<LumLog::Type> level = ParseLogLevel(*flag)) {
+            LogLevel = *level;
+        } else {
+            engine::Console::Warning("Ignoring --log-level " + *flag + ": use debug, warning or error");
+        }
     }
     if (LumLog* log = LumLog::GetInstance()) log->SetConfig(LogLevel, engine::Paths::CacheDir());
     if (!g_terminateHooked) {
