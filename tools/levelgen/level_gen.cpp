@@ -50,8 +50,9 @@ void AddElements(std::vector<std::string>& pool, int baseId, const std::vector<i
                            std::to_string(counts[c]));
 }
 
-int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss) {
+int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss, int skillId) {
     double value = hp.Base * (1.0 + hp.PerLevel * std::pow(level - 1, hp.Curve));
+    if (auto it = hp.SkillFactor.find(std::to_string(skillId)); it != hp.SkillFactor.end()) value *= it->second;
     const double t =
         levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
     value *= boss ? hp.WaveHigh * hp.BossFactor : hp.WaveLow + (hp.WaveHigh - hp.WaveLow) * std::min(t, 1.0);
@@ -106,9 +107,13 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
             row.CostHeart = params.CostHeart;
             row.MonsterId =
                 boss ? chapter.Boss : chapter.Monsters[static_cast<size_t>(i) % chapter.Monsters.size()];
+            // Skills come in blocks, not in turn: a chapter's newer, harsher skill takes its later
+            // levels, so the difficulty climbs instead of swinging from one level to the next.
+            const size_t skillIdx = static_cast<size_t>(i) * chapter.Skills.size() /
+                                    static_cast<size_t>(std::max(perChapter - 1, 1));
             row.MonsterSkillId =
-                boss ? chapter.BossSkill : chapter.Skills[static_cast<size_t>(i) % chapter.Skills.size()];
-            row.MonsterHp = MonsterHp(params.Hp, level, i, perChapter, boss);
+                boss ? chapter.BossSkill : chapter.Skills[std::min(skillIdx, chapter.Skills.size() - 1)];
+            row.MonsterHp = MonsterHp(params.Hp, level, i, perChapter, boss, row.MonsterSkillId);
             row.FirstAward = {std::to_string(params.FirstAwardBase + c)};
             row.RepeatAward = {std::to_string(params.RepeatAwardBase + c)};
 

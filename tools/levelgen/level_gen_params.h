@@ -2,6 +2,7 @@
 // Design parameters of the level set: chapters, the difficulty curve and how the cell pools
 // grow. Read from tools/levelgen/levels.json.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct ChapterParams {
     std::string Title;
     std::vector<int> Monsters;  // the ordinary levels take these in turn
     int Boss = 0;               // the chapter's last level
-    std::vector<int> Skills;    // in turn, like the monsters
+    std::vector<int> Skills;    // in blocks over the ordinary levels, milder first
     int BossSkill = 0;
     MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill);
 };
@@ -34,7 +35,11 @@ struct HpParams {
     double WaveHigh = 1.0;  // last ordinary level of a chapter
     double BossFactor = 1.0;
     int Round = 1;
-    MT_RECORD(HpParams, Base, PerLevel, Curve, WaveLow, WaveHigh, BossFactor, Round);
+    // Skill id (as text) -> factor on the hit points: a skill that spoils the board more (stones,
+    // three-hit cells) leaves the player less damage, so its monsters get fewer hit points and
+    // every level stays on the curve. Skills not listed take 1.
+    std::map<std::string, double> SkillFactor;
+    MT_RECORD(HpParams, Base, PerLevel, Curve, WaveLow, WaveHigh, BossFactor, Round, SkillFactor);
 };
 
 struct PoolParams {
