@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/scene/component.h"
 #include "game/states/star_state.h"
@@ -22,6 +23,13 @@ public:
 
     void InitLogic(bool isInit);
     void Run();
+
+    // Operations of the debug scene, invoked by hand.
+    // The player's colour attacks and score multiplier replaced by ColorAtt and ScoreMult.
+    void FillTestColorAtt();
+    // The battle data as JSON text: its mode, flags, statistics and the level in play.
+    // Empty when there is no battle data.
+    std::string DumpStarData() const;
 
     // The level state, held outside the state machine.
     StarState* State() const { return _starState.get(); }

@@ -32,6 +32,9 @@
 #include "game/data/data_mgr.h"
 #endif
 #include "game/event_args.h"
+#if MT_HAS_GAME_STAR
+#include "game/star/star_data.h"
+#endif
 #include "game/g_const.h"
 #include "game/test_boot.h"
 #include "game/test_go.h"
@@ -175,6 +178,14 @@ TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
 #endif
     // The level state lives outside the state machine, which stays empty.
     EXPECT_EQ("", fw::StateMgr::GetInstance()->CurrentState());
+#if MT_HAS_GAME_STAR
+    // The hand-invoked operations reach the battle data.
+    entry->ColorAtt = {1, 2, 3, 4, 9};
+    entry->ScoreMult = 3;
+    entry->FillTestColorAtt();
+    EXPECT_EQ(9, game::StarData::GetInstance()->GetGridAttValue(5));
+    EXPECT_NE(std::string::npos, entry->DumpStarData().find("\"GotScoreMult\":3"));
+#endif
     app.End();
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
 }
