@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace engine {
 
@@ -74,6 +75,13 @@ inline void SolveSpan(float start, float step, float limit, int x0, int& lo, int
     hi = std::min(hi, b);
 }
 
+
+// Copies texels as they are (opaque textures); RasterAxis copies whole rows when it can.
+struct OpaqueCopy {
+    void operator()(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t) const {
+        for (int i = 0; i < n; ++i, u += du) dst[i] = src[u >> 16];
+    }
+};
 
 // Adapts a per-pixel operation to the span interface of RasterAxis.
 template <class PixelOp>
@@ -254,21 +262,40 @@ void Compositor::Clear(uint32_t argb) {
         Command c;
         c.Kind = Command::Type::Clear;
         c.Color = argb;
+        c.Stencil = _fb.StencilDirty;
+        _fb.StencilDirty = false;
         _commands.push_back(std::move(c));
         return;
     }
     std::fill(_fb.Color().Pixels.begin(), _fb.Color().Pixels.end(), argb);
     std::fill(_fb.Stencil().begin(), _fb.Stencil().end(), 0);
+    _fb.StencilDirty = false;
 }
 
 void Compositor::ClearStencil() {
     if (_deferred) {
+        if (!_fb.StencilDirty) return;
         Command c;
         c.Kind = Command::Type::ClearStencil;
+        _fb.StencilDirty = false;
         _commands.push_back(std::move(c));
         return;
     }
     std::fill(_fb.Stencil().begin(), _fb.Stencil().end(), 0);
+    _fb.StencilDirty = false;
+}
+
+bool Compositor::CoversFrame(const DrawQuad& q) const {
+    if (!q.Tex || !q.Tex->Opaque || q.Mask != MaskMode::None || q.Radial || q.Grey != 0 || q.A < 1 || q.R < 1 ||
+        q.G < 1 || q.B < 1)
+        return false;
+    if (std::fabs(q.ToFrame.B) > 1e-7f || std::fabs(q.ToFrame.C) > 1e-7f) return false;
+    float x0 = q.ToFrame.Tx, x1 = q.ToFrame.Tx + q.ToFrame.A * (q.U1 - q.U0);
+    float y0 = q.ToFrame.Ty, y1 = q.ToFrame.Ty + q.ToFrame.D * (q.V1 - q.V0);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return x0 <= 0 && y0 <= 0 && x1 >= _fb.Width() && y1 >= _fb.Height() && _clip.X0 == 0 && _clip.Y0 == 0 &&
+           _clip.X1 == _fb.Width() && _clip.Y1 == _fb.Height();
 }
 
 void Compositor::RunBand(const IntRect& band) {
@@ -276,8 +303,9 @@ void Compositor::RunBand(const IntRect& band) {
     for (const Command& c : _commands) {
         switch (c.Kind) {
             case Command::Type::Clear:
-                std::fill(_fb.Color().Pixels.begin() + band.Y0 * w, _fb.Color().Pixels.begin() + band.Y1 * w, c.Color);
-                std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
+                if (!c.Hidden)
+                    std::fill(_fb.Color().Pixels.begin() + band.Y0 * w, _fb.Color().Pixels.begin() + band.Y1 * w, c.Color);
+                if (c.Stencil) std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
                 break;
             case Command::Type::ClearStencil:
                 std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
@@ -419,6 +447,7 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
     }
     if (lo >= hi) return;
     const int fbw = _fb.Width();
+    [[maybe_unused]] int lastTy = -1, lastY = -2;
     for (int y = box.Y0; y < box.Y1; ++y) {
         float v = (y + 0.5f - Ty) * invD;
         if (v < 0 || v >= h) continue;
@@ -426,7 +455,17 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
         const uint32_t* src = &tex.Pixels[static_cast<size_t>(ty) * tex.Width];
         uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
         const size_t stencilRow = static_cast<size_t>(y) * fbw;
-        op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+        if constexpr (std::is_same_v<std::decay_t<PixelOp>, OpaqueCopy>) {
+            // A copy depends only on the texel row: a row that repeats the one above (an
+            // enlarged sprite) is copied from it, and a one-to-one row straight from the texels.
+            if (ty == lastTy && y == lastY + 1) std::memcpy(row + lo, row - fbw + lo, static_cast<size_t>(hi - lo) * 4);
+            else if (du == 65536) std::memcpy(row + lo, src + (uStart >> 16), static_cast<size_t>(hi - lo) * 4);
+            else op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+            lastTy = ty;
+            lastY = y;
+        } else {
+            op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+        }
     }
 }
 
@@ -435,6 +474,14 @@ void Compositor::Draw(const DrawQuad& q, std::shared_ptr<const Texture> keep) {
     if (q.Radial && q.RadialAmount <= 0.0f) return;
     ++_quads;
     if (_deferred) {
+        // A background that covers the frame makes the clear before it pointless.
+        if (CoversFrame(q)) {
+            for (auto it = _commands.rbegin(); it != _commands.rend(); ++it) {
+                if (it->Kind == Command::Type::Mask) continue;
+                if (it->Kind == Command::Type::Clear) it->Hidden = true;
+                break;
+            }
+        }
         Command c;
         c.Kind = Command::Type::Draw;
         c.Quad = q;
@@ -486,7 +533,7 @@ void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
     }
     if (axisAligned) {
         if (mask == MaskMode::None && shade.Plain && q.Tex->Opaque) {
-            RasterAxis(q, clip, PerPixel([](uint32_t& d, uint32_t s, size_t) { d = s; }));
+            RasterAxis(q, clip, OpaqueCopy{});
         } else if (shade.Plain) {
             auto span = [stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
                 if (mask == MaskMode::None) BlendSpan<SpanMask::None, false>(dst, src, u, du, n, stencil + si, 0);
@@ -522,6 +569,7 @@ void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
 }
 
 void Compositor::WriteMask(const DrawQuad& q, float alphaCutoff) {
+    _fb.StencilDirty = true;
     if (_deferred) {
         Command c;
         c.Kind = Command::Type::Mask;

@@ -54,6 +54,8 @@ public:
     Texture& Color() { return _color; }
     const Texture& Color() const { return _color; }
     std::vector<uint8_t>& Stencil() { return _stencil; }
+    // Something may be in the stencil since it was last cleared.
+    bool StencilDirty = false;
 
 private:
     Texture _color;
@@ -89,8 +91,12 @@ private:
         IntRect Clip;
         uint32_t Color = 0;
         float Cutoff = 0;
+        bool Stencil = true;  // a clear also clears the stencil
+        bool Hidden = false;  // a clear the next opaque draw covers entirely
         std::shared_ptr<const Texture> Keep;
     };
+    // The quad is an opaque copy that covers the whole frame.
+    bool CoversFrame(const DrawQuad& q) const;
     static constexpr int kMaxBands = 4;
 
     void DrawNow(const DrawQuad& q, const IntRect& clip);

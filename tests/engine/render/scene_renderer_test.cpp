@@ -116,6 +116,16 @@ TEST_F(SceneRendererTest, MasksTransparencyGroupsAndRectMasksLimitDrawing) {
     EXPECT_EQ(Render(25, 50), kRed);
     EXPECT_EQ(Render(75, 50), kBlue);
 
+    // A mask that goes away leaves nothing behind in the next frame, whichever camera clears.
+    maskGo->SetActive(false);
+    EXPECT_EQ(Render(25, 50), kBlue);
+    AddCamera(5, -1, CameraClearFlags::Depth);
+    maskGo->SetActive(true);
+    EXPECT_EQ(Render(25, 50), kRed);
+    maskGo->SetActive(false);
+    EXPECT_EQ(Render(25, 50), kBlue);
+    maskGo->SetActive(true);
+
     Canvas* canvas = AddCanvas(0);
     GameObject* panel = GameObject::Create("Panel", canvas->GetGameObject());
     auto* rt = panel->AddComponent<RectTransform>();
