@@ -1,23 +1,18 @@
 #include "game/cfg/global_cfg.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "game/cfg/cfg_utils.h"
 
 namespace game {
 
 namespace {
 
-// The whole text must be the number; anything else reads as 0, never as a partial value.
+// A value that is not a number reads as 0.
 template <class T>
 T ParseNumber(const std::string& text) {
     T value{};
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    while (first < last && *first == ' ') ++first;
-    while (last > first && last[-1] == ' ') --last;
-    if (first < last && *first == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last) return T{};
+    CfgUtils::ParseNumber(text, value);
     return value;
 }
 

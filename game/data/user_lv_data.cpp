@@ -66,7 +66,7 @@ void UserLvData::CompleteStorage() {
 bool UserLvData::LoadByLogin(const protocol::LoginRspData& data) {
     const bool ok = Load();
     for (UserLvInfo& info : *_storage->UserLvInfoList) {
-        if (info.LvCfgId <= data.last_stage_id - 1) {
+        if (info.LvCfgId < data.last_stage_id) {  // the ids below the server's current level
             info.IsPass = true;
         } else {
             info.IsPass = false;

@@ -1,9 +1,9 @@
 #include "game/star/grid_cfg_info.h"
 
-#include <charconv>
 #include <string>
 
 #include "framework/base/g_log.h"
+#include "game/cfg/cfg_utils.h"
 
 namespace game {
 
@@ -17,13 +17,6 @@ void CopyRowValues(GridCfgInfo& info, const GridCfgEntry& entry) {
     info.DiscolorGridId = entry.Discolor;
 }
 
-bool ParseId(const std::string& text, int& id) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, id);
-    return ec == std::errc() && ptr == last;
-}
-
 }  // namespace
 
 void GridCfgInfo::InitByCfgEntry(const GridCfgEntry& entry, const GridCfg& gCfg) {
@@ -34,7 +27,7 @@ void GridCfgInfo::InitByCfgEntry(const GridCfgEntry& entry, const GridCfg& gCfg)
     CfgNextGridInfoList->reserve(entry.Next.size());
     for (const std::string& text : entry.Next) {
         int id = 0;
-        const GridCfgEntry* next = ParseId(text, id) ? gCfg.GetEntryByKey(id) : nullptr;
+        const GridCfgEntry* next = CfgUtils::ParseNumber(text, id) ? gCfg.GetEntryByKey(id) : nullptr;
         if (next == nullptr) {
             // A broken table: the form is left out rather than shown as a blank cell.
             fw::GLog::LogE("GridCfg Error " + text);

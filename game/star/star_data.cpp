@@ -1,5 +1,9 @@
 #include "game/star/star_data.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "game/cfg/cfg_mgr.h"
 #include "game/data/data_mgr.h"
 #include "game/star/star_const.h"
@@ -10,6 +14,24 @@ namespace game {
 namespace {
 
 constexpr int kColorCnt = 5;
+
+// Attacks and the score multiplier come from the server; a sum past the int range stays at
+// its end instead of wrapping into a negative damage or score.
+int SaturatedInt(int64_t value) {
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// trunc(fraction * value) in single precision, as the bonus values are; a table value too
+// large for an int gives the int range's end.
+int TruncatedShare(float fraction, int value) {
+    const float product = fraction * static_cast<float>(value);
+    if (std::isnan(product)) return 0;
+    if (product >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (product <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(product);
+}
 
 }  // namespace
 
@@ -29,12 +51,8 @@ void StarData::Uninitialize() {
 
 std::shared_ptr<LvInfo> StarData::LoadLv(int lvCfgId, StarLvBufferType buffer) {
     PlayingLvInfo = _maker != nullptr ? _maker->MakeLvInfo(lvCfgId, buffer) : nullptr;
-    // Without a level there is nothing to play: no bonus to apply, no level that runs.
-    if (PlayingLvInfo == nullptr) {
-        IsLvEnd = true;
-        return nullptr;
-    }
-    IsLvEnd = false;
+    // Without a level nothing runs, so nothing may be saved or reported as a level in play.
+    IsLvEnd = PlayingLvInfo == nullptr;
     FillUserGridAttData();
     FillUserGotScoreData();
     InitStatData(false);
@@ -99,15 +117,14 @@ void StarData::ApplyBuffer(StarLvBufferType bufferType) {
         case StarLvBufferType::ReduceMonsterHp:
             if (PlayingLvInfo != nullptr) {
                 MonsterInfo& monster = PlayingLvInfo->MonsterInfo;
-                // Single precision, truncated toward zero.
-                const float cut = StarConst::GetHpReduceCfgValue() * static_cast<float>(monster.CurHp);
-                monster.CurHp -= static_cast<int>(cut);
+                monster.CurHp = SaturatedInt(static_cast<int64_t>(monster.CurHp) -
+                                             TruncatedShare(StarConst::GetHpReduceCfgValue(), monster.CurHp));
             }
             break;
         case StarLvBufferType::AddLvAtt: {
             const float add = StarConst::GetAttackAddCfgValue();
             for (GridAttInfo& info : GridAttInfoList)
-                info.AttValue += static_cast<int>(add * static_cast<float>(info.AttValue));
+                info.AttValue = SaturatedInt(static_cast<int64_t>(info.AttValue) + TruncatedShare(add, info.AttValue));
             break;
         }
         case StarLvBufferType::None:
@@ -127,11 +144,11 @@ OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int
     record.CrushColorCntArray.reserve(colorIdAndCnt.size());
     record.TotalCrushCnt = totalGridCnt;
 
-    int damage = 0;
+    int64_t damage = 0;
     for (const auto& [color, cnt] : colorIdAndCnt) {
         record.CrushColorIdArray.push_back(color);
         record.CrushColorCntArray.push_back(cnt);
-        damage += totalGridCnt * GetGridAttValue(color) * cnt;
+        damage += static_cast<int64_t>(totalGridCnt) * GetGridAttValue(color) * cnt;
         if (PlayMode == StarGameMode::TestLv) {
             for (StatCrushExpInfo& info : StatCrushExpInfoList) {
                 if (info.ColorId != color) continue;
@@ -140,20 +157,16 @@ OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int
             }
         }
     }
-    const int score = totalGridCnt * totalGridCnt * GotScoreMult;
+    const int score =
+        SaturatedInt(static_cast<int64_t>(totalGridCnt) * totalGridCnt * static_cast<int64_t>(GotScoreMult));
     result.GotScore = score;
-    StatGotScore += score;
-    result.HurtMonsterHpValue = damage;
+    StatGotScore = SaturatedInt(static_cast<int64_t>(StatGotScore) + score);
+    result.HurtMonsterHpValue = SaturatedInt(damage);
 
     // A bomb's blast never leaves a new bomb behind.
     if (isCrushByBomb || _genBombCfg == nullptr) return result;
-    for (const GenBombCfgEntry& row : _genBombCfg->_entryList) {
-        if (row.TriggerRang.size() != 2) continue;
-        if (row.TriggerRang[0] <= totalGridCnt && totalGridCnt <= row.TriggerRang[1]) {
-            result.GenedBombGridInfo = _maker != nullptr ? _maker->MakeNewGridInfo(row.GenId) : nullptr;
-            break;
-        }
-    }
+    if (const GenBombCfgEntry* row = _genBombCfg->FindEntryByCrushCnt(totalGridCnt))
+        result.GenedBombGridInfo = _maker != nullptr ? _maker->MakeNewGridInfo(row->GenId) : nullptr;
     return result;
 }
 

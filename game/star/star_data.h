@@ -45,7 +45,7 @@ class StarData : public fw::Singleton<StarData> {
     void Uninitialize() override;
 
     // The new level in play; nullptr when the tables cannot make it (no level is then in play
-    // and IsLvEnd is true).
+    // and IsLvEnd is true; the inputs and statistics are reset all the same).
     std::shared_ptr<LvInfo> LoadLv(int lvCfgId, StarLvBufferType buffer);
     void EndLv() { IsLvEnd = true; }
 

@@ -1,6 +1,5 @@
 #include "game/star/star_lv_maker.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -8,20 +7,10 @@
 #include "engine/core/random.h"
 #include "framework/base/g_log.h"
 #include "game/cfg/cfg_mgr.h"
+#include "game/cfg/cfg_utils.h"
 #include "game/star/star_const.h"
 
 namespace game {
-
-namespace {
-
-bool ParseInt(std::string_view text, int& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && ptr == last;
-}
-
-}  // namespace
 
 void StarLvMaker::Init() {
     CfgMgr* cfgMgr = CfgMgr::GetInstance();
@@ -71,7 +60,7 @@ std::shared_ptr<LvInfo> StarLvMaker::MakeLvInfo(int lvCfgId, StarLvBufferType bu
         const size_t next = text.find('#', sep + 1);
         const std::string_view countText =
             text.substr(sep + 1, next == std::string_view::npos ? std::string_view::npos : next - sep - 1);
-        if (!ParseInt(text.substr(0, sep), id) || !ParseInt(countText, count)) {
+        if (!CfgUtils::ParseNumber(text.substr(0, sep), id) || !CfgUtils::ParseNumber(countText, count)) {
             fw::GLog::LogE("关卡格子配置错误");
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "engine/core/console.h"
@@ -106,6 +107,10 @@ TEST_F(PlayerDataTest, ServerProgressDecidesPassedLevelsAndSnapshotKeepsTheirSta
         EXPECT_EQ(info.GotStarNum, stars) << info.LvCfgId;
     }
     EXPECT_EQ(lv.GetWaitPlayLvCfg()->Id, 5);
+
+    // Whatever the server says, the comparison itself never overflows.
+    ASSERT_TRUE(lv.LoadByLogin(Login(std::numeric_limits<int>::min())));
+    for (const game::UserLvInfo& info : lv.GetLvData()) EXPECT_FALSE(info.IsPass) << info.LvCfgId;
 }
 
 TEST_F(PlayerDataTest, PresentEmptyListStaysEmptyAndDamagedSnapshotFallsBackToTheTable) {

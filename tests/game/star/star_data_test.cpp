@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/data/data_mgr.h"
 #include "game/star/star_const.h"
 #include "game/star/star_lv_storage.h"
@@ -60,9 +62,12 @@ TEST_F(StarDataTest, LoadTakesThePlayersAttacksAndMultiplierAndResetsTheStatisti
     data.EndLv();
     EXPECT_TRUE(data.IsLvEnd);
 
+    // No level: nothing is in play, and the last level's statistics are not reported again.
+    data.StatGotScore = 99;
     EXPECT_EQ(data.LoadLv(404, StarLvBufferType::ReduceMonsterHp), nullptr);
     EXPECT_EQ(data.PlayingLvInfo, nullptr);
     EXPECT_TRUE(data.IsLvEnd);
+    EXPECT_EQ(data.StatGotScore, 0);
 }
 
 TEST_F(StarDataTest, CrushDamageScoreAndRecord) {
@@ -101,6 +106,14 @@ TEST_F(StarDataTest, CrushDamageScoreAndRecord) {
     EXPECT_EQ(zero.GotScore, 0);
     EXPECT_EQ(zero.HurtMonsterHpValue, 160);
     EXPECT_EQ(zero.ToString(), "Hurt:160 Score:0 Exp:0 GenedBomb:False");
+
+    // Attacks and multipliers beyond reason (they come from the server) stop at the int range
+    // instead of wrapping into a negative damage or score.
+    data.FillTestData({2000000000}, 2000000000);
+    const game::OneCrushOpResult huge = data.TriggerStatCrush({{1, 10}}, 10, true);
+    EXPECT_EQ(huge.HurtMonsterHpValue, std::numeric_limits<int>::max());
+    EXPECT_EQ(huge.GotScore, std::numeric_limits<int>::max());
+    EXPECT_EQ(data.StatGotScore, std::numeric_limits<int>::max());
 }
 
 TEST_F(StarDataTest, GroupSizeChoosesTheFirstMatchingBombRow) {
