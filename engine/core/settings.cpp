@@ -1,6 +1,9 @@
 #include "engine/core/settings.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/console.h"
@@ -65,14 +68,26 @@ void Put(std::string_view key, Json value) {
 
 int Settings::GetInt(std::string_view key, int defaultValue) {
     const Json* v = Find(key);
-    return v && v->is_number_integer() ? v->get<int>() : defaultValue;
+    if (v == nullptr || !v->is_number_integer()) return defaultValue;
+    // A hand-edited value beyond an int reads as the default, not wrapped around.
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<std::uint64_t>();
+        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : defaultValue;
+    }
+    const auto i = v->get<std::int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i)
+                                                                                          : defaultValue;
 }
 
 void Settings::SetInt(std::string_view key, int value) { Put(key, value); }
 
 float Settings::GetFloat(std::string_view key, float defaultValue) {
     const Json* v = Find(key);
-    return v && v->is_number() ? v->get<float>() : defaultValue;
+    if (v == nullptr || !v->is_number()) return defaultValue;
+    // Beyond a float's range the conversion would be undefined: the default instead.
+    const double d = v->get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? static_cast<float>(d)
+                                                                                  : defaultValue;
 }
 
 void Settings::SetFloat(std::string_view key, float value) { Put(key, static_cast<double>(value)); }

@@ -74,6 +74,17 @@ TEST_F(StoredState, DamagedFilesFallBackWithAWarning) {
     }
 }
 
+TEST_F(StoredState, NumbersBeyondTheirTypeReadAsTheDefault) {
+    ASSERT_TRUE(engine::WriteFileAtomic(Settings::FilePath(),
+                                        R"({"Big":1e300,"Huge":99999999999,"Negative":-99999999999,"Ok":-5})"));
+    Settings::Reload();
+    EXPECT_FLOAT_EQ(Settings::GetFloat("Big", 0.5f), 0.5f);
+    EXPECT_EQ(Settings::GetInt("Huge", 3), 3);
+    EXPECT_EQ(Settings::GetInt("Negative", 3), 3);
+    EXPECT_EQ(Settings::GetInt("Ok", 3), -5);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("Huge", 0.5f), 99999999999.0f);
+}
+
 TEST_F(StoredState, DeviceIdIsStableAndRegeneratedWhenDamaged) {
     std::string id = engine::Device::UniqueIdentifier();
     EXPECT_EQ(id.size(), 32u);
