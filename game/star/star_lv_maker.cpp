@@ -65,8 +65,11 @@ std::shared_ptr<LvInfo> StarLvMaker::MakeLvInfo(int lvCfgId, StarLvBufferType bu
             continue;
         }
         // Single precision, as the bonus value itself is.
-        const float product = mult * static_cast<float>(count);
-        const int n = static_cast<int>(std::floor(product));
+        const float product = std::floor(mult * static_cast<float>(count));
+        // A count that would take the pool past what any level can use is a typing error in
+        // the table; taking it would only exhaust the memory.
+        const float room = static_cast<float>(S_MaxPoolCnt - static_cast<int>(_gridCfgIdPool.size()));
+        const int n = product > 0.0f && product <= room ? static_cast<int>(product) : 0;
         if (n <= 0 || _cachedGridCfg == nullptr || _cachedGridCfg->GetEntryByKey(id) == nullptr) {
             fw::GLog::LogE("关卡格子配置错误格子Id");
             continue;

@@ -22,6 +22,8 @@ class StarLvMaker {
     static constexpr int S_RowCnt = 10;
     static constexpr int S_ColCnt = 10;
     static constexpr int S_FirstDynGId = 8000;
+    // Far beyond any level's pool (the game's levels hold 110 to 150 entries).
+    static constexpr int S_MaxPoolCnt = 10000;
 
     // Takes the four tables from the config store.
     void Init();

@@ -103,7 +103,8 @@ TEST_F(StarLvMakerTest, GridBonusScalesEveryCountInSinglePrecision) {
 TEST_F(StarLvMakerTest, BadPoolElementsAreSkippedAndBrokenLevelsGiveNoLevel) {
     LogErrors();
     SetTable<game::LevelCfg>({
-        Level(10, {"101#0", "102", "999#5", "x#3", "101#100"}),  // bad elements, enough good ones
+        // Bad elements (a count no level could use among them), and enough good ones.
+        Level(10, {"101#0", "102", "999#5", "x#3", "102#2000000000", "101#100"}),
         Level(11, {}),                                           // no pool at all
         Level(12, {"101#0", "999#20"}),                          // nothing valid
         Level(13, {"101#60", "102#39"}),                         // one short of a full grid
