@@ -3,31 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <vector>
 
 #include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-// malloc/free pairs are correct here; the compiler cannot see that new and delete both are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/engine/core/alloc_counter.h"
 
 namespace {
 
@@ -71,12 +51,9 @@ TEST(FrameAllocationTest, SteadyStateScheduleAndRoutinesAllocateNothing) {
     for (int i = 0; i < 120; ++i) frame();  // lists reach their working size
 
     const int callsBefore = clients[60].Calls + rearming.Calls;
-    g_allocations = 0;
-    g_counting = true;
+    testutil::AllocationCount count;
     for (int i = 0; i < 1000; ++i) frame();
-    g_counting = false;
-
-    EXPECT_EQ(0, g_allocations.load());
+    EXPECT_EQ(0, count.Stop());
     EXPECT_GT(clients[60].Calls + rearming.Calls, callsBefore);  // the frames did real work
     EXPECT_GT(loops, 100);
     cor->StopAllSession();
