@@ -162,8 +162,8 @@ TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
     // Colour 1 gained 25 experience: past level 1 (20), 12% of level 2 (20..60), one material.
     const Json& magic = win.Body["data"]["color_magic"];
     ASSERT_EQ(magic.size(), 3u);
-    EXPECT_EQ(magic[0], Json::parse(R"({"color":1,"start_level":1,"end_level":2,"exp_progress":12,"exp":25,"reward":[{"prop_id":21,"prop_num":1}]})"));
-    EXPECT_EQ(win.Item(21), 1);
+    EXPECT_EQ(magic[0], Json::parse(R"({"color":1,"start_level":1,"end_level":2,"exp_progress":12,"exp":25,"reward":[{"prop_id":10001,"prop_num":1}]})"));
+    EXPECT_EQ(win.Item(10001), 1);
 
     // A repeat win with more stars: the repeat award, stars only ever rise.
     Reply again = c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 5, {Crush(4, 5)}));
@@ -206,17 +206,17 @@ TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {
     auto up = [&](int color) { return c->Post(P(Api::UpgradeColor), Json{{"player_id", c->PlayerId}, {"color", color}}); };
     Reply r = up(1);
     ASSERT_EQ(r.Code(), 0) << r.Body.dump();
-    EXPECT_EQ(r.Body["data"], Json::parse(R"({"level":2,"color":1,"attack":15,"upgrade_props":[{"prop_id":21,"prop_num":1}]})"));
+    EXPECT_EQ(r.Body["data"], Json::parse(R"({"level":2,"color":1,"attack":15,"upgrade_props":[{"prop_id":10001,"prop_num":1}]})"));
     EXPECT_EQ(r.Item(1), 400);
-    EXPECT_EQ(up(1).Code(), Code::NotEnoughItems);  // no material 21 yet
+    EXPECT_EQ(up(1).Code(), Code::NotEnoughItems);  // no material 10001 yet
     EXPECT_EQ(up(6).Code(), Code::BadRequest);
     // Colour experience grants the material.
-    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 5)})).Item(21), 1);
+    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 5)})).Item(10001), 1);
     r = up(1);
     ASSERT_EQ(r.Code(), 0);
     EXPECT_EQ(r.Body["data"]["level"], 3);
     EXPECT_EQ(r.Body["data"]["upgrade_props"], Json::array());
-    EXPECT_EQ(r.Item(21), 0);
+    EXPECT_EQ(r.Item(10001), 0);
     EXPECT_EQ(up(1).Code(), Code::NotReached);
 }
 

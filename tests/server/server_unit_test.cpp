@@ -40,9 +40,9 @@ TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
 
 TEST(GameTablesTest, ItemTextsMustBePropAndCount) {
     ItemList items;
-    ASSERT_TRUE(GameTables::ParseItems({"1#100", "21#3"}, items));
+    ASSERT_TRUE(GameTables::ParseItems({"1#100", "10001#3"}, items));
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].prop_id, 21);
+    EXPECT_EQ(items[1].prop_id, 10001);
     EXPECT_EQ(items[1].prop_num, 3);
     for (const char* bad : {"1", "#3", "1#", "1#x", "0#5", "1#-2", "1#2#3"}) {
         EXPECT_FALSE(GameTables::ParseItems({bad}, items)) << bad;
