@@ -39,6 +39,10 @@ void Canvas::OnEnable() {
     if (IsRootCanvas()) UpdateLayout();
 }
 
+void Canvas::LateUpdate() {
+    if (IsRootCanvas()) UpdateLayout();
+}
+
 void Canvas::OnDisable() {
     auto& r = CanvasRegistry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());

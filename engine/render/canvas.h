@@ -59,6 +59,8 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    // Placed again after the frame's updates, so positions read next frame are current.
+    void LateUpdate() override;
     void OnDisable() override;
     static const std::vector<Canvas*>& All();
     uint64_t Serial() const { return _serial; }

@@ -8,6 +8,7 @@
 #include "engine/render/canvas_scaler.h"
 #include "engine/render/image.h"
 #include "engine/render/rect_mask_2d.h"
+#include "engine/render/rect_transform_utility.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/rect_transform.h"
@@ -155,6 +156,29 @@ TEST_F(SceneRendererTest, NestedCanvasWithItsOwnOrderFadesAndSortsWithItsWindow)
     EXPECT_EQ(Render(25, 50), kRed);
     window->GetGameObject()->AddComponent<CanvasGroup>()->Alpha = 0;
     EXPECT_EQ(Render(25, 50), kClear) << "the window's fade reaches it";
+}
+
+TEST_F(SceneRendererTest, ScreenPointsMapIntoRectsOfOverlayAndCameraCanvases) {
+    Camera* cam = AddCamera();
+    cam->GetTransform()->SetLocalPosition({3, 4, -10});  // a camera away from the origin
+    for (Camera* c : {static_cast<Camera*>(nullptr), cam}) {
+        Canvas* canvas = AddCanvas(0, c);
+        Image* img = AddImage(canvas->GetGameObject(), kRed, {0.5f, 0.5f}, {1, 1});  // upper-right quarter
+        _scene.Tick();
+        RectTransform* rt = img->GetRectTransform();
+        Vector2 local;
+        ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {75, 75}, c, local));
+        EXPECT_NEAR(local.x, 0, 0.01f);
+        EXPECT_NEAR(local.y, 0, 0.01f);
+        EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rt, {60, 90}, c));
+        EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {40, 90}, c));
+        Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        Vector2 s = RectTransformUtility::WorldToScreenPoint(c, corners[2]);
+        EXPECT_NEAR(s.x, 100, 0.01f);
+        EXPECT_NEAR(s.y, 100, 0.01f);
+        Object::DestroyImmediate(canvas->GetGameObject());
+    }
 }
 
 TEST_F(SceneRendererTest, ScalerFitsTheDesignToTheScreen) {
