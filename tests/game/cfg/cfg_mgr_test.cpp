@@ -1,7 +1,6 @@
 #include "game/cfg/cfg_mgr.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,11 +9,10 @@
 #include <vector>
 
 #include "engine/core/console.h"
-#include "engine/core/paths.h"
-#include "framework/base/lum_log.h"
 #include "game/cfg/grid_cfg.h"
 #include "game/cfg/level_cfg.h"
 #include "game/cfg/prop_cfg.h"
+#include "tests/game/scratch_cache_dir.h"
 
 namespace {
 
@@ -27,12 +25,8 @@ const char* kPackagedProps =
 class CfgMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("mt_cfgmgr_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
         fs::create_directories(_dir / "CfgCache");
-        engine::Paths::SetCacheDir(_dir.string());
-        fw::LumLog::GetInstance()->SetConfig(fw::LumLog::Type::Error, (_dir / "log").string());
+        _scratch.LogErrors();
         _packaged["Cfgs/PropCfg"] = kPackagedProps;
         game::CfgMgr::S_PackagedTextReader = [this](const std::string& path) -> std::optional<std::string> {
             ++_requests[path];
@@ -46,15 +40,13 @@ protected:
     void TearDown() override {
         fw::SingletonManager::Clear();
         game::CfgMgr::S_PackagedTextReader = nullptr;
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
-        engine::Paths::SetCacheDir("");
-        fs::remove_all(_dir);
     }
     void WriteOverride(const std::string& name, const std::string& text) {
         std::ofstream(_dir / "CfgCache" / (name + ".cfg"), std::ios::binary) << text;
     }
 
-    fs::path _dir;
+    gametest::ScratchCacheDir _scratch{"mt_cfgmgr"};
+    fs::path _dir = _scratch.Path();
     std::map<std::string, std::string> _packaged;
     std::map<std::string, int> _requests;
     game::CfgMgr* _mgr = nullptr;

@@ -1,16 +1,14 @@
 #include "game/data/data_mgr.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/console.h"
-#include "engine/core/paths.h"
-#include "framework/base/lum_log.h"
 #include "game/cfg/cfg_mgr.h"
+#include "tests/game/scratch_cache_dir.h"
 
 namespace {
 
@@ -39,21 +37,12 @@ struct HookedRecord {
 class DataMgrTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("mt_data_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-        engine::Paths::SetCacheDir(_dir.string());
         game::DataMgr::S_SaveDir = (_dir / "GameData").string();
-        fw::LumLog::GetInstance()->SetConfig(fw::LumLog::Type::Error, _dir.string());
+        _scratch.LogErrors();
     }
     void TearDown() override {
         game::DataMgr::DestroyInstance();
         game::DataMgr::S_SaveDir.clear();
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
-        fw::LumLog::DestroyInstance();
-        engine::Paths::SetCacheDir("");
-        fs::remove_all(_dir);
     }
 
     static game::DataMgr& Data(int playerId) {
@@ -75,7 +64,8 @@ class DataMgrTest : public ::testing::Test {
         return _dir / "GameData" / std::to_string(playerId) / (std::string(type) + ".data");
     }
 
-    fs::path _dir;
+    gametest::ScratchCacheDir _scratch{"mt_data"};
+    fs::path _dir = _scratch.Path();
 };
 
 TEST_F(DataMgrTest, SnapshotIsCompactJsonInFieldOrderUnderThePlayersDirectory) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,11 +6,10 @@
 #include <map>
 
 #include "engine/core/console.h"
-#include "engine/core/paths.h"
-#include "framework/base/lum_log.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/data/data_mgr.h"
 #include "protocol/tables/table_file.h"
+#include "tests/game/scratch_cache_dir.h"
 
 namespace {
 
@@ -21,13 +19,8 @@ namespace fs = std::filesystem;
 class PlayerDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("mt_player_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-        engine::Paths::SetCacheDir(_dir.string());
         game::DataMgr::S_SaveDir = (_dir / "GameData").string();
-        fw::LumLog::GetInstance()->SetConfig(fw::LumLog::Type::Error, _dir.string());
+        _scratch.LogErrors();
         SetLevels({3, 1, 2, 4, 5, 6, 7, 8, 9, 10});
         game::CfgMgr::S_PackagedTextReader = [this](const std::string& path) -> std::optional<std::string> {
             if (path == "Cfgs/LevelCfg") return _levelText;
@@ -41,10 +34,6 @@ class PlayerDataTest : public ::testing::Test {
         game::DataMgr::DestroyInstance();
         game::DataMgr::S_SaveDir.clear();
         game::UserInfo::S_AvatarBaseUrl.clear();
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
-        fw::LumLog::DestroyInstance();
-        engine::Paths::SetCacheDir("");
-        fs::remove_all(_dir);
     }
 
     void SetLevels(const std::vector<int>& ids) {
@@ -71,7 +60,8 @@ class PlayerDataTest : public ::testing::Test {
         std::ofstream(LvSnapshot(), std::ios::binary) << text;
     }
 
-    fs::path _dir;
+    gametest::ScratchCacheDir _scratch{"mt_player"};
+    fs::path _dir = _scratch.Path();
     std::string _levelText;
 };
 

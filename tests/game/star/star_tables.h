@@ -3,7 +3,6 @@
 // packaged ones, a scratch cache directory, and a fixed seed for the level draws.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -11,9 +10,7 @@
 #include <vector>
 
 #include "engine/core/json_record.h"
-#include "engine/core/paths.h"
 #include "engine/core/random.h"
-#include "framework/base/lum_log.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/cfg/gen_bomb_cfg.h"
 #include "game/cfg/global_cfg.h"
@@ -22,6 +19,7 @@
 #include "game/cfg/monster_cfg.h"
 #include "game/cfg/monster_skill_cfg.h"
 #include "protocol/tables/table_file.h"
+#include "tests/game/scratch_cache_dir.h"
 
 namespace startest {
 
@@ -67,12 +65,6 @@ inline protocol::GenBombCfgEntry GenBomb(int id, std::vector<int> range, int gen
 class StarTablesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() /
-               ("mt_star_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-        engine::Paths::SetCacheDir(_dir.string());
         engine::Random::InitState(12345);
         game::CfgMgr::S_PackagedTextReader = [this](const std::string& path) -> std::optional<std::string> {
             auto it = _texts.find(path);
@@ -102,10 +94,6 @@ class StarTablesTest : public ::testing::Test {
     void TearDown() override {
         game::CfgMgr::S_PackagedTextReader = nullptr;
         if (game::CfgMgr::IsValidate()) game::CfgMgr::GetInstance()->ClearAll();
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
-        fw::LumLog::DestroyInstance();
-        engine::Paths::SetCacheDir("");
-        std::filesystem::remove_all(_dir);
     }
 
     template <class Table>
@@ -117,9 +105,10 @@ class StarTablesTest : public ::testing::Test {
     }
 
     // Error lines reach the console (and a scratch log file) for the rest of the test.
-    void LogErrors() { fw::LumLog::GetInstance()->SetConfig(fw::LumLog::Type::Error, _dir.string()); }
+    void LogErrors() { _scratch.LogErrors(); }
 
-    std::filesystem::path _dir;
+    gametest::ScratchCacheDir _scratch{"mt_star"};
+    std::filesystem::path _dir = _scratch.Path();
     std::map<std::string, std::string> _texts;
 };
 
