@@ -1,7 +1,10 @@
 #include "engine/core/console.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -36,6 +39,11 @@ void Console::Write(ConsoleLevel level, std::string_view message) {
         output(level, message);
     } else if (!muted) {
         std::FILE* f = level == ConsoleLevel::Log ? stdout : stderr;
+        std::string shown;
+        if (message.find("<color=") != std::string_view::npos) {
+            shown = ForTerminal(message, ::isatty(::fileno(f)) == 1);
+            message = shown;
+        }
         std::lock_guard<std::mutex> lock(s.Mutex);
         std::fwrite(message.data(), 1, message.size(), f);
         std::fputc('\n', f);
@@ -46,6 +54,42 @@ void Console::Write(ConsoleLevel level, std::string_view message) {
         callback(level, message);
         t_inCallback = false;
     }
+}
+
+std::string Console::ForTerminal(std::string_view message, bool colours) {
+    static constexpr std::pair<std::string_view, std::string_view> kColours[] = {
+        {"red", "\x1b[31m"},  {"green", "\x1b[32m"},   {"yellow", "\x1b[33m"}, {"blue", "\x1b[34m"},
+        {"magenta", "\x1b[35m"}, {"cyan", "\x1b[36m"}, {"white", "\x1b[37m"},
+    };
+    std::string out;
+    out.reserve(message.size());
+    std::size_t i = 0;
+    int open = 0;  // colours switched on and not yet reset
+    while (i < message.size()) {
+        if (message.compare(i, 7, "<color=") == 0) {
+            const std::size_t close = message.find('>', i);
+            if (close != std::string_view::npos) {
+                const std::string_view name = message.substr(i + 7, close - i - 7);
+                for (const auto& [known, code] : kColours) {
+                    if (colours && name == known) {
+                        out += code;
+                        ++open;
+                    }
+                }
+                i = close + 1;
+                continue;
+            }
+        } else if (message.compare(i, 8, "</color>") == 0) {
+            if (open > 0) {
+                out += "\x1b[0m";
+                --open;
+            }
+            i += 8;
+            continue;
+        }
+        out.push_back(message[i++]);
+    }
+    return out;
 }
 
 void Console::SetLogCallback(Sink callback) {

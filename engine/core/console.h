@@ -28,6 +28,11 @@ public:
     static void SetOutput(Sink output);
     // Turns the stdout/stderr output off and on (a quiet headless run).
     static void SetMuted(bool muted);
+
+    // A line as the terminal shows it: <color=NAME>...</color> tags become terminal colours
+    // (colours true) or are dropped (output that is not a terminal). Capture and the log
+    // callback always get the line as written.
+    static std::string ForTerminal(std::string_view message, bool colours);
 };
 
 // Collects console lines for as long as it lives; the lines are not printed meanwhile.

@@ -51,4 +51,19 @@ TEST(Console, LogCallbackSeesEveryLineButNeverItsOwn) {
     EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "e1"));
 }
 
+TEST(Console, ColourTagsBecomeTerminalColoursOrGo) {
+    struct Case {
+        const char* line;
+        bool colours;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"--<color=yellow>Init</color> --", true, "--\x1b[33mInit\x1b[0m --"},
+        {"--<color=yellow>Init</color> --", false, "--Init --"},
+        {"<color=#FF7A1AFF>odd</color>", true, "odd"},  // no terminal colour for it
+        {"a < b <color=", true, "a < b <color="},             // not a tag
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::Console::ForTerminal(c.line, c.colours), c.shown) << c.line;
+}
+
 }  // namespace
