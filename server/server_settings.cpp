@@ -1,17 +1,13 @@
 #include "server/server_settings.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <thread>
 #include <type_traits>
 #include <algorithm>
 
+#include "engine/core/paths.h"
 #include "protocol/net_sign.h"
-
-#ifndef MT_SERVER_SOURCE_DIR
-#define MT_SERVER_SOURCE_DIR "."
-#endif
 
 namespace server {
 
@@ -72,32 +68,6 @@ std::string ServerSettings::Usage() {
     std::string out = "monstertiles-server [--flag value | --flag=value]...\n";
     for (const auto& o : kOptions) out += std::string("  --") + o.flag + "  (" + o.env + ")  " + o.help + "\n";
     return out;
-}
-
-std::string ServerSettings::DefaultDatabasePath() {
-    std::string dir = Env("MT_DATA_DIR");
-    if (dir.empty()) {
-        std::string xdg = Env("XDG_DATA_HOME");
-        if (!xdg.empty()) {
-            dir = xdg + "/monstertiles";
-        } else {
-            std::string home = Env("HOME");
-            dir = (home.empty() ? std::string(".") : home) + "/.local/share/monstertiles";
-        }
-    }
-    return dir + "/server.sqlite";
-}
-
-std::string ServerSettings::DefaultContentDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "content" / "Cfgs", ec)) return (dir / "content").string();
-            if (dir == dir.root_path()) break;
-        }
-    }
-    return std::string(MT_SERVER_SOURCE_DIR) + "/content";
 }
 
 bool ServerSettings::IsPostgres() const {
@@ -183,8 +153,9 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
         return false;
     }
     if (SigningKey.empty()) SigningKey = std::string(protocol::NetSign::S_DefaultSigningKey);
-    if (Database.empty()) Database = DefaultDatabasePath();
-    if (ContentDir.empty()) ContentDir = DefaultContentDir();
+    // The client's own directory rules, so one MT_DATA_DIR or MT_CONTENT_DIR moves both.
+    if (Database.empty()) Database = engine::Paths::Join(engine::Paths::DataDir(), "server.sqlite");
+    if (ContentDir.empty()) ContentDir = engine::Paths::ContentDir();
     if (TlsCertFile.empty() != TlsKeyFile.empty()) {
         error = "--tls-cert and --tls-key go together";
         return false;

@@ -35,8 +35,6 @@ struct ServerSettings {
     // Reads argv (without argv[0]) and the environment. False with an error text on a bad value.
     bool Load(const std::vector<std::string>& args, std::string& error);
     static std::string Usage();
-    static std::string DefaultDatabasePath();
-    static std::string DefaultContentDir();
     bool IsPostgres() const;
 };
 
