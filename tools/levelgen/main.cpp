@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,6 +108,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("levelgen: %zu levels in %zu chapters\n", set.Levels.size(), set.Chapters.size());
-    if (reportPlays > 0) Report(set, outDir, reportPlays);
+    if (reportPlays > 0) {
+        // The player reads the cell and skill tables as they are; one that names a missing
+        // cell or holds a number that is not one stops the report with a message, not a crash.
+        try {
+            Report(set, outDir, reportPlays);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "levelgen: the tables in %s cannot be played (%s); run cfgcheck\n",
+                         outDir.c_str(), error.what());
+            return 1;
+        }
+    }
     return 0;
 }
