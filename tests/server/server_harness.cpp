@@ -96,17 +96,13 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
     return _port > 0;
 }
 
-void ServerProcess::Stop() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    int status = 0;
-    waitpid(_pid, &status, 0);
-    _pid = -1;
-}
+void ServerProcess::Stop() { SignalAndWait(SIGTERM); }
 
-void ServerProcess::HardKill() {
+void ServerProcess::HardKill() { SignalAndWait(SIGKILL); }
+
+void ServerProcess::SignalAndWait(int signal) {
     if (_pid <= 0) return;
-    kill(_pid, SIGKILL);
+    kill(_pid, signal);
     int status = 0;
     waitpid(_pid, &status, 0);
     _pid = -1;

@@ -39,6 +39,8 @@ public:
     std::string Error;
 
 private:
+    void SignalAndWait(int signal);
+
     int _pid = -1;
     int _port = 0;
     std::string _logPath;
