@@ -76,18 +76,33 @@ protected:
     }
 };
 
-// The managers in the order they went down.
+// The managers in the order they came up and went down.
+std::vector<std::string> g_startup;
 std::vector<std::string> g_teardown;
 
 
 TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
+    g_startup.clear();
     g_teardown.clear();
     fw::SingletonManager::SetListener([](bool created, const std::type_info& type) {
-        if (!created) g_teardown.push_back(fw::TypeName(type));
+        (created ? g_startup : g_teardown).push_back(fw::TypeName(type));
     });
     engine::App app(HeadlessOptions(30), std::make_unique<engine::HeadlessBackend>());
     ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
     ASSERT_TRUE(app.Frame());  // Start runs with the first frame
+    // The common managers, the framework's, then the game's.
+    std::vector<std::string> up = {"fw::LumLog", "fw::ResMgr", "fw::ScheduleMgr", "fw::CorMgr", "fw::NativeMgr"};
+#if MT_HAS_ASSET
+    up.push_back("asset::AssetMgr");
+#endif
+    up.insert(up.end(), {"fw::EventMgr", "fw::StateMgr", "fw::SysMgr"});
+#if MT_HAS_GAME_CFG
+    up.push_back("game::CfgMgr");
+#endif
+#if MT_HAS_GAME_DATA
+    up.push_back("game::DataMgr");
+#endif
+    EXPECT_EQ(up, g_startup);
     ASSERT_TRUE(fw::StateMgr::IsValidate());
     EXPECT_EQ(game::GConst::StateKey::Launch, fw::StateMgr::GetInstance()->CurrentState());
 #if MT_HAS_ASSET
