@@ -19,6 +19,9 @@
 #if MT_HAS_ASSET
 #include "asset/asset_mgr.h"
 #endif
+#if MT_HAS_ENGINE_TWEEN
+#include "engine/tween/tweens.h"
+#endif
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
@@ -57,7 +60,13 @@ void Boot::StartFramework(engine::Component& entry) {
     if (engine::App* app = engine::App::Current(); app != nullptr && app->Options().Seed) {
         engine::Random::InitState(*app->Options().Seed);
     }
-    // The tween facility (recycling on, safe mode on, errors only) is set up here once it exists.
+#if MT_HAS_ENGINE_TWEEN
+    engine::TweenSettings tweens;
+    tweens.Recycle = true;
+    tweens.SafeMode = true;
+    tweens.LogErrorsOnly = true;
+    engine::Tweens::Init(tweens);
+#endif
     fw::GLog::Initialize();
     fw::EngineBoot::InitFramework(true);
 }
