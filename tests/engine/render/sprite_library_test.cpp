@@ -35,21 +35,28 @@ TEST(SpriteLibrary, EveryPackagedSpriteDraws) {
     EXPECT_GT(count, 60);
 }
 
-// The board shows every cell form of the grid table by the atlas name "Grid<id>".
-TEST(SpriteLibrary, EveryCellFormOfTheTableHasASprite) {
-    std::ifstream in(testing::SourceDir() + "/content/Cfgs/GridCfg.json");
-    ASSERT_TRUE(in) << "no grid table";
-    auto table = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(table.is_object() && table.contains("_entryList"));
+// The board shows every cell form of the grid table by the atlas name "Grid<id>", and the
+// windows every item of the prop table as "DynIcon/<id>".
+TEST(SpriteLibrary, EveryCellFormAndItemOfTheTablesHasASprite) {
     SpriteLibrary lib;
     lib.SetArtDir(testing::SourceDir() + "/content/Art");
-    int rows = 0;
-    for (const auto& row : table["_entryList"]) {
-        std::string id = std::to_string(row.value("Id", 0));
-        EXPECT_TRUE(lib.Find("Star/Grid/GridSpriteAtlas/Grid" + id)) << "grid " << id;
-        ++rows;
+    struct Case {
+        const char* Table;
+        const char* Prefix;
+    };
+    for (const Case& c : {Case{"GridCfg", "Star/Grid/GridSpriteAtlas/Grid"}, Case{"PropCfg", "DynIcon/"}}) {
+        std::ifstream in(testing::SourceDir() + "/content/Cfgs/" + c.Table + ".json");
+        ASSERT_TRUE(in) << c.Table;
+        auto table = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(table.is_object() && table.contains("_entryList")) << c.Table;
+        int rows = 0;
+        for (const auto& row : table["_entryList"]) {
+            std::string id = std::to_string(row.value("Id", 0));
+            EXPECT_TRUE(lib.Find(c.Prefix + id)) << c.Table << " " << id;
+            ++rows;
+        }
+        EXPECT_GT(rows, 5) << c.Table;
     }
-    EXPECT_GT(rows, 10);
 }
 
 TEST(SpriteLibrary, FaultsGiveAPlaceholderAndOneErrorEach) {
