@@ -33,7 +33,8 @@ std::optional<std::string> CommandLine::Value(std::string_view name) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == name) {
-            if (i + 1 < args.size()) return args[i + 1];
+            // The next flag is not a value: "--cache-dir --frames 3" has no cache folder.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) return args[i + 1];
             return std::nullopt;
         }
         if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {

@@ -70,14 +70,17 @@ TEST(Device, OverridesAndQuitRequest) {
 }
 
 TEST(CommandLine, FlagsAndValuesInBothSpellings) {
-    const char* argv[] = {"game", "--headless", "--frames", "10", "--cache-dir=/x/y", "--seed"};
-    engine::CommandLine::Set(6, argv);
+    const char* argv[] = {"game", "--headless", "--frames", "10", "--cache-dir=/x/y", "--width", "--fixed-dt", "-1",
+                          "--seed"};
+    engine::CommandLine::Set(9, argv);
     EXPECT_TRUE(engine::CommandLine::Has("--headless"));
     EXPECT_TRUE(engine::CommandLine::Has("--cache-dir"));
     EXPECT_FALSE(engine::CommandLine::Has("--head"));
     EXPECT_EQ(engine::CommandLine::Value("--frames"), "10");
     EXPECT_EQ(engine::CommandLine::Value("--cache-dir"), "/x/y");
-    EXPECT_EQ(engine::CommandLine::Value("--seed"), std::nullopt);  // no value after it
+    EXPECT_EQ(engine::CommandLine::Value("--seed"), std::nullopt);   // no value after it
+    EXPECT_EQ(engine::CommandLine::Value("--width"), std::nullopt);  // the next flag is not its value
+    EXPECT_EQ(engine::CommandLine::Value("--fixed-dt"), "-1");
     EXPECT_EQ(engine::CommandLine::Value("--missing"), std::nullopt);
     engine::CommandLine::Set({});
 }
