@@ -29,6 +29,11 @@ std::string NetSign::CreateToken(std::string_view para, int64_t ts, std::string_
     return engine::Md5Hex(input);
 }
 
+int64_t NetSign::SignedTime(int64_t bodyTimestamp, int64_t now) {
+    const uint32_t offset = static_cast<uint32_t>(bodyTimestamp) - static_cast<uint32_t>(now);
+    return now + static_cast<int32_t>(offset);
+}
+
 bool NetSign::Verify(std::string_view body, int64_t ts, std::string_view signingKey, std::string_view xtoken) {
     const std::string expected = CreateToken(body, ts, signingKey);
     if (xtoken.size() != expected.size()) return false;

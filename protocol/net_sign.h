@@ -22,6 +22,10 @@ public:
     static std::string EmptyParam(std::string_view package);
     // The x-token of a body signed at time ts (the 64-bit time in plain digits).
     static std::string CreateToken(std::string_view para, int64_t ts, std::string_view signingKey);
+    // The time a body was signed at, from its "timestamp" member: the body holds the time cut
+    // to 32 bits while the signature has all 64, so this is the 64-bit time nearest now with
+    // the same low 32 bits (the same number until 2038).
+    static int64_t SignedTime(int64_t bodyTimestamp, int64_t now);
     // True when xtoken is the signature of body at ts; compares without early exit.
     static bool Verify(std::string_view body, int64_t ts, std::string_view signingKey, std::string_view xtoken);
 };

@@ -9,6 +9,7 @@
 
 #include "protocol/api_path.h"
 #include "protocol/net_code.h"
+#include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 #include "protocol/time_sync_proto.h"
 #include "server/server_log.h"
@@ -20,7 +21,7 @@ namespace NetCode = protocol::NetCode;
 namespace ApiPath = protocol::ApiPath;
 
 namespace {
-constexpr const char* kJson = "application/json;charset=utf-8";
+constexpr const char* kJson = protocol::NetHeader::JsonContentType.data();
 
 double MonotonicSeconds() {
     using namespace std::chrono;
@@ -119,7 +120,7 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
         res.set_content(GameRules::Refuse(code, why).Body, kJson);
     };
 
-    const std::string token = req.get_header_value("token");
+    const std::string token = req.get_header_value(protocol::NetHeader::Token.data());
     const std::string tokenHash = token.empty() ? std::string() : TokenUtil::HashToken(token);
     const std::string client = tokenHash.empty() ? "a:" + req.remote_addr : "t:" + tokenHash;
     if (!_limiter.Allow(client, MonotonicSeconds())) return refuse(NetCode::TooManyRequests, "rate limited", 429);
@@ -129,8 +130,8 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
     if (!body || !body->is_object()) return refuse(NetCode::BadRequest, "body is not a JSON object");
     auto tsIt = body->find("timestamp");
     if (tsIt == body->end() || !tsIt->is_number_integer()) return refuse(NetCode::BadRequest, "timestamp missing");
-    const int64_t ts = tsIt->get<int64_t>();
-    if (!protocol::NetSign::Verify(req.body, ts, _settings.SigningKey, req.get_header_value("x-token"))) {
+    const int64_t ts = protocol::NetSign::SignedTime(tsIt->get<int64_t>(), now);
+    if (!protocol::NetSign::Verify(req.body, ts, _settings.SigningKey, req.get_header_value(protocol::NetHeader::XToken.data()))) {
         return refuse(NetCode::BadSignature, "bad signature");
     }
     if (ts < now - _settings.FreshnessSeconds || ts > now + _settings.FreshnessSeconds) {

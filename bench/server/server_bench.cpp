@@ -24,6 +24,7 @@
 
 #include "engine/core/json_record.h"
 #include "protocol/api_path.h"
+#include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 #include "server/game_server.h"
 #include "server/server_log.h"
@@ -93,14 +94,14 @@ Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& ma
             cli.set_keep_alive(true);
             cli.set_tcp_nodelay(true);
             cli.set_read_timeout(10, 0);
-            httplib::Headers headers = {{"x-token", p.XToken}};
-            if (!p.Token.empty()) headers.emplace("token", p.Token);
+            httplib::Headers headers = {{std::string(protocol::NetHeader::XToken), p.XToken}};
+            if (!p.Token.empty()) headers.emplace(std::string(protocol::NetHeader::Token), p.Token);
             auto& lat = latencies[static_cast<size_t>(k)];
             lat.reserve(100000);
             while (!go) std::this_thread::yield();
             while (!stop) {
                 const auto t0 = Clock::now();
-                auto res = cli.Post(p.Path.c_str(), headers, p.Body, "application/json;charset=utf-8");
+                auto res = cli.Post(p.Path.c_str(), headers, p.Body, protocol::NetHeader::JsonContentType.data());
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 if (!res || res->status != 200 || (expectCode0 && res->body.rfind("{\"code\":0,", 0) != 0)) {
                     ++errors;

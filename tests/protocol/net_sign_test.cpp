@@ -36,6 +36,27 @@ TEST(NetSignTest, SignatureIsMd5OfBodyKeyAndTimeDigits) {
     EXPECT_FALSE(NetSign::Verify(body, 1700000000, NetSign::S_DefaultSigningKey, token.substr(1)));
 }
 
+TEST(NetSignTest, SignedTimeRestoresTheBodysThirtyTwoBitTime) {
+    struct Case {
+        int64_t body, now, signedAt;
+    };
+    const Case cases[] = {
+        {1700000000, 1700000000, 1700000000},
+        {1699999700, 1700000000, 1699999700},   // a little behind the server
+        {0, 1700000000, 0},                      // far off: stays far off, so it is stale
+        {-2147483643, 2147483650, 2147483653},  // past 2038 the body's number has wrapped
+        {2147483653, 2147483650, 2147483653},   // a client writing all 64 bits is read as is
+    };
+    for (const Case& c : cases) EXPECT_EQ(NetSign::SignedTime(c.body, c.now), c.signedAt) << c.body;
+
+    // A body built past 2038 verifies with the time read back from it.
+    const int64_t ts = 2147483653;
+    const std::string body = NetSign::BuildBody(R"({"player_id":1})", ts, "p");
+    EXPECT_EQ(body, R"({"timestamp":-2147483643,"package":"p","player_id":1})");
+    const std::string token = NetSign::CreateToken(body, ts, "KEY");
+    EXPECT_TRUE(NetSign::Verify(body, NetSign::SignedTime(-2147483643, ts - 3), "KEY", token));
+}
+
 TEST(NetRecordsTest, WireNamesAndOptionalMembers) {
     LvEndProto::LvEndReq req;
     req.player_id = 3;

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "protocol/api_path.h"
+#include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 
 #ifndef MT_SERVER_BINARY
@@ -21,6 +22,8 @@
 #endif
 
 namespace server::test {
+
+namespace NetHeader = protocol::NetHeader;
 
 namespace {
 std::string RandomSuffix() {
@@ -142,10 +145,10 @@ std::string GameClient::Sign(const std::string& body, int64_t ts) {
 
 Reply GameClient::PostRaw(const std::string& path, const std::string& body, const std::string& xtoken,
                           const std::string& token) {
-    httplib::Headers headers = {{"x-token", xtoken}};
-    if (!token.empty()) headers.emplace("token", token);
+    httplib::Headers headers = {{std::string(NetHeader::XToken), xtoken}};
+    if (!token.empty()) headers.emplace(std::string(NetHeader::Token), token);
     Reply r;
-    auto res = _http->Post(path.c_str(), headers, body, "application/json;charset=utf-8");
+    auto res = _http->Post(path.c_str(), headers, body, NetHeader::JsonContentType.data());
     if (!res) return r;
     r.Status = res->status;
     auto parsed = engine::json::Parse(res->body);
