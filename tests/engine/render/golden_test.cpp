@@ -109,7 +109,7 @@ TEST(ArtSheet, WrittenWithTheScreenshots) {
     if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
     SpriteLibrary lib;
     lib.SetArtDir(SourceDir() + "/content/Art");
-    FrameBuffer fb(720, 1150);
+    FrameBuffer fb(720, 1560);
     Compositor c(fb);
     c.Clear(0xFF2B2350u);
     int x = 12, y = 12, rowH = 0;

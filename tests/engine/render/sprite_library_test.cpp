@@ -35,23 +35,26 @@ TEST(SpriteLibrary, EveryPackagedSpriteDraws) {
     EXPECT_GT(count, 60);
 }
 
-// The board shows every cell form of the grid table by the atlas name "Grid<id>", and the
-// windows every item of the prop table as "DynIcon/<id>".
+// The board shows every cell form of the grid table by the atlas name "Grid<id>"; windows show
+// every item of the prop table as "DynIcon/<id>" and tasks and achievements as "DynIcon/Task_<id>".
 TEST(SpriteLibrary, EveryCellFormAndItemOfTheTablesHasASprite) {
     SpriteLibrary lib;
     lib.SetArtDir(testing::SourceDir() + "/content/Art");
     struct Case {
         const char* Table;
+        const char* Key;
         const char* Prefix;
     };
-    for (const Case& c : {Case{"GridCfg", "Star/Grid/GridSpriteAtlas/Grid"}, Case{"PropCfg", "DynIcon/"}}) {
+    for (const Case& c : {Case{"GridCfg", "Id", "Star/Grid/GridSpriteAtlas/Grid"}, Case{"PropCfg", "Id", "DynIcon/"},
+                          Case{"TaskCfg", "TaskId", "DynIcon/Task_"},
+                          Case{"AchievementCfg", "AchievementId", "DynIcon/Task_"}}) {
         std::ifstream in(testing::SourceDir() + "/content/Cfgs/" + c.Table + ".json");
         ASSERT_TRUE(in) << c.Table;
         auto table = nlohmann::json::parse(in, nullptr, false);
         ASSERT_TRUE(table.is_object() && table.contains("_entryList")) << c.Table;
         int rows = 0;
         for (const auto& row : table["_entryList"]) {
-            std::string id = std::to_string(row.value("Id", 0));
+            std::string id = std::to_string(row.value(c.Key, 0));
             EXPECT_TRUE(lib.Find(c.Prefix + id)) << c.Table << " " << id;
             ++rows;
         }
