@@ -162,11 +162,15 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
         }
         return result.Code == NetCode::Ok;
     };
-    if (!_storage.Run(kind != Kind::Read, job)) return refuse(NetCode::ServerError, "storage failure");
+    // A storage failure keeps nothing and may pass, so it goes out as an HTTP error: the client
+    // takes that as a transport failure and sends again (a level end is retried), where an
+    // error code would make it give the run up.
+    if (!_storage.Run(kind != Kind::Read, job)) return refuse(NetCode::ServerError, "storage failure", 503);
     if (result.Code != NetCode::Ok) {
         // Nothing of a refused request is kept.
         ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " + std::to_string(result.Code) +
                            " (" + result.Why + ")");
+        if (result.Code == NetCode::ServerError) res.status = 503;
     }
     res.set_content(result.Text(), kJson);
 }

@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "protocol/api_path.h"
+#include "protocol/net_code.h"
+#include "protocol/net_header.h"
+#include "protocol/net_sign.h"
+#include "server/game_server.h"
 #include "server/game_tables.h"
 #include "server/rate_limiter.h"
 #include "server/utc_calendar.h"
@@ -47,6 +57,43 @@ TEST(GameTablesTest, ItemTextsMustBePropAndCount) {
     for (const char* bad : {"1", "#3", "1#", "1#x", "0#5", "1#-2", "1#2#3"}) {
         EXPECT_FALSE(GameTables::ParseItems({bad}, items)) << bad;
     }
+}
+
+// A database that cannot start a transaction.
+class UnreachableStorage : public Storage {
+public:
+    std::unique_ptr<StorageTx> Begin(bool) override { return nullptr; }
+    std::string Kind() const override { return "unreachable"; }
+};
+
+TEST(GameServerTest, StorageFailureIsAnHttpErrorTheClientRetries) {
+    const char* src = std::getenv("MT_SOURCE_DIR");
+    GameTables tables;
+    std::string error;
+    ASSERT_TRUE(tables.Load(std::string(src ? src : ".") + "/tests/server/fixture", error)) << error;
+    UnreachableStorage storage;
+    ServerSettings settings;
+    settings.Port = 0;
+    settings.Threads = 2;
+    settings.SigningKey = std::string(protocol::NetSign::S_DefaultSigningKey);
+    GameServer game(settings, tables, storage);
+    ASSERT_TRUE(game.Bind(error)) << error;
+    std::thread run([&] { game.Run(); });
+
+    const int64_t ts = std::time(nullptr);
+    const std::string body = protocol::NetSign::BuildBody(
+        R"({"account_id":"a","device_id":"d","account_type":0,"avatar":"","name":"n","player_type":0,"os":0,"zone":""})",
+        ts, "com.monstertiles.test");
+    httplib::Client cli("127.0.0.1", game.Port());
+    auto res = cli.Post(protocol::ApiPath::Login.data(),
+                        {{std::string(protocol::NetHeader::XToken),
+                          protocol::NetSign::CreateToken(body, ts, settings.SigningKey)}},
+                        body, protocol::NetHeader::JsonContentType.data());
+    game.Stop();
+    run.join();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 503);
+    EXPECT_EQ(res->body.rfind(R"({"code":)" + std::to_string(protocol::NetCode::ServerError) + ",", 0), 0u) << res->body;
 }
 
 }  // namespace
