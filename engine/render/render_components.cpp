@@ -108,6 +108,8 @@ void RegisterRenderComponents() {
         .Field("LineSpacing", &Text::LineSpacing)
         .Field("HorizontalOverflow", &Text::HorizontalOverflow);
 
+    reg.Register<TextGradient>("TextGradient").Field("Top", &TextGradient::Top).Field("Bottom", &TextGradient::Bottom);
+
     reg.Register<Outline>("Outline")
         .Field("EffectColor", &Outline::EffectColor)
         .Field("EffectDistance", &Outline::EffectDistance);

@@ -15,6 +15,7 @@
 //   Text              Text, Color, RaycastTarget, FontSize, FontStyle, Alignment, SupportRichText, LineSpacing,
 //                     HorizontalOverflow
 //   Outline           EffectColor, EffectDistance
+//   TextGradient      Top, Bottom
 
 namespace engine {
 

@@ -24,6 +24,15 @@ TextStyle Text::MakeStyle(float pixelScale, float rectWidth) const {
     st.LineSpacing = LineSpacing;
     if (HorizontalOverflow == HorizontalWrapMode::Wrap && rectWidth > 0)
         st.WrapWidth = std::max(1, static_cast<int>(std::floor(rectWidth * pixelScale + 0.5f)));
+    if (TextGradient* g = GetComponent<TextGradient>(); g && g->Enabled()) {
+        st.Gradient = true;
+        st.TopR = g->Top.r;
+        st.TopG = g->Top.g;
+        st.TopB = g->Top.b;
+        st.BottomR = g->Bottom.r;
+        st.BottomG = g->Bottom.g;
+        st.BottomB = g->Bottom.b;
+    }
     if (Outline* o = GetComponent<Outline>(); o && o->Enabled() && o->EffectDistance > 0) {
         st.OutlineWidth = o->EffectDistance * pixelScale;
         st.OutlineR = o->EffectColor.r;

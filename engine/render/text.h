@@ -49,4 +49,11 @@ public:
     float EffectDistance = 2.0f;  // canvas units
 };
 
+// Fills the glyphs of the Text on the same object with a vertical gradient (praise words).
+class TextGradient : public Component {
+public:
+    Color Top{1.0f, 0.95f, 0.6f, 1.0f};
+    Color Bottom{1.0f, 0.48f, 0.1f, 1.0f};
+};
+
 }  // namespace engine

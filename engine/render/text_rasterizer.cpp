@@ -251,11 +251,16 @@ void TextRasterizer::Measure(std::string_view text, const TextStyle& style, int&
 
 TextImage TextRasterizer::Render(std::string_view text, const TextStyle& st) {
     if (text.empty()) return {};
-    char head[200];
+    char head[320];
     std::snprintf(head, sizeof head, "%.2f|%d%d%d|%.3f,%.3f,%.3f,%.3f|%d|%d|%.2f|%.3f,%.3f,%.3f,%.3f|%.2f|", st.Size,
                   st.Bold, st.Italic, st.RichText, st.R, st.G, st.B, st.A, static_cast<int>(st.Align), st.WrapWidth,
                   st.OutlineWidth, st.OutlineR, st.OutlineG, st.OutlineB, st.OutlineA, st.LineSpacing);
     std::string key = head;
+    if (st.Gradient) {
+        std::snprintf(head, sizeof head, "g%.3f,%.3f,%.3f,%.3f,%.3f,%.3f|", st.TopR, st.TopG, st.TopB, st.BottomR,
+                      st.BottomG, st.BottomB);
+        key += head;
+    }
     key.append(text);
     if (auto it = _cache.find(key); it != _cache.end()) {
         _lru.splice(_lru.begin(), _lru, it->second);
@@ -310,8 +315,17 @@ TextImage TextRasterizer::RenderUncached(std::string_view text, const TextStyle&
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
-    cairo_set_source_rgba(cr, st.R, st.G, st.B, st.A);
+    cairo_pattern_t* gradient = nullptr;
+    if (st.Gradient) {
+        gradient = cairo_pattern_create_linear(0, logical.y, 0, logical.y + std::max(1, logical.height));
+        cairo_pattern_add_color_stop_rgba(gradient, 0, st.TopR, st.TopG, st.TopB, st.A);
+        cairo_pattern_add_color_stop_rgba(gradient, 1, st.BottomR, st.BottomG, st.BottomB, st.A);
+        cairo_set_source(cr, gradient);
+    } else {
+        cairo_set_source_rgba(cr, st.R, st.G, st.B, st.A);
+    }
     pango_cairo_show_layout(cr, layout);
+    if (gradient) cairo_pattern_destroy(gradient);
     cairo_destroy(cr);
     cairo_surface_flush(surf);
     bool blank = ink.width <= 0 || ink.height <= 0;

@@ -27,6 +27,9 @@ struct TextStyle {
     float OutlineWidth = 0;  // pixels around each glyph
     float OutlineR = 0, OutlineG = 0, OutlineB = 0, OutlineA = 1;
     float LineSpacing = 1.0f;
+    // A vertical gradient over the glyphs instead of the flat colour (praise words).
+    bool Gradient = false;
+    float TopR = 1, TopG = 1, TopB = 1, BottomR = 1, BottomG = 1, BottomB = 1;
 };
 
 struct TextImage {

@@ -160,6 +160,7 @@ void BuildHud(ReferenceScene& s, GameObject* hudRoot) {
     GameObject* praise = count(Node(hudRoot, "Praise", top, top, {150, -330}, {300, 90}));
     auto* pt = AddText(praise, "Great!", 58, true, TextAnchor::MiddleCenter, {1.0f, 0.82f, 0.25f, 1}, 3.5f);
     pt->Style = FontStyle::BoldAndItalic;
+    praise->AddComponent<TextGradient>();
     praise->GetTransform()->SetLocalEulerAngles({0, 0, 8});
     s.Animated.push_back(praise);
     GameObject* dmg = count(Node(hudRoot, "Damage", top, top, {-150, -360}, {200, 70}));

@@ -73,6 +73,31 @@ TEST(TextRasterizer, DrawsCjkAndLatinInTheStyleAsked) {
     EXPECT_EQ(tr.Render("第 12 关 Level", st).Tex, wrapped.Tex);
 }
 
+TEST(TextRasterizer, GradientRunsFromTopToBottom) {
+    TextStyle st;
+    st.Size = 48;
+    st.Bold = true;
+    st.Gradient = true;
+    st.TopR = 1, st.TopG = 0, st.TopB = 0;
+    st.BottomR = 0, st.BottomG = 0, st.BottomB = 1;
+    TextImage img = TextRasterizer::Instance().Render("HIT", st);
+    ASSERT_TRUE(img.Tex);
+    // Mean red and blue of the opaque ink in the upper and the lower third.
+    auto mean = [&](int y0, int y1, int shift) {
+        long sum = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < img.Tex->Width; ++x)
+                if ((img.Tex->At(x, y) >> 24) == 255) {
+                    sum += (img.Tex->At(x, y) >> shift) & 255;
+                    ++n;
+                }
+        return n ? sum / n : 0;
+    };
+    int h = img.Tex->Height;
+    EXPECT_GT(mean(0, h / 3, 16), mean(2 * h / 3, h, 16));
+    EXPECT_LT(mean(0, h / 3, 0), mean(2 * h / 3, h, 0));
+}
+
 TEST(TextRasterizer, MissingFontIsReportedAndTextStillShows) {
     auto& tr = TextRasterizer::Instance();
     ConsoleCapture capture;
