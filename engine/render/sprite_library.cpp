@@ -51,9 +51,35 @@ void Substitute(json& node, const json& vars) {
     }
 }
 
+// Readers that never throw: a value of the wrong kind reads as the default.
 double Num(const json& j, const char* key, double def) {
     auto it = j.find(key);
     return (it != j.end() && it->is_number()) ? it->get<double>() : def;
+}
+
+std::string Str(const json& j, const char* key, const std::string& def) {
+    auto it = j.find(key);
+    return (it != j.end() && it->is_string()) ? it->get<std::string>() : def;
+}
+
+bool Flag(const json& j, const char* key, bool def) {
+    auto it = j.find(key);
+    return (it != j.end() && it->is_boolean()) ? it->get<bool>() : def;
+}
+
+json Member(const json& j, const char* key, const json& def) {
+    auto it = j.find(key);
+    return it != j.end() ? *it : def;
+}
+
+// An array of exactly n numbers.
+bool Numbers(const json& j, size_t n, double* out) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<double>();
+    }
+    return true;
 }
 
 class Painter {
@@ -62,7 +88,7 @@ public:
 
     bool Layer(const json& l, std::string& err) {
         if (!l.is_object()) return Fail(err, "layer is not an object");
-        std::string type = l.value("type", "");
+        std::string type = Str(l, "type", "");
         cairo_save(_cr);
         if (l.contains("opacity")) cairo_push_group(_cr);
         bool ok = true;
@@ -84,7 +110,7 @@ public:
             cairo_translate(_cr, cx, cy);
             cairo_rotate(_cr, Num(l, "rotation", 0) * kPi / 180.0);
             cairo_scale(_cr, size / 2, size / 2);
-            std::string name = l.value("shape", "");
+            std::string name = Str(l, "shape", "");
             bool known = Shape(name);
             cairo_restore(_cr);
             if (!known) ok = Fail(err, "unknown shape '" + name + "'");
@@ -92,7 +118,7 @@ public:
         } else if (type == "crescent") {
             double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2), size = Num(l, "size", std::min(_w, _h));
             Rgba c;
-            if (!Color(l.value("fill", json("#FFFFFF")), c, err)) ok = false;
+            if (!Color(Member(l, "fill", json("#FFFFFF")), c, err)) ok = false;
             else {
                 cairo_push_group(_cr);
                 cairo_set_source_rgba(_cr, c.R, c.G, c.B, c.A);
@@ -122,7 +148,7 @@ public:
         } else if (type == "glow") {
             double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2), r = Num(l, "r", std::min(_w, _h) / 2);
             Rgba c;
-            if (!Color(l.value("color", json("#FFFFFF")), c, err)) ok = false;
+            if (!Color(Member(l, "color", json("#FFFFFF")), c, err)) ok = false;
             else {
                 cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
                 cairo_pattern_add_color_stop_rgba(p, 0, c.R, c.G, c.B, c.A);
@@ -181,14 +207,11 @@ private:
             return nullptr;
         }
         cairo_pattern_t* p = nullptr;
-        auto lin = j.find("linear");
-        auto rad = j.find("radial");
-        if (lin != j.end() && lin->is_array() && lin->size() == 4) {
-            p = cairo_pattern_create_linear((*lin)[0].get<double>(), (*lin)[1].get<double>(), (*lin)[2].get<double>(),
-                                            (*lin)[3].get<double>());
-        } else if (rad != j.end() && rad->is_array() && rad->size() == 6) {
-            p = cairo_pattern_create_radial((*rad)[0].get<double>(), (*rad)[1].get<double>(), (*rad)[2].get<double>(),
-                                            (*rad)[3].get<double>(), (*rad)[4].get<double>(), (*rad)[5].get<double>());
+        double v[6];
+        if (j.contains("linear") && Numbers(j["linear"], 4, v)) {
+            p = cairo_pattern_create_linear(v[0], v[1], v[2], v[3]);
+        } else if (j.contains("radial") && Numbers(j["radial"], 6, v)) {
+            p = cairo_pattern_create_radial(v[0], v[1], v[2], v[3], v[4], v[5]);
         } else {
             Fail(err, "gradient needs linear[4] or radial[6]");
             return nullptr;
@@ -252,7 +275,7 @@ private:
             else cairo_line_to(_cr, x, y);
             first = false;
         }
-        if (!l.value("open", false)) cairo_close_path(_cr);
+        if (!Flag(l, "open", false)) cairo_close_path(_cr);
         return true;
     }
 
@@ -506,11 +529,12 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
         if (error) *error = "sprite '" + name + "' needs size [w, h]";
         return nullptr;
     }
-    int w = (*size)[0].get<int>(), h = (*size)[1].get<int>();
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+    double fw = (*size)[0].get<double>(), fh = (*size)[1].get<double>();
+    if (!(fw >= 1 && fh >= 1 && fw <= 4096 && fh <= 4096)) {
         if (error) *error = "sprite '" + name + "' has a bad size";
         return nullptr;
     }
+    int w = static_cast<int>(fw), h = static_cast<int>(fh);
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surf);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
@@ -540,12 +564,15 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
     tex->Opaque = std::all_of(tex->Pixels.begin(), tex->Pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
 
     auto s = Sprite::FromTexture(name, tex, static_cast<float>(Num(desc, "ppu", 100)));
-    if (auto p = desc.find("pivot"); p != desc.end() && p->is_array() && p->size() == 2) {
-        s->PivotX = (*p)[0].get<float>();
-        s->PivotY = (*p)[1].get<float>();
+    double v[4];
+    if (desc.contains("pivot") && Numbers(desc["pivot"], 2, v)) {
+        s->PivotX = static_cast<float>(v[0]);
+        s->PivotY = static_cast<float>(v[1]);
     }
-    if (auto b = desc.find("border"); b != desc.end() && b->is_array() && b->size() == 4) {
-        s->Border = {(*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(), (*b)[3].get<float>()};
+    if (desc.contains("border") && Numbers(desc["border"], 4, v)) {
+        // Borders larger than the sprite would turn the slices inside out.
+        auto clampTo = [](double b, float size) { return static_cast<float>(std::clamp(b, 0.0, static_cast<double>(size) / 2)); };
+        s->Border = {clampTo(v[0], s->W), clampTo(v[1], s->H), clampTo(v[2], s->W), clampTo(v[3], s->H)};
     }
     return s;
 }
@@ -582,8 +609,8 @@ SpriteLibrary::Atlas* SpriteLibrary::LoadAtlas(std::string_view atlasName) {
         return nullptr;
     }
     atlas.Valid = true;
-    atlas.Templates = doc.value("templates", json::object());
-    atlas.Palettes = doc.value("palettes", json::object());
+    atlas.Templates = Member(doc, "templates", json::object());
+    atlas.Palettes = Member(doc, "palettes", json::object());
     for (auto& [name, desc] : doc["sprites"].items()) {
         atlas.Order.push_back(name);
         atlas.Descs[name] = desc;
@@ -621,9 +648,9 @@ SpritePtr SpriteLibrary::Lookup(std::string_view key, bool logMissing) {
     }
     json desc = d->second;
     if (desc.contains("template")) {
-        std::string tname = desc.value("template", "");
-        auto t = atlas->Templates.find(tname);
-        if (t == atlas->Templates.end()) {
+        std::string tname = Str(desc, "template", "");
+        auto t = atlas->Templates.is_object() ? atlas->Templates.find(tname) : atlas->Templates.end();
+        if (t == atlas->Templates.end() || !t->is_object() || !desc.is_object()) {
             RenderLogError("sprite '" + std::string(key) + "' names a missing template '" + tname + "'");
             auto ph = Placeholder();
             atlas->Sprites[name] = ph;
@@ -632,7 +659,7 @@ SpritePtr SpriteLibrary::Lookup(std::string_view key, bool logMissing) {
         // Variables: the named palette entry first, then the sprite's own.
         json vars = json::object();
         if (auto pal = desc.find("palette"); pal != desc.end() && pal->is_string()) {
-            auto entry = atlas->Palettes.find(pal->get<std::string>());
+            auto entry = atlas->Palettes.is_object() ? atlas->Palettes.find(pal->get<std::string>()) : atlas->Palettes.end();
             if (entry != atlas->Palettes.end() && entry->is_object()) vars = *entry;
         }
         if (auto own = desc.find("vars"); own != desc.end() && own->is_object())

@@ -74,12 +74,20 @@ TEST(SpriteLibrary, FaultsGiveAPlaceholderAndOneErrorEach) {
         "BadLayer": {"size": [8, 8], "layers": [{"type": "spiral"}]},
         "NoSize": {"layers": []},
         "Huge": {"size": [100000, 8], "layers": []},
-        "NoTemplate": {"template": "absent"}}})";
+        "NoTemplate": {"template": "absent"},
+        "TypeNumber": {"size": [8, 8], "layers": [{"type": 5}]},
+        "BadGradient": {"size": [8, 8], "layers": [{"type": "rect", "fill": {"linear": ["a", 0, 0, 8], "stops": []}}]},
+        "BadPivot": {"size": [8, 8], "pivot": ["x", "y"], "layers": [{"type": "rect", "fill": "#FFFFFF", "open": "yes"}]},
+        "HugeNumber": {"size": [1e12, 8], "layers": []},
+        "NotAnObject": 42}})";
     SpriteLibrary lib;
     lib.SetArtDir(dir.string());
     ConsoleCapture capture;
     EXPECT_FALSE(lib.Get("Mixed/Good")->IsPlaceholder);
+    // A wrong kind of value where a number or text belongs is a fault like any other.
+    EXPECT_FALSE(lib.Get("Mixed/BadPivot")->IsPlaceholder);
     for (const char* key : {"Mixed/BadColour", "Mixed/BadLayer", "Mixed/NoSize", "Mixed/Huge", "Mixed/NoTemplate",
+                            "Mixed/TypeNumber", "Mixed/BadGradient", "Mixed/HugeNumber", "Mixed/NotAnObject",
                             "Mixed/Absent", "Broken/Any", "Nowhere/Any", "NoSlash"}) {
         capture.Clear();
         SpritePtr s = lib.Get(key);
