@@ -61,6 +61,15 @@ std::string ColorAttrs(std::string_view v) {
     return {};
 }
 
+// Bytes that are not UTF-8 (a damaged table, a server text) show as replacement marks.
+std::string_view ValidUtf8(std::string_view in, std::string& storage) {
+    if (g_utf8_validate(in.data(), static_cast<gssize>(in.size()), nullptr)) return in;
+    gchar* valid = g_utf8_make_valid(in.data(), static_cast<gssize>(in.size()));
+    storage = valid;
+    g_free(valid);
+    return storage;
+}
+
 }  // namespace
 
 struct TextRasterizer::Impl {
@@ -238,7 +247,9 @@ PangoLayout* MakeLayout(PangoContext* ctx, const std::string& family, std::strin
 
 }  // namespace
 
-void TextRasterizer::Measure(std::string_view text, const TextStyle& style, int& width, int& height) {
+void TextRasterizer::Measure(std::string_view input, const TextStyle& style, int& width, int& height) {
+    std::string repaired;
+    std::string_view text = ValidUtf8(input, repaired);
     ResolveFont();
     bool ok = true;
     PangoLayout* layout = MakeLayout(_impl->Context, _family, text, style, ok);
@@ -249,8 +260,10 @@ void TextRasterizer::Measure(std::string_view text, const TextStyle& style, int&
     g_object_unref(layout);
 }
 
-TextImage TextRasterizer::Render(std::string_view text, const TextStyle& st) {
-    if (text.empty()) return {};
+TextImage TextRasterizer::Render(std::string_view input, const TextStyle& st) {
+    if (input.empty()) return {};
+    std::string repaired;
+    std::string_view text = ValidUtf8(input, repaired);
     char head[320];
     std::snprintf(head, sizeof head, "%.2f|%d%d%d|%.3f,%.3f,%.3f,%.3f|%d|%d|%.2f|%.3f,%.3f,%.3f,%.3f|%.2f|", st.Size,
                   st.Bold, st.Italic, st.RichText, st.R, st.G, st.B, st.A, static_cast<int>(st.Align), st.WrapWidth,

@@ -69,6 +69,10 @@ TEST(TextRasterizer, DrawsCjkAndLatinInTheStyleAsked) {
     TextImage wrapped = tr.Render("第 12 关 Level", st);
     EXPECT_EQ(wrapped.Width, 120);
     EXPECT_GT(wrapped.Height, bold.Height);
+    // Broken UTF-8 still draws (with replacement marks).
+    TextImage broken = tr.Render("ok \xFF\xFE ok", TextStyle{});
+    ASSERT_TRUE(broken.Tex);
+    EXPECT_GT(InkColumns(broken), 0);
     // Identical requests share one image.
     EXPECT_EQ(tr.Render("第 12 关 Level", st).Tex, wrapped.Tex);
 }
