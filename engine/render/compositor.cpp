@@ -56,7 +56,8 @@ struct Shade {
 };
 
 inline uint32_t ToFixed(float f) {
-    f = std::clamp(f, 0.0f, 1.0f);
+    if (!(f > 0.0f)) return 0;  // NaN too
+    if (f >= 1.0f) return 256;
     return static_cast<uint32_t>(f * 256.0f + 0.5f);
 }
 
@@ -240,8 +241,9 @@ Affine2D Affine2D::Inverse(bool* ok) const {
 }
 
 uint32_t PackPremultiplied(float r, float g, float b, float a) {
-    a = std::clamp(a, 0.0f, 1.0f);
-    auto ch = [a](float c) { return static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * a * 255.0f + 0.5f); };
+    auto unit = [](float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; };  // NaN reads as 0
+    a = unit(a);
+    auto ch = [a, unit](float c) { return static_cast<uint32_t>(unit(c) * a * 255.0f + 0.5f); };
     uint32_t ia = static_cast<uint32_t>(a * 255.0f + 0.5f);
     return (ia << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }

@@ -225,7 +225,8 @@ PangoLayout* MakeLayout(PangoContext* ctx, const std::string& family, std::strin
     PangoLayout* layout = pango_layout_new(ctx);
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, family.c_str());
-    pango_font_description_set_absolute_size(fd, std::clamp(st.Size, 1.0f, 999.0f) * PANGO_SCALE);
+    float size = std::isfinite(st.Size) ? std::clamp(st.Size, 1.0f, 999.0f) : 24.0f;
+    pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
     pango_font_description_set_weight(fd, st.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(fd, st.Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(layout, fd);
@@ -304,7 +305,8 @@ TextImage TextRasterizer::RenderUncached(std::string_view text, const TextStyle&
         logical.width = std::max(logical.width + std::max(logical.x, 0), st.WrapWidth);
         logical.x = 0;
     }
-    int pad = static_cast<int>(std::ceil(std::max(0.0f, st.OutlineWidth))) + 1;
+    float outline = std::isfinite(st.OutlineWidth) ? std::clamp(st.OutlineWidth, 0.0f, 64.0f) : 0.0f;
+    int pad = static_cast<int>(std::ceil(outline)) + 1;
     TextImage img;
     img.Width = logical.width;
     img.Height = logical.height;
@@ -321,10 +323,10 @@ TextImage TextRasterizer::RenderUncached(std::string_view text, const TextStyle&
     pango_cairo_update_context(cr, _impl->Context);
     pango_layout_context_changed(layout);
     cairo_translate(cr, pad - logical.x, pad - logical.y);
-    if (st.OutlineWidth > 0) {
+    if (outline > 0) {
         pango_cairo_layout_path(cr, layout);
         cairo_set_source_rgba(cr, st.OutlineR, st.OutlineG, st.OutlineB, st.OutlineA * st.A);
-        cairo_set_line_width(cr, st.OutlineWidth * 2);
+        cairo_set_line_width(cr, outline * 2);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }

@@ -169,7 +169,11 @@ TEST(Compositor, IgnoresDegenerateQuads) {
     DrawQuad badRegion = FullQuad(t, 0, 0);
     badRegion.U0 = 100;
     badRegion.U1 = 200;  // beyond the texture
-    for (const DrawQuad* q : {&zero, &far, &none, &nan, &badRegion}) comp.Draw(*q);
+    DrawQuad nanTint = FullQuad(t, 0, 0);
+    nanTint.A = std::nanf("");
+    nanTint.R = std::nanf("");
+    for (const DrawQuad* q : {&zero, &far, &none, &nan, &badRegion, &nanTint}) comp.Draw(*q);
+    EXPECT_EQ(PackPremultiplied(std::nanf(""), 2, -1, std::nanf("")), 0u);
     for (uint32_t p : fb.Color().Pixels) EXPECT_EQ(p, 0xFF000000u);
 }
 
