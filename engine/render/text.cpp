@@ -22,8 +22,9 @@ TextStyle Text::MakeStyle(float pixelScale, float rectWidth) const {
     st.Align = col == 0 ? TextAlignH::Left : col == 1 ? TextAlignH::Center : TextAlignH::Right;
     st.RichText = SupportRichText;
     st.LineSpacing = LineSpacing;
-    if (HorizontalOverflow == HorizontalWrapMode::Wrap && rectWidth > 0)
-        st.WrapWidth = std::max(1, static_cast<int>(std::floor(rectWidth * pixelScale + 0.5f)));
+    float wrap = rectWidth * pixelScale;
+    if (HorizontalOverflow == HorizontalWrapMode::Wrap && wrap > 0 && wrap < 8192)
+        st.WrapWidth = std::max(1, static_cast<int>(std::floor(wrap + 0.5f)));
     if (TextGradient* g = GetComponent<TextGradient>(); g && g->Enabled()) {
         st.Gradient = true;
         st.TopR = g->Top.r;
@@ -63,7 +64,7 @@ void Text::Draw(const DrawContext& ctx) {
     float alpha = _color.a * ctx.Alpha;
     if (alpha <= 0.001f) return;
     Rect r = rt->GetRect();
-    float ps = std::clamp(ctx.CanvasScale, 0.05f, 20.0f);
+    float ps = std::isfinite(ctx.CanvasScale) ? std::clamp(ctx.CanvasScale, 0.05f, 20.0f) : 1.0f;
     TextImage img = TextRasterizer::Instance().Render(_text, MakeStyle(ps, r.width));
     if (!img.Tex) return;
     // The laid-out box in canvas units, placed in the rect by the alignment.
