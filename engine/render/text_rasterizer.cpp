@@ -11,6 +11,12 @@
 
 #include "engine/render/render_log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Debian's fontconfig keeps a few hundred bytes from parsing its configuration that it never
+// frees; that is not ours to fix, and leak checks of programs that draw text stay meaningful.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace engine {
 
 namespace {
@@ -102,8 +108,7 @@ TextRasterizer::~TextRasterizer() {
     if (_impl->Scratch) cairo_surface_destroy(_impl->Scratch);
     if (_impl->Context) g_object_unref(_impl->Context);
     if (_impl->FontMap) g_object_unref(_impl->FontMap);
-    // Hands fontconfig's configuration back at exit, so leak checkers see a clean process.
-    FcFini();
+    // No FcFini(): font caches of cairo and Pango may still hold fontconfig objects at exit.
 }
 
 void TextRasterizer::SetFontFamily(std::string family) {
