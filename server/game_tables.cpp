@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/file_io.h"
 #include "engine/core/json_record.h"
 #include "protocol/tables/achievement_cfg_entry.h"
 #include "protocol/tables/att_cfg_entry.h"
@@ -25,16 +24,13 @@ namespace {
 
 template <class Row>
 bool ReadTable(const std::string& contentDir, const char* name, std::vector<Row>& rows) {
-    const std::string path = contentDir + "/Cfgs/" + name + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = engine::ReadFileBytes(contentDir + "/Cfgs/" + name + ".json");
+    if (!text) {
         ServerLog::Warning(std::string("table missing: ") + name);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     protocol::TableFile<Row> file;
-    if (!engine::json::FromJson(ss.str(), file)) {
+    if (!engine::json::FromJson(*text, file)) {
         ServerLog::Error(std::string("table unreadable: ") + name);
         return false;
     }
