@@ -12,13 +12,13 @@
 
 namespace engine {
 
-bool ScreenshotPlan::Parse(const std::string& spec, std::vector<ScreenshotRequest>& out) {
+bool ScreenshotPlan::Parse(const std::string& text, std::vector<ScreenshotRequest>& out) {
     bool ok = true;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t comma = spec.find(',', start);
-        std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        start = comma == std::string::npos ? spec.size() + 1 : comma + 1;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        start = comma == std::string::npos ? text.size() + 1 : comma + 1;
         if (item.empty()) continue;
         size_t colon = item.find(':');
         int64_t frame = 0;
@@ -37,12 +37,12 @@ bool ScreenshotPlan::Parse(const std::string& spec, std::vector<ScreenshotReques
 }
 
 void ScreenshotPlan::Load(const AppOptions& options) {
-    std::string spec = options.Screenshot;
-    if (spec.empty()) {
-        if (auto v = CommandLine::Value("--screenshot")) spec = *v;
+    std::string text = options.Screenshot;
+    if (text.empty()) {
+        if (auto v = CommandLine::Value("--screenshot")) text = *v;
     }
-    if (!spec.empty() && !Parse(spec, _requests))
-        Console::Error("screenshot: expected --screenshot <frame>:<path.png>[,...], got \"" + spec + "\"");
+    if (!text.empty() && !Parse(text, _requests))
+        Console::Error("screenshot: expected --screenshot <frame>:<path.png>[,...], got \"" + text + "\"");
     auto frame = CommandLine::Value("--screenshot-frame");
     auto path = CommandLine::Value("--screenshot-path");
     if (frame || path) {

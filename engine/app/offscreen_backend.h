@@ -26,7 +26,7 @@ class ScreenshotPlan {
 public:
     // Reads the options and the command line; malformed requests are reported and skipped.
     void Load(const AppOptions& options);
-    static bool Parse(const std::string& spec, std::vector<ScreenshotRequest>& out);
+    static bool Parse(const std::string& text, std::vector<ScreenshotRequest>& out);
     void Add(ScreenshotRequest r) { _requests.push_back(std::move(r)); }
     bool Empty() const { return _requests.empty(); }
     // Saves the frame for every request due at this frame; true when all are done.

@@ -19,7 +19,7 @@ namespace {
 
 TEST(ScreenshotPlan, ParsesFrameAndPathLists) {
     struct Case {
-        const char* Spec;
+        const char* Text;
         bool Ok;
         size_t Count;
     };
@@ -30,8 +30,8 @@ TEST(ScreenshotPlan, ParsesFrameAndPathLists) {
     };
     for (const auto& c : cases) {
         std::vector<ScreenshotRequest> out;
-        EXPECT_EQ(ScreenshotPlan::Parse(c.Spec, out), c.Ok) << c.Spec;
-        EXPECT_EQ(out.size(), c.Count) << c.Spec;
+        EXPECT_EQ(ScreenshotPlan::Parse(c.Text, out), c.Ok) << c.Text;
+        EXPECT_EQ(out.size(), c.Count) << c.Text;
     }
     std::vector<ScreenshotRequest> out;
     ScreenshotPlan::Parse("5:C:/x.png", out);
