@@ -22,6 +22,9 @@
 #if MT_HAS_ENGINE_TWEEN
 #include "engine/tween/tweens.h"
 #endif
+#if MT_HAS_UI_ADAPT
+#include "ui/adapt/adapt_components.h"
+#endif
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
@@ -55,6 +58,10 @@ void Boot::StartFramework(engine::Component& entry) {
     // Single touch: the pointer layer reports only the first touch point (once it exists).
     engine::Console::Log("--<color=yellow>Init VarnEngine Common</color> --");
     InstallUpperSteps();
+#if MT_HAS_UI_ADAPT
+    // The screen-fitting kinds are known before the asset service loads the first window.
+    ui::RegisterAdaptComponents();
+#endif
     fw::EngineBoot::InitCommon(true);
     // A fixed seed (--seed) replaces the clock's, so a run can be replayed exactly.
     if (engine::App* app = engine::App::Current(); app != nullptr && app->Options().Seed) {
