@@ -1,7 +1,6 @@
 #include "server/game_tables.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/file_io.h"
 #include "engine/core/json_record.h"
@@ -9,6 +8,7 @@
 #include "protocol/tables/att_cfg_entry.h"
 #include "protocol/tables/award_cfg_entry.h"
 #include "protocol/tables/grid_cfg_entry.h"
+#include "protocol/tables/item_text.h"
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/magic_cfg_entry.h"
 #include "protocol/tables/prop_cfg_entry.h"
@@ -38,26 +38,16 @@ bool ReadTable(const std::string& contentDir, const char* name, std::vector<Row>
     return true;
 }
 
-bool ParseInt(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (!end || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+// Numbers exactly as the table checker passes them: no spaces, no '+'.
+bool ParseInt(const std::string& text, int& out) { return protocol::ItemText::ParseNumber(text, out); }
 
 }  // namespace
 
 bool GameTables::ParseItems(const std::vector<std::string>& texts, ItemList& out) {
     out.clear();
     for (const auto& t : texts) {
-        auto hash = t.find('#');
         int prop = 0, num = 0;
-        if (hash == std::string::npos || !ParseInt(t.substr(0, hash), prop) || !ParseInt(t.substr(hash + 1), num) ||
-            prop <= 0 || num < 0) {
-            return false;
-        }
+        if (!protocol::ItemText::ParseIdCount(t, prop, num) || prop <= 0 || num < 0) return false;
         out.push_back({prop, num});
     }
     return true;

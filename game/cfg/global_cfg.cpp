@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/cfg/cfg_utils.h"
+#include "protocol/tables/item_text.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ namespace {
 template <class T>
 T ParseNumber(const std::string& text) {
     T value{};
-    CfgUtils::ParseNumber(text, value);
+    protocol::ItemText::ParseNumber(text, value, protocol::TextForm::Loose);
     return value;
 }
 

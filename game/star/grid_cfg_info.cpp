@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/base/g_log.h"
-#include "game/cfg/cfg_utils.h"
+#include "protocol/tables/item_text.h"
 
 namespace game {
 
@@ -27,7 +27,9 @@ void GridCfgInfo::InitByCfgEntry(const GridCfgEntry& entry, const GridCfg& gCfg)
     CfgNextGridInfoList->reserve(entry.Next.size());
     for (const std::string& text : entry.Next) {
         int id = 0;
-        const GridCfgEntry* next = CfgUtils::ParseNumber(text, id) ? gCfg.GetEntryByKey(id) : nullptr;
+        const GridCfgEntry* next = protocol::ItemText::ParseNumber(text, id, protocol::TextForm::Loose)
+                                       ? gCfg.GetEntryByKey(id)
+                                       : nullptr;
         if (next == nullptr) {
             // A broken table: the form is left out rather than shown as a blank cell.
             fw::GLog::LogE("GridCfg Error " + text);

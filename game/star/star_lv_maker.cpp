@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "engine/core/random.h"
 #include "framework/base/g_log.h"
 #include "game/cfg/cfg_mgr.h"
-#include "game/cfg/cfg_utils.h"
 #include "game/star/star_const.h"
+#include "protocol/tables/item_text.h"
 
 namespace game {
 
@@ -49,18 +48,9 @@ std::shared_ptr<LvInfo> StarLvMaker::MakeLvInfo(int lvCfgId, StarLvBufferType bu
     if (_gridCfgIdPool.capacity() == 0) _gridCfgIdPool.reserve(500);
     _gridCfgIdPool.clear();
     for (const std::string& element : lvRow->GenGridCfg) {
-        const size_t sep = element.find('#');
         int id = 0;
         int count = 0;
-        if (sep == std::string::npos) {
-            fw::GLog::LogE("关卡格子配置错误");
-            continue;
-        }
-        const std::string_view text(element);
-        const size_t next = text.find('#', sep + 1);
-        const std::string_view countText =
-            text.substr(sep + 1, next == std::string_view::npos ? std::string_view::npos : next - sep - 1);
-        if (!CfgUtils::ParseNumber(text.substr(0, sep), id) || !CfgUtils::ParseNumber(countText, count)) {
+        if (!protocol::ItemText::ParseIdCount(element, id, count, protocol::TextForm::Loose)) {
             fw::GLog::LogE("关卡格子配置错误");
             continue;
         }

@@ -1,7 +1,6 @@
 #include "tools/cfgcheck/cfg_checker.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "protocol/tables/gen_bomb_cfg_entry.h"
 #include "protocol/tables/global_cfg_entry.h"
 #include "protocol/tables/grid_cfg_entry.h"
+#include "protocol/tables/item_text.h"
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/magic_cfg_entry.h"
 #include "protocol/tables/monster_cfg_entry.h"
@@ -39,21 +39,19 @@ using Problems = std::vector<std::string>;
 constexpr int kGridCells = 100;
 constexpr size_t kMaxDiscolor = 4;
 
+// The checker holds the tables to their exact written form.
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (!protocol::ItemText::ParseNumber(text, value)) return std::nullopt;
     return value;
 }
 
 // "id#count" with both parts integers.
 std::optional<std::pair<int, int>> ParsePair(const std::string& text) {
-    const auto hash = text.find('#');
-    if (hash == std::string::npos) return std::nullopt;
-    auto id = ParseInt(text.substr(0, hash));
-    auto count = ParseInt(text.substr(hash + 1));
-    if (!id || !count) return std::nullopt;
-    return std::make_pair(*id, *count);
+    int id = 0;
+    int count = 0;
+    if (!protocol::ItemText::ParseIdCount(text, id, count)) return std::nullopt;
+    return std::make_pair(id, count);
 }
 
 template <class F>

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "protocol/tables/item_text.h"
+
 namespace tools {
 
 namespace {
@@ -61,13 +63,20 @@ public:
         ++c.NextIdx;
         const auto& next = _t.Grids.at(c.Ori).Next;
         if (next.empty() || c.NextIdx >= static_cast<int>(next.size())) return false;
-        if (c.Ori >= 400 && c.Ori <= 499) {
-            const int id = std::stoi(next[static_cast<size_t>(_rng.Range(0, static_cast<int>(next.size())))]);
+        const bool randomForm = c.Ori >= 400 && c.Ori <= 499;
+        const size_t pick = randomForm ? static_cast<size_t>(_rng.Range(0, static_cast<int>(next.size())))
+                                       : static_cast<size_t>(c.NextIdx);
+        int id = 0;
+        // A form that names no cell is skipped: the cell keeps its looks.
+        if (!protocol::ItemText::ParseNumber(next[pick], id, protocol::TextForm::Loose) ||
+            !_t.Grids.count(id))
+            return false;
+        if (randomForm) {
             c.Ori = c.Cur = id;
             c.NextIdx = -1;
             return false;
         }
-        c.Cur = std::stoi(next[static_cast<size_t>(c.NextIdx)]);
+        c.Cur = id;
         return false;
     }
 
@@ -175,11 +184,11 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
     Board board(tables, rng);
     std::vector<int> pool;
     for (const auto& element : level.GenGridCfg) {
-        const auto hash = element.find('#');
-        if (hash == std::string::npos) continue;
-        const int id = std::stoi(element.substr(0, hash));
-        const int count = std::stoi(element.substr(hash + 1));
-        if (!tables.Grids.count(id)) continue;
+        int id = 0;
+        int count = 0;
+        if (!protocol::ItemText::ParseIdCount(element, id, count, protocol::TextForm::Loose) ||
+            !tables.Grids.count(id))
+            continue;
         pool.insert(pool.end(), static_cast<size_t>(std::max(count, 0)), id);
     }
     if (pool.size() < static_cast<size_t>(kRows * kCols)) return result;

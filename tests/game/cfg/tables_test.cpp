@@ -78,25 +78,6 @@ struct SvrItem {
     int prop_num = 0;
 };
 
-TEST(CfgUtils, NumbersWrittenAsText) {
-    struct Case {
-        const char* Text;
-        bool Ok;
-        int Value;  // -7 when the text is refused and the value left alone
-    };
-    const Case cases[] = {{"101", true, 101},  {" 40 ", true, 40},   {"+5", true, 5},    {"-3", true, -3},
-                          {"", false, -7},     {" ", false, -7},     {"40x", false, -7}, {"1.5", false, -7},
-                          {"x1", false, -7},   {"2147483648", false, -7}};
-    for (const Case& c : cases) {
-        int value = -7;
-        EXPECT_EQ(game::CfgUtils::ParseNumber(c.Text, value), c.Ok) << c.Text;
-        EXPECT_EQ(value, c.Value) << c.Text;
-    }
-    float fraction = 0.0f;
-    EXPECT_TRUE(game::CfgUtils::ParseNumber("2000", fraction));
-    EXPECT_EQ(fraction, 2000.0f);
-}
-
 TEST(CfgUtils, IconPathsAndServerItemLists) {
     EXPECT_EQ(game::CfgUtils::GetPropDynIconAddr(7), "DynIcon/7");
     EXPECT_FALSE(

@@ -83,4 +83,29 @@ TEST(LevelSim, PlaysAreRepeatableAndFollowTheAttack) {
     EXPECT_EQ(tools::LevelSim::Play(tables, level, 10, 42).Taps, 0);
 }
 
+// Unreadable pool elements and forms are skipped, never thrown: the play is the clean one's.
+TEST(LevelSim, UnreadableTextsAreSkipped) {
+    tools::SimTables clean;
+    protocol::GridCfgEntry cell;
+    for (int colour = 1; colour <= 2; ++colour) {
+        cell.Id = 100 + colour;
+        cell.Color = colour;
+        cell.Hp = 2;
+        clean.Grids[cell.Id] = cell;
+    }
+    tools::SimTables broken = clean;
+    broken.Grids[101].Next = {"oops"};
+    broken.Grids[102].Next = {"999"};
+    protocol::LevelCfgEntry level;
+    level.MonsterHp = 500;
+    level.GenGridCfg = {"101#60", "102#60"};
+    const auto expected = tools::LevelSim::Play(clean, level, 10, 7);
+    level.GenGridCfg = {"x#3", "101", "101#60", "1##2", "102#60"};
+    tools::SimResult played;
+    ASSERT_NO_THROW(played = tools::LevelSim::Play(broken, level, 10, 7));
+    EXPECT_GT(played.Taps, 0);
+    EXPECT_EQ(played.Taps, expected.Taps);
+    EXPECT_EQ(played.Damage, expected.Damage);
+}
+
 }  // namespace
