@@ -15,6 +15,28 @@ namespace asset {
 
 using fw::LumLog;
 
+namespace {
+
+// The record's class for its type; a record of another class is refused with the caller's
+// message, which names the record.
+template <class T>
+T* KindOf(const std::shared_ptr<BaseAsset>& ba, std::string_view wrongClass) {
+    auto* kind = dynamic_cast<T*>(ba.get());
+    if (!kind) LumLog::LogE(wrongClass, ba->BaseData.Name);
+    return kind;
+}
+
+// Destroying an asset that holds only a loaded object lets go of that object.
+template <class T, class F>
+bool DropField(const std::shared_ptr<BaseAsset>& ba, std::string_view wrongClass, F T::*field) {
+    T* kind = KindOf<T>(ba, wrongClass);
+    if (!kind) return false;
+    (kind->*field).reset();
+    return true;
+}
+
+}  // namespace
+
 engine::SpritePtr SpriteAtlas::GetSprite(const std::string& sprite) const {
     if (Name.empty()) return nullptr;
     return engine::SpriteLibrary::Instance().Find(Name + "/" + sprite);
@@ -62,12 +84,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
     const std::string& name = ba->BaseData.Name;
     switch (ba->BaseData.Type) {
         case AssetTypeModel: {
-            auto* m = dynamic_cast<ModelAsset*>(ba.get());
-            if (!m) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not model - {0}", name);
-                return false;
-            }
-            if (!InstantiateAsset(ba)) return false;
+            auto* m = KindOf<ModelAsset>(ba, "AssetProcessor.ProcessCreate : type is not model - {0}");
+            if (!m || !InstantiateAsset(ba)) return false;
             m->Render.clear();
             for (auto* r : m->Go()->GetComponentsInChildren<engine::SpriteRenderer>(true)) m->Render.emplace_back(r);
             m->AnimationCpt = m->Go()->GetComponentInChildren<engine::AnimationPlayer>(true);
@@ -76,11 +94,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
         }
         case AssetTypeInstance: return InstantiateAsset(ba);
         case AssetTypeAudio: {
-            auto* a = dynamic_cast<AudioAsset*>(ba.get());
-            if (!a) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not audioclip - {0}", name);
-                return false;
-            }
+            auto* a = KindOf<AudioAsset>(ba, "AssetProcessor.ProcessCreate : type is not audioclip - {0}");
+            if (!a) return false;
             AssetContent c = AssetContentReader::Read(ba->Resource, ba->BaseData.Filename);
             if (c.Kind != ContentKind::Other || c.KindName != "audio" || !c.Object) {
                 LumLog::LogE("AssetProcessor.ProcessCreate : resource is not audioclip - {0}", name);
@@ -90,11 +105,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             return true;
         }
         case AssetTypeSprite: {
-            auto* s = dynamic_cast<SpriteAsset*>(ba.get());
-            if (!s) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not SpriteAsset - {0}", name);
-                return false;
-            }
+            auto* s = KindOf<SpriteAsset>(ba, "AssetProcessor.ProcessCreate : type is not SpriteAsset - {0}");
+            if (!s) return false;
             AssetContent c = AssetContentReader::Read(ba->Resource, ba->BaseData.Filename);
             if (c.Kind == ContentKind::Sprite) {
                 s->SpriteObj = c.Sprite;
@@ -115,11 +127,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             return false;
         }
         case AssetTypeSpriteAtlas: {
-            auto* s = dynamic_cast<SpriteAtlasAsset*>(ba.get());
-            if (!s) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not SpriteAtlasAsset - {0}", name);
-                return false;
-            }
+            auto* s = KindOf<SpriteAtlasAsset>(ba, "AssetProcessor.ProcessCreate : type is not SpriteAtlasAsset - {0}");
+            if (!s) return false;
             AssetContent c = AssetContentReader::Read(ba->Resource, ba->BaseData.Filename);
             if (c.Kind != ContentKind::Atlas) {
                 LumLog::LogE("AssetProcessor.ProcessCreate : resource is not SpriteAtlas - {0}", name);
@@ -129,12 +138,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             return true;
         }
         case AssetTypeSkeleton: {
-            auto* s = dynamic_cast<SkeletonAsset*>(ba.get());
-            if (!s) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not SkeletonAsset - {0}", name);
-                return false;
-            }
-            if (!InstantiateAsset(ba)) return false;
+            auto* s = KindOf<SkeletonAsset>(ba, "AssetProcessor.ProcessCreate : type is not SkeletonAsset - {0}");
+            if (!s || !InstantiateAsset(ba)) return false;
             auto* player = s->Go()->GetComponent<engine::AnimationPlayer>();
             bool onCanvas = s->Tf()->GetRectTransform() != nullptr;
             s->Sg = onCanvas ? player : nullptr;
@@ -142,22 +147,14 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             return true;
         }
         case AssetTypeView: {
-            auto* v = dynamic_cast<UIViewAsset*>(ba.get());
-            if (!v) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not uiasset - {0}", name);
-                return false;
-            }
-            if (!InstantiateAsset(ba)) return false;
+            auto* v = KindOf<UIViewAsset>(ba, "AssetProcessor.ProcessCreate : type is not uiasset - {0}");
+            if (!v || !InstantiateAsset(ba)) return false;
             v->OnViewAssetCreate();
             return true;
         }
         case AssetTypeWindow: {
-            auto* w = dynamic_cast<UIWndAsset*>(ba.get());
-            if (!w) {
-                LumLog::LogE("AssetProcessor.ProcessCreate : type is not object - {0}", name);
-                return false;
-            }
-            if (!InstantiateAsset(ba)) return false;
+            auto* w = KindOf<UIWndAsset>(ba, "AssetProcessor.ProcessCreate : type is not object - {0}");
+            if (!w || !InstantiateAsset(ba)) return false;
             w->OnFormAssetCreate();
             return true;
         }
@@ -198,14 +195,10 @@ bool AssetProcessor::ProcessDestroy(const std::shared_ptr<BaseAsset>& ba) {
         LumLog::LogE("AssetProcessor.ProcessDestroy : invalid parameter");
         return false;
     }
-    const std::string& name = ba->BaseData.Name;
     switch (ba->BaseData.Type) {
         case AssetTypeModel: {
-            auto* m = dynamic_cast<ModelAsset*>(ba.get());
-            if (!m) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not model - {0}", name);
-                return false;
-            }
+            auto* m = KindOf<ModelAsset>(ba, "AssetProcessor.ProcessDestroy : type is not model - {0}");
+            if (!m) return false;
             m->AnimationCpt.Reset();
             m->AnimatorCtrl.Reset();
             m->Render.clear();
@@ -213,60 +206,31 @@ bool AssetProcessor::ProcessDestroy(const std::shared_ptr<BaseAsset>& ba) {
             return true;
         }
         case AssetTypeInstance: DestroyAsset(ba); return true;
-        case AssetTypeAudio: {
-            auto* a = dynamic_cast<AudioAsset*>(ba.get());
-            if (!a) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not audio - {0}", name);
-                return false;
-            }
-            a->Clip.reset();
-            return true;
-        }
-        case AssetTypeSprite: {
-            auto* s = dynamic_cast<SpriteAsset*>(ba.get());
-            if (!s) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not SpriteAsset - {0}", name);
-                return false;
-            }
-            s->SpriteObj.reset();
-            return true;
-        }
-        case AssetTypeSpriteAtlas: {
-            auto* s = dynamic_cast<SpriteAtlasAsset*>(ba.get());
-            if (!s) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not SpriteAtlasAsset - {0}", name);
-                return false;
-            }
-            s->AtlasObj.reset();
-            return true;
-        }
+        case AssetTypeAudio:
+            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not audio - {0}", &AudioAsset::Clip);
+        case AssetTypeSprite:
+            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not SpriteAsset - {0}", &SpriteAsset::SpriteObj);
+        case AssetTypeSpriteAtlas:
+            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not SpriteAtlasAsset - {0}",
+                             &SpriteAtlasAsset::AtlasObj);
         case AssetTypeSkeleton: {
-            auto* s = dynamic_cast<SkeletonAsset*>(ba.get());
-            if (!s) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not SkeletonAsset - {0}", name);
-                return false;
-            }
+            auto* s = KindOf<SkeletonAsset>(ba, "AssetProcessor.ProcessDestroy : type is not SkeletonAsset - {0}");
+            if (!s) return false;
             s->Sg.Reset();
             s->Sa.Reset();
             DestroyAsset(ba);
             return true;
         }
         case AssetTypeView: {
-            auto* v = dynamic_cast<UIViewAsset*>(ba.get());
-            if (!v) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not ui - {0}", name);
-                return false;
-            }
+            auto* v = KindOf<UIViewAsset>(ba, "AssetProcessor.ProcessDestroy : type is not ui - {0}");
+            if (!v) return false;
             v->OnViewAssetDestroy();
             DestroyAsset(ba);
             return true;
         }
         case AssetTypeWindow: {
-            auto* w = dynamic_cast<UIWndAsset*>(ba.get());
-            if (!w) {
-                LumLog::LogE("AssetProcessor.ProcessDestroy : type is not object - {0}", name);
-                return false;
-            }
+            auto* w = KindOf<UIWndAsset>(ba, "AssetProcessor.ProcessDestroy : type is not object - {0}");
+            if (!w) return false;
             w->OnFormAssetDestroy();
             DestroyAsset(ba);
             return true;

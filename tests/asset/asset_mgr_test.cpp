@@ -11,6 +11,7 @@
 
 #include "asset/asset_content.h"
 #include "asset/asset_loader.h"
+#include "asset/asset_processor.h"
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
 #include "engine/prefab/prefab_link.h"
@@ -189,6 +190,41 @@ TEST_F(AssetMgrTest, SpritesTexturesAndAtlases) {
     engine::ConsoleCapture capture;
     EXPECT_EQ(mgr->LoadSpriteAsset("Star/Grid/Grid101", kLifeCache), nullptr);
     EXPECT_TRUE(capture.Contains("AssetProcessor.ProcessCreate : resource is not Sprite - Star/Grid/Grid101"));
+}
+
+// A record of another class than its type asks for is refused, naming the record, on both ends
+// of its life.
+TEST_F(AssetMgrTest, RecordOfTheWrongClassIsRefused) {
+    struct Case {
+        int Type;
+        const char* Create;
+        const char* Destroy;
+    };
+    const Case cases[] = {
+        {AssetTypeModel, "type is not model", "type is not model"},
+        {AssetTypeAudio, "type is not audioclip", "type is not audio"},
+        {AssetTypeSprite, "type is not SpriteAsset", "type is not SpriteAsset"},
+        {AssetTypeSpriteAtlas, "type is not SpriteAtlasAsset", "type is not SpriteAtlasAsset"},
+        {AssetTypeSkeleton, "type is not SkeletonAsset", "type is not SkeletonAsset"},
+        {AssetTypeView, "type is not uiasset", "type is not ui"},
+        {AssetTypeWindow, "type is not object", "type is not object"},
+    };
+    fw::ResObj* res = fw::ResMgr::GetResource("Icons/Coin");
+    ASSERT_NE(res, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        auto ba = std::make_shared<BaseAsset>();
+        ba->BaseData.Type = c.Type;
+        ba->BaseData.Name = "Icons/Coin";
+        ba->Resource = res;
+        engine::ConsoleCapture capture;
+        EXPECT_FALSE(AssetProcessor::ProcessCreate(ba));
+        EXPECT_TRUE(capture.Contains(std::string("AssetProcessor.ProcessCreate : ") + c.Create + " - Icons/Coin"));
+        EXPECT_EQ(ba->Go(), nullptr);
+        EXPECT_FALSE(AssetProcessor::ProcessDestroy(ba));
+        EXPECT_TRUE(capture.Contains(std::string("AssetProcessor.ProcessDestroy : ") + c.Destroy + " - Icons/Coin"));
+    }
+    fw::ResMgr::UnloadResource(res, true);
 }
 
 TEST_F(AssetMgrTest, MissingAndBrokenResourcesGiveNothing) {
