@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "protocol/api_path.h"
 #include "protocol/net_code.h"
@@ -120,10 +121,14 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
         res.set_content(GameRules::Refuse(code, why).Body, kJson);
     };
 
+    // A request counts against its address until its token proves valid, then against the
+    // token's player: made-up tokens buy no fresh allowance, and the buckets stay one per
+    // address and one per real player.
+    const std::string address = "a:" + req.remote_addr;
+    if (!_limiter.Allow(address, MonotonicSeconds())) return refuse(NetCode::TooManyRequests, "rate limited", 429);
+
     const std::string token = req.get_header_value(protocol::NetHeader::Token.data());
     const std::string tokenHash = token.empty() ? std::string() : TokenUtil::HashToken(token);
-    const std::string client = tokenHash.empty() ? "a:" + req.remote_addr : "t:" + tokenHash;
-    if (!_limiter.Allow(client, MonotonicSeconds())) return refuse(NetCode::TooManyRequests, "rate limited", 429);
 
     if (req.body.size() > _settings.BodyLimit) return refuse(NetCode::BadRequest, "body too large");
     auto body = engine::json::Parse(req.body);
@@ -145,6 +150,16 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
 
     RuleAnswer result;
     const int64_t bodyPlayer = kind == Kind::Login ? 0 : (*body)["player_id"].get<int64_t>();
+    // The token is valid: the request is moved from the address's count to its player's
+    // (once, should the job ever be run again).
+    std::optional<bool> allowed;
+    auto playerAllowed = [&](int64_t playerId) {
+        if (!allowed) {
+            _limiter.GiveBack(address);
+            allowed = _limiter.Allow("p:" + std::to_string(playerId), MonotonicSeconds());
+        }
+        return *allowed;
+    };
     // Runs inside the request's transaction; answers whether its changes are to be kept.
     auto job = [&](StorageTx& tx) {
         if (kind == Kind::Login) {
@@ -154,6 +169,8 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
             if (!playerId) {
                 result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
                                      : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");
+            } else if (!playerAllowed(*playerId)) {
+                result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
             } else if (bodyPlayer != *playerId) {
                 result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
             } else {
@@ -171,6 +188,7 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
         ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " + std::to_string(result.Code) +
                            " (" + result.Why + ")");
         if (result.Code == NetCode::ServerError) res.status = 503;
+        if (result.Code == NetCode::TooManyRequests) res.status = 429;
     }
     res.set_content(result.Text(), kJson);
 }

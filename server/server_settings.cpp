@@ -55,7 +55,7 @@ const Option kOptions[] = {
     {"db-connections", "MT_DB_CONNECTIONS", "PostgreSQL connections (default the smaller of threads and 16)"},
     {"body-limit", "MT_BODY_LIMIT", "largest request body in bytes (default 65536)"},
     {"freshness", "MT_FRESHNESS", "allowed timestamp distance in seconds (default 300)"},
-    {"rate-limit", "MT_RATE_LIMIT", "requests per second per client, 0 = off (default 20)"},
+    {"rate-limit", "MT_RATE_LIMIT", "requests per second per address, or per player once logged in, 0 = off (default 20)"},
     {"rate-burst", "MT_RATE_BURST", "burst size of the rate limit (default 60)"},
     {"rank-size", "MT_RANK_SIZE", "lines of a ranking answer (default 50)"},
     {"keep-alive-max", "MT_KEEP_ALIVE_MAX", "requests per connection before it is closed (default 5)"},

@@ -25,7 +25,7 @@ struct ServerSettings {
     int DbConnections = 0;             // PostgreSQL pool; 0: the smaller of Threads and 16
     size_t BodyLimit = 64 * 1024;      // bytes
     int64_t FreshnessSeconds = 300;    // allowed distance of a request's timestamp from now
-    double RateLimitPerSecond = 20.0;  // per client; 0 turns the limit off
+    double RateLimitPerSecond = 20.0;  // per address, or per player once its token is valid; 0 = off
     double RateBurst = 60.0;
     int RankSize = 50;
     int KeepAliveMax = 5;              // requests per connection before the server closes it

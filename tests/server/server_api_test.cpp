@@ -453,6 +453,26 @@ TEST(ServerStartTest, RateLimitAnswers429PerClient) {
     EXPECT_EQ(other.Login("limited-other").Code(), 0);
 }
 
+// Made-up tokens count against the client's address, so they buy no fresh allowance.
+TEST(ServerStartTest, RandomTokensFromOneClientAreLimited) {
+    TempDir dir;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir(), {"--rate-limit", "0.5", "--rate-burst", "4"}))
+        << server.Error;
+    GameClient c(server.Port());
+    ASSERT_EQ(c.Login("guesser").Code(), 0);
+    const Json who = {{"player_id", c.PlayerId}};
+    EXPECT_EQ(c.Post(P(Api::BoxList), who).Code(), 0);  // a valid token is not the address's count
+    std::vector<int> codes;
+    for (int i = 0; i < 6; ++i) {
+        c.Token = std::string(63, 'a') + static_cast<char>('0' + i);
+        codes.push_back(c.Post(P(Api::BoxList), who).Code());
+    }
+    const std::vector<int> expected = {Code::BadToken, Code::BadToken, Code::BadToken, Code::TooManyRequests,
+                                       Code::TooManyRequests, Code::TooManyRequests};
+    EXPECT_EQ(codes, expected);
+}
+
 TEST(ServerStartTest, ShippedContentLoadsAndServesALogin) {
     TempDir dir;
     ServerProcess server;

@@ -44,8 +44,24 @@ TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
     EXPECT_TRUE(limiter.Allow("b", 100.0));  // another client has its own bucket
     EXPECT_TRUE(limiter.Allow("a", 100.5));  // one token back after half a second
     EXPECT_FALSE(limiter.Allow("a", 100.5));
+    limiter.GiveBack("a");  // a request counted here that was another client's after all
+    EXPECT_TRUE(limiter.Allow("a", 100.5));
+    EXPECT_FALSE(limiter.Allow("a", 100.5));
     RateLimiter off(0.0, 1.0);
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(off.Allow("a", 1.0));
+}
+
+TEST(RateLimiterTest, AFloodOfNewClientsIsRefusedRatherThanRemembered) {
+    RateLimiter limiter(1.0, 2.0, 32);  // two places in each of the sixteen shards
+    int allowed = 0;
+    for (int i = 0; i < 1000; ++i) allowed += limiter.Allow("c" + std::to_string(i), 10.0);
+    EXPECT_LE(allowed, 32);
+    EXPECT_GT(allowed, 0);
+    EXPECT_TRUE(limiter.Allow("c0", 10.0));  // a client already held keeps its bucket
+    // Once the held clients have filled up again they are forgotten and new ones are taken.
+    allowed = 0;
+    for (int i = 1000; i < 1100; ++i) allowed += limiter.Allow("c" + std::to_string(i), 20.0);
+    EXPECT_GT(allowed, 0);
 }
 
 TEST(GameTablesTest, ItemTextsMustBePropAndCount) {
