@@ -44,17 +44,24 @@ struct IDropHandler : virtual IEventSystemHandler {
 // Dispatch helpers.
 namespace events {
 
-// Calls fn on every active and enabled component of obj implementing H; true if any did.
-template <class H, class Fn>
-bool Execute(GameObject* obj, Fn&& fn) {
+// The component at index i of obj if it is enabled and implements H, else nullptr.
+template <class H>
+H* HandlerAt(GameObject* obj, int i) {
+    Component* c = obj->GetComponentAt(i);
+    return c && c->IsActiveAndEnabled() ? dynamic_cast<H*>(c) : nullptr;
+}
+
+// Calls method with e on every active and enabled component of obj implementing H; true if
+// any did.
+template <class H>
+bool Execute(GameObject* obj, void (H::*method)(PointerEventData&), PointerEventData& e) {
     if (!obj || !obj->ActiveInHierarchy()) return false;
     bool any = false;
+    // A handler may destroy the object; the rest of its components are then not called.
     Ref<GameObject> keep(obj);
     for (int i = 0; keep && i < obj->ComponentCount(); ++i) {
-        Component* c = obj->GetComponentAt(i);
-        if (!c || !c->IsActiveAndEnabled()) continue;
-        if (H* h = dynamic_cast<H*>(c)) {
-            fn(*h);
+        if (H* h = HandlerAt<H>(obj, i)) {
+            (h->*method)(e);
             any = true;
         }
     }
@@ -64,10 +71,8 @@ bool Execute(GameObject* obj, Fn&& fn) {
 template <class H>
 bool CanHandle(GameObject* obj) {
     if (!obj || !obj->ActiveInHierarchy()) return false;
-    for (int i = 0; i < obj->ComponentCount(); ++i) {
-        Component* c = obj->GetComponentAt(i);
-        if (c && c->IsActiveAndEnabled() && dynamic_cast<H*>(c)) return true;
-    }
+    for (int i = 0; i < obj->ComponentCount(); ++i)
+        if (HandlerAt<H>(obj, i)) return true;
     return false;
 }
 
@@ -81,10 +86,10 @@ GameObject* GetEventHandler(GameObject* obj) {
 
 // Executes on the nearest handler up the hierarchy; returns the object that handled it (a
 // reference, since a handler may destroy it).
-template <class H, class Fn>
-Ref<GameObject> ExecuteHierarchy(GameObject* obj, Fn&& fn) {
+template <class H>
+Ref<GameObject> ExecuteHierarchy(GameObject* obj, void (H::*method)(PointerEventData&), PointerEventData& e) {
     Ref<GameObject> target = GetEventHandler<H>(obj);
-    if (target) Execute<H>(target.Get(), fn);
+    if (target) Execute(target.Get(), method, e);
     return target;
 }
 

@@ -159,8 +159,7 @@ void EventSystem::HandlePress(const Ref<GameObject>& over) {
         if (o != sel && (!o || !o->IsChildOf(sel))) Deselect();
     }
 
-    Ref<GameObject> press = events::ExecuteHierarchy<IPointerDownHandler>(
-        over.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    Ref<GameObject> press = events::ExecuteHierarchy(over.Get(), &IPointerDownHandler::OnPointerDown, e);
     if (!press) press = events::GetEventHandler<IPointerClickHandler>(over.Get());
 
     float now = static_cast<float>(Time::RealtimeSinceStartup());
@@ -172,25 +171,24 @@ void EventSystem::HandlePress(const Ref<GameObject>& over) {
     e.RawPointerPress = over;
     e.PointerDrag = events::GetEventHandler<IDragHandler>(over.Get());
     if (GameObject* d = e.PointerDrag.Get())
-        events::Execute<IInitializePotentialDragHandler>(
-            d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+        events::Execute(d, &IInitializePotentialDragHandler::OnInitializePotentialDrag, e);
 }
 
 void EventSystem::HandleRelease(const Ref<GameObject>& over) {
     PointerEventData& e = _pointer;
     _pressed = false;
     if (GameObject* p = e.PointerPress.Get())
-        events::Execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        events::Execute(p, &IPointerUpHandler::OnPointerUp, e);
 
     GameObject* clickHandler = events::GetEventHandler<IPointerClickHandler>(over.Get());
     GameObject* press = e.PointerPress.Get();
     if (press && press == clickHandler && e.EligibleForClick) {
-        events::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        events::Execute(press, &IPointerClickHandler::OnPointerClick, e);
     } else if (e.PointerDrag && e.Dragging) {
-        events::ExecuteHierarchy<IDropHandler>(over.Get(), [&](IDropHandler& h) { h.OnDrop(e); });
+        events::ExecuteHierarchy(over.Get(), &IDropHandler::OnDrop, e);
     }
     if (GameObject* d = e.PointerDrag.Get(); d && e.Dragging)
-        events::Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+        events::Execute(d, &IEndDragHandler::OnEndDrag, e);
 
     e.EligibleForClick = false;
     e.LastPress = e.PointerPress;
@@ -207,18 +205,18 @@ void EventSystem::HandleDrag() {
     if (!e.Dragging) {
         float threshold = static_cast<float>(PixelDragThreshold);
         if (e.UseDragThreshold && (e.Position - e.PressPosition).SqrMagnitude() < threshold * threshold) return;
-        events::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        events::Execute(drag, &IBeginDragHandler::OnBeginDrag, e);
         e.Dragging = true;
         if (!e.PointerDrag) return;
     }
     // Once a drag starts on another object than the press, the press is over (no click).
     if (GameObject* press = e.PointerPress.Get(); press && press != e.PointerDrag.Get()) {
-        events::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        events::Execute(press, &IPointerUpHandler::OnPointerUp, e);
         e.EligibleForClick = false;
         e.PointerPress.Reset();
         e.RawPointerPress.Reset();
     }
-    if (GameObject* d = e.PointerDrag.Get()) events::Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
+    if (GameObject* d = e.PointerDrag.Get()) events::Execute(d, &IDragHandler::OnDrag, e);
 }
 
 void EventSystem::HandleEnterExit(const Ref<GameObject>& overRef) {
@@ -239,7 +237,7 @@ void EventSystem::HandleEnterExit(const Ref<GameObject>& overRef) {
     std::vector<Ref<GameObject>> exits;
     for (GameObject* a = old; a && a != common; a = a->Parent()) exits.emplace_back(a);
     for (auto& r : exits)
-        if (GameObject* o = r.Get()) events::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+        if (GameObject* o = r.Get()) events::Execute(o, &IPointerExitHandler::OnPointerExit, e);
     // An exit handler may have destroyed the new object or its ancestors.
     over = overRef.Get();
     e.PointerEnter = over;
@@ -247,7 +245,7 @@ void EventSystem::HandleEnterExit(const Ref<GameObject>& overRef) {
     std::vector<Ref<GameObject>> enters;
     for (GameObject* b = over; b && b != common; b = b->Parent()) enters.emplace_back(b);
     for (auto& r : enters)
-        if (GameObject* o = r.Get()) events::Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+        if (GameObject* o = r.Get()) events::Execute(o, &IPointerEnterHandler::OnPointerEnter, e);
 }
 
 }  // namespace engine
