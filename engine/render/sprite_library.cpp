@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/cairo_pixels.h"
 #include "engine/render/render_log.h"
 
 namespace engine {
@@ -548,18 +548,13 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
         for (const auto& l : *layers) ok = painter.Layer(l, err) && ok;
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surf);
     if (!ok) {
         cairo_surface_destroy(surf);
         if (error) *error = "sprite '" + name + "': " + err;
         return nullptr;
     }
     auto tex = std::make_shared<Texture>(w, h);
-    const unsigned char* data = cairo_image_surface_get_data(surf);
-    int stride = cairo_image_surface_get_stride(surf);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&tex->Pixels[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(w) * 4);
+    CopySurfaceToTexture(surf, *tex);
     cairo_surface_destroy(surf);
     tex->Opaque = std::all_of(tex->Pixels.begin(), tex->Pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render/cairo_pixels.h"
 #include "engine/render/render_log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -347,15 +348,10 @@ TextImage TextRasterizer::RenderUncached(std::string_view text, const TextStyle&
     pango_cairo_show_layout(cr, layout);
     if (gradient) cairo_pattern_destroy(gradient);
     cairo_destroy(cr);
-    cairo_surface_flush(surf);
     bool blank = ink.width <= 0 || ink.height <= 0;
     bool visible = std::any_of(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
     auto tex = std::make_shared<Texture>(w, h);
-    const unsigned char* data = cairo_image_surface_get_data(surf);
-    int stride = cairo_image_surface_get_stride(surf);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&tex->Pixels[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(w) * 4);
+    CopySurfaceToTexture(surf, *tex);
     cairo_surface_destroy(surf);
     g_object_unref(layout);
     if (blank && visible) {

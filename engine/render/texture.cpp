@@ -2,8 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/render/cairo_pixels.h"
 #include "engine/render/render_log.h"
 
 namespace engine {
@@ -26,6 +28,31 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::string name, std::shared_ptr<co
     return s;
 }
 
+void CopySurfaceToTexture(cairo_surface_t* surface, Texture& into) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return;
+    int stride = cairo_image_surface_get_stride(surface);
+    int w = std::min(into.Width, cairo_image_surface_get_width(surface));
+    int h = std::min(into.Height, cairo_image_surface_get_height(surface));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&into.Pixels[static_cast<size_t>(y) * into.Width], data + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
+}
+
+void CopyTextureToSurface(const Texture& from, cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return;
+    int stride = cairo_image_surface_get_stride(surface);
+    int w = std::min(from.Width, cairo_image_surface_get_width(surface));
+    int h = std::min(from.Height, cairo_image_surface_get_height(surface));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + static_cast<size_t>(y) * stride, &from.Pixels[static_cast<size_t>(y) * from.Width],
+                    static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(surface);
+}
+
 bool SavePng(const Texture& tex, const std::string& path) {
     if (tex.Empty()) {
         RenderLogError("SavePng: empty image for " + path);
@@ -37,14 +64,7 @@ bool SavePng(const Texture& tex, const std::string& path) {
         RenderLogError("SavePng: cannot allocate " + path);
         return false;
     }
-    cairo_surface_flush(surf);
-    unsigned char* data = cairo_image_surface_get_data(surf);
-    int stride = cairo_image_surface_get_stride(surf);
-    for (int y = 0; y < tex.Height; ++y) {
-        std::memcpy(data + static_cast<size_t>(y) * stride, &tex.Pixels[static_cast<size_t>(y) * tex.Width],
-                    static_cast<size_t>(tex.Width) * 4);
-    }
-    cairo_surface_mark_dirty(surf);
+    CopyTextureToSurface(tex, surf);
     cairo_status_t st = cairo_surface_write_to_png(surf, path.c_str());
     cairo_surface_destroy(surf);
     if (st != CAIRO_STATUS_SUCCESS) {
@@ -71,14 +91,8 @@ Texture LoadPng(const std::string& path) {
         cairo_destroy(cr);
         cairo_surface_destroy(surf);
     }
-    cairo_surface_flush(argb);
     Texture tex(cairo_image_surface_get_width(argb), cairo_image_surface_get_height(argb));
-    const unsigned char* data = cairo_image_surface_get_data(argb);
-    int stride = cairo_image_surface_get_stride(argb);
-    for (int y = 0; y < tex.Height; ++y) {
-        std::memcpy(&tex.Pixels[static_cast<size_t>(y) * tex.Width], data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(tex.Width) * 4);
-    }
+    CopySurfaceToTexture(argb, tex);
     cairo_surface_destroy(argb);
     return tex;
 }
