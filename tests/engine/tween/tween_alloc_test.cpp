@@ -1,29 +1,11 @@
 // Running tweens step without touching the heap: frame after frame the facility reuses what
-// it has. Counted with a replacement of the global allocation functions in this binary.
+// it has.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/engine/core/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -48,9 +30,9 @@ TEST(TweenAllocationTest, SteadyStateFramesAllocateNothing) {
     for (int f = 0; f < 40; ++f) Tweens::Update(1.0f / 60.0f, 1.0f / 60.0f);  // warm: all ended, pooled
 
     makeRound();  // creating tweens may allocate (callbacks); stepping them must not
-    long before = g_allocations.load();
+    testutil::AllocationCount count;
     for (int f = 0; f < 40; ++f) Tweens::Update(1.0f / 60.0f, 1.0f / 60.0f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(count.Stop(), 0);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 
     Tweens::Clear();
