@@ -1,18 +1,9 @@
 #include "engine/input/box_collider_2d.h"
 
-#include <algorithm>
-
+#include "engine/render/enabled_list.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
-
-namespace {
-uint64_t g_colliderSerial = 0;
-std::vector<BoxCollider2D*>& ColliderRegistry() {
-    static std::vector<BoxCollider2D*> r;
-    return r;
-}
-}  // namespace
 
 bool BoxCollider2D::OverlapPoint(Vector2 world) const {
     Vector3 local = GetTransform()->InverseTransformPoint({world.x, world.y, GetTransform()->Position().z});
@@ -20,16 +11,10 @@ bool BoxCollider2D::OverlapPoint(Vector2 world) const {
     return local.x >= Offset.x - hx && local.x <= Offset.x + hx && local.y >= Offset.y - hy && local.y <= Offset.y + hy;
 }
 
-void BoxCollider2D::OnEnable() {
-    _serial = ++g_colliderSerial;
-    ColliderRegistry().push_back(this);
-}
+void BoxCollider2D::OnEnable() { _serial = EnabledList<BoxCollider2D>::Add(this); }
 
-void BoxCollider2D::OnDisable() {
-    auto& r = ColliderRegistry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void BoxCollider2D::OnDisable() { EnabledList<BoxCollider2D>::Remove(this); }
 
-const std::vector<BoxCollider2D*>& BoxCollider2D::All() { return ColliderRegistry(); }
+const std::vector<BoxCollider2D*>& BoxCollider2D::All() { return EnabledList<BoxCollider2D>::All(); }
 
 }  // namespace engine

@@ -4,25 +4,16 @@
 
 #include "engine/input/box_collider_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/enabled_list.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
 
-namespace {
-std::vector<Physics2DRaycaster*>& PhysicsRegistry() {
-    static std::vector<Physics2DRaycaster*> r;
-    return r;
-}
-}  // namespace
+void Physics2DRaycaster::OnEnable() { EnabledList<Physics2DRaycaster>::Add(this); }
 
-void Physics2DRaycaster::OnEnable() { PhysicsRegistry().push_back(this); }
+void Physics2DRaycaster::OnDisable() { EnabledList<Physics2DRaycaster>::Remove(this); }
 
-void Physics2DRaycaster::OnDisable() {
-    auto& r = PhysicsRegistry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
-
-const std::vector<Physics2DRaycaster*>& Physics2DRaycaster::All() { return PhysicsRegistry(); }
+const std::vector<Physics2DRaycaster*>& Physics2DRaycaster::All() { return EnabledList<Physics2DRaycaster>::All(); }
 
 void Physics2DRaycaster::Raycast(Vector2 screen, std::vector<RaycastResult>& out) {
     Camera* cam = GetComponent<Camera>();

@@ -3,31 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/device.h"
+#include "engine/render/enabled_list.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
 
-namespace {
-uint64_t g_serial = 0;
-}
+void Camera::OnEnable() { _enableSerial = EnabledList<Camera>::Add(this); }
 
-std::vector<Camera*>& Camera::Registry() {
-    static std::vector<Camera*> cams;
-    return cams;
-}
-
-void Camera::OnEnable() {
-    _enableSerial = ++g_serial;
-    Registry().push_back(this);
-}
-
-void Camera::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
 
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> out = Registry();
+    std::vector<Camera*> out = EnabledList<Camera>::All();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         if (a->Depth != b->Depth) return a->Depth < b->Depth;
         return a->_enableSerial < b->_enableSerial;

@@ -44,7 +44,6 @@ public:
     void OnDisable() override;
 
 private:
-    static std::vector<Camera*>& Registry();
     uint64_t _enableSerial = 0;
 };
 

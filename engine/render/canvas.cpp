@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/canvas_group.h"
 #include "engine/render/canvas_scaler.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/rect_mask_2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
@@ -14,12 +15,6 @@
 namespace engine {
 
 namespace {
-uint64_t g_canvasSerial = 0;
-std::vector<Canvas*>& CanvasRegistry() {
-    static std::vector<Canvas*> r;
-    return r;
-}
-
 Canvas* ParentCanvas(const GameObject* obj) {
     for (GameObject* p = obj->Parent(); p; p = p->Parent()) {
         if (Canvas* c = p->GetComponent<Canvas>()) return c;
@@ -33,8 +28,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    _serial = ++g_canvasSerial;
-    CanvasRegistry().push_back(this);
+    _serial = EnabledList<Canvas>::Add(this);
     // Placed at once, so code that starts with it already sees screen-sized rects.
     if (IsRootCanvas()) UpdateLayout();
 }
@@ -43,12 +37,9 @@ void Canvas::LateUpdate() {
     if (IsRootCanvas()) UpdateLayout();
 }
 
-void Canvas::OnDisable() {
-    auto& r = CanvasRegistry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(this); }
 
-const std::vector<Canvas*>& Canvas::All() { return CanvasRegistry(); }
+const std::vector<Canvas*>& Canvas::All() { return EnabledList<Canvas>::All(); }
 
 bool Canvas::IsRootCanvas() const { return ParentCanvas(GetGameObject()) == nullptr; }
 

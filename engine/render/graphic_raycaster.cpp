@@ -1,30 +1,19 @@
 #include "engine/render/graphic_raycaster.h"
 
-#include <algorithm>
-
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/graphic.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
 
-namespace {
-std::vector<GraphicRaycaster*>& RaycasterRegistry() {
-    static std::vector<GraphicRaycaster*> r;
-    return r;
-}
-}  // namespace
+void GraphicRaycaster::OnEnable() { EnabledList<GraphicRaycaster>::Add(this); }
 
-void GraphicRaycaster::OnEnable() { RaycasterRegistry().push_back(this); }
+void GraphicRaycaster::OnDisable() { EnabledList<GraphicRaycaster>::Remove(this); }
 
-void GraphicRaycaster::OnDisable() {
-    auto& r = RaycasterRegistry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
-
-const std::vector<GraphicRaycaster*>& GraphicRaycaster::All() { return RaycasterRegistry(); }
+const std::vector<GraphicRaycaster*>& GraphicRaycaster::All() { return EnabledList<GraphicRaycaster>::All(); }
 
 void GraphicRaycaster::Raycast(Vector2 screen, std::vector<GraphicHit>& out) {
     Canvas* canvas = GetComponent<Canvas>();

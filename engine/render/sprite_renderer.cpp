@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/render/enabled_list.h"
 #include "engine/render/sprite_library.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
-
-namespace {
-uint64_t g_spriteSerial = 0;
-std::vector<SpriteRenderer*>& SpriteRegistry() {
-    static std::vector<SpriteRenderer*> r;
-    return r;
-}
-}  // namespace
 
 void SpriteRenderer::SetSprite(SpritePtr sprite) {
     _sprite = std::move(sprite);
@@ -45,16 +38,10 @@ Rect SpriteRenderer::WorldBounds() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void SpriteRenderer::OnEnable() {
-    _serial = ++g_spriteSerial;
-    SpriteRegistry().push_back(this);
-}
+void SpriteRenderer::OnEnable() { _serial = EnabledList<SpriteRenderer>::Add(this); }
 
-void SpriteRenderer::OnDisable() {
-    auto& r = SpriteRegistry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void SpriteRenderer::OnDisable() { EnabledList<SpriteRenderer>::Remove(this); }
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::All() { return SpriteRegistry(); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::All() { return EnabledList<SpriteRenderer>::All(); }
 
 }  // namespace engine
