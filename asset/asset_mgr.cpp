@@ -3,6 +3,7 @@
 #include "asset/asset_loader.h"
 #include "asset/asset_processor.h"
 #include "engine/anim/animation_player.h"
+#include "engine/input/input_components.h"
 #include "engine/prefab/component_registry.h"
 #include "engine/render/graphic.h"
 #include "engine/render/render_components.h"
@@ -21,6 +22,7 @@ void RegisterPrefabKinds() {
     if (done) return;
     done = true;
     engine::RegisterRenderComponents();
+    engine::RegisterInputComponents();
     engine::prefab::RegisterAnimPrefabComponents(engine::prefab::ComponentRegistry::Instance());
     // Colour and alpha tracks of the named animations tint sprites and interface graphics.
     engine::AnimationPlayer::SetColorAccess(

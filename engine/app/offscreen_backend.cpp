@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "engine/app/app_options.h"
-#include "engine/app/offscreen_components.h"
 #include "engine/app/window_backend.h"
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
@@ -113,8 +112,6 @@ void OffscreenBackend::Present() {
 }
 
 void RegisterRenderBackends() {
-    // A client that draws also loads prefabs with the drawing and input components.
-    RegisterDrawingComponents();
     AppBackendRegistry::Register("offscreen", [] { return std::make_unique<OffscreenBackend>(); });
     AppBackendRegistry::Register("window", [] { return std::make_unique<WindowBackend>(); });
     // A headless run that asks for a screenshot has to draw.

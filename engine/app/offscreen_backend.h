@@ -2,8 +2,8 @@
 // Backends that draw. OffscreenBackend renders every frame into memory with the software
 // compositor (no display needed) and writes requested frames to PNG; the windowed backend
 // shows the same frames in a window. RegisterRenderBackends() makes both available to the
-// frame loop by name ("offscreen", "window"), lets "headless" draw when a screenshot is asked
-// for, and registers the drawing and input components with the prefab loader.
+// frame loop by name ("offscreen", "window") and lets "headless" draw when a screenshot is asked
+// for. The component kinds prefabs name are registered by the asset service that loads them.
 //
 // Screenshots: --screenshot N:path.png (several separated by commas), or --screenshot-frame N
 // with --screenshot-path P. Frame N is the N-th presented frame (1 is the first).

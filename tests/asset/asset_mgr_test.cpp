@@ -14,6 +14,8 @@
 #include "asset/asset_processor.h"
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
+#include "engine/input/box_collider_2d.h"
+#include "engine/input/slider.h"
 #include "engine/prefab/prefab_link.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
@@ -225,6 +227,29 @@ TEST_F(AssetMgrTest, RecordOfTheWrongClassIsRefused) {
         EXPECT_TRUE(capture.Contains(std::string("AssetProcessor.ProcessDestroy : ") + c.Destroy + " - Icons/Coin"));
     }
     fw::ResMgr::UnloadResource(res, true);
+}
+
+// The service knows every kind the drawing client has, input ones included, so a window with
+// a slider loads the same in a test or tool as in the game.
+TEST_F(AssetMgrTest, PrefabsMayNameTheInputKinds) {
+    Write("Lobby/UIInputWnd.prefab", R"({"name": "UIInputWnd", "rect": {"sizeDelta": [720, 1280]},
+        "components": [{"type": "EventSystem"}, {"type": "GraphicRaycaster"}],
+        "children": [
+          {"name": "Hp", "rect": {"sizeDelta": [300, 40]},
+           "components": [{"type": "Slider", "FillRect": {"object": "Hp/Fill"}, "Value": 0.5}],
+           "children": [{"name": "Fill", "rect": {}}]},
+          {"name": "List", "rect": {}, "components": [{"type": "ScrollRect", "Content": {"object": "List"}}]},
+          {"name": "Code", "rect": {}, "components": [{"type": "Text"}, {"type": "InputField"}]},
+          {"name": "Cell", "components": [{"type": "BoxCollider2D", "Size": [0.66, 0.66]}]}]})");
+    engine::Resources::Rebuild();
+    engine::ConsoleCapture capture;
+    auto wnd = mgr->LoadInstantiateAsset("Lobby/UIInputWnd", kLifeCache);
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_FALSE(capture.Contains("unknown component"));
+    auto* slider = wnd->Go()->FindChild("Hp")->GetComponent<engine::Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NE(slider->FillRect.Get(), nullptr);
+    EXPECT_NE(wnd->Go()->FindChild("Cell")->GetComponent<engine::BoxCollider2D>(), nullptr);
 }
 
 TEST_F(AssetMgrTest, MissingAndBrokenResourcesGiveNothing) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/offscreen_components.h"
+#include "engine/input/input_components.h"
 #include "engine/input/input_field.h"
 #include "engine/input/scroll_rect.h"
 #include "engine/input/slider.h"
@@ -8,6 +8,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/canvas_scaler.h"
 #include "engine/render/image.h"
+#include "engine/render/render_components.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/scene/rect_transform.h"
@@ -53,7 +54,10 @@ constexpr const char* kWindow = R"({
 
 class DrawingPrefabTest : public testing::SceneTest {
 protected:
-    static void SetUpTestSuite() { RegisterDrawingComponents(); }
+    static void SetUpTestSuite() {
+        RegisterRenderComponents();
+        RegisterInputComponents();
+    }
 };
 
 void ExpectWindow(GameObject* root) {

@@ -1,8 +1,6 @@
 #pragma once
-// Registers every component of the drawing client with the prefab loader: the render
-// components (RegisterRenderComponents) and the input ones below. Call once at start, before
-// the first prefab loads. (The input layer sits below the prefab loader's reach, so its kinds
-// are registered from here.)
+// Registers the input components with the prefab loader, with the properties a prefab file
+// may give them. Call once at start, before the first prefab loads.
 //
 //   EventSystem          PixelDragThreshold
 //   Physics2DRaycaster   EventMask
@@ -18,7 +16,5 @@
 namespace engine {
 
 void RegisterInputComponents();
-// Both of the above.
-void RegisterDrawingComponents();
 
 }  // namespace engine

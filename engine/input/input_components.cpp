@@ -1,4 +1,4 @@
-#include "engine/app/offscreen_components.h"
+#include "engine/input/input_components.h"
 
 #include "engine/input/box_collider_2d.h"
 #include "engine/input/event_system.h"
@@ -7,8 +7,8 @@
 #include "engine/input/scroll_rect.h"
 #include "engine/input/slider.h"
 #include "engine/prefab/component_registry.h"
+// The text field's references are typed: their kinds must be complete here.
 #include "engine/render/graphic.h"
-#include "engine/render/render_components.h"
 #include "engine/render/text.h"
 #include "engine/scene/rect_transform.h"
 
@@ -74,11 +74,6 @@ void RegisterInputComponents() {
         .Field("Elasticity", &ScrollRect::Elasticity)
         .Field("Inertia", &ScrollRect::Inertia)
         .Field("DecelerationRate", &ScrollRect::DecelerationRate);
-}
-
-void RegisterDrawingComponents() {
-    RegisterRenderComponents();
-    RegisterInputComponents();
 }
 
 }  // namespace engine
