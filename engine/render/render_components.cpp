@@ -16,12 +16,23 @@ namespace engine {
 
 namespace {
 
-template <class T, class B>
-void GraphicProps(B& b) {
-    b.template Property<Color>(
-         "Color", [](const T& g) { return g.GetColor(); }, [](T& g, const Color& c) { g.SetColor(c); })
-        .template Property<bool>(
-            "RaycastTarget", [](const T& g) { return g.RaycastTarget; }, [](T& g, const bool& v) { g.RaycastTarget = v; });
+// "Sprite": the art library key the component draws (or masks) with.
+template <class T>
+prefab::ComponentKindBuilder<T>& SpriteProp(prefab::ComponentKindBuilder<T>& b) {
+    return b.template Property<std::string>(
+        "Sprite", [](const T& c) { return c.SpriteKey(); }, [](T& c, const std::string& k) { c.SetSpriteKey(k); });
+}
+
+template <class T>
+prefab::ComponentKindBuilder<T>& ColorProp(prefab::ComponentKindBuilder<T>& b) {
+    return b.template Property<Color>(
+        "Color", [](const T& c) { return c.GetColor(); }, [](T& c, const Color& v) { c.SetColor(v); });
+}
+
+template <class T>
+prefab::ComponentKindBuilder<T>& GraphicProps(prefab::ComponentKindBuilder<T>& b) {
+    return ColorProp(b).template Property<bool>(
+        "RaycastTarget", [](const T& g) { return g.RaycastTarget; }, [](T& g, const bool& v) { g.RaycastTarget = v; });
 }
 
 }  // namespace
@@ -38,13 +49,8 @@ void RegisterRenderComponents() {
         .Field("ClearFlags", &Camera::ClearFlags)
         .Field("BackgroundColor", &Camera::BackgroundColor);
 
-    reg.Register<SpriteRenderer>("SpriteRenderer")
-        .Property<std::string>(
-            "Sprite", [](const SpriteRenderer& s) { return s.SpriteKey(); },
-            [](SpriteRenderer& s, const std::string& k) { s.SetSpriteKey(k); })
-        .Property<Color>(
-            "Color", [](const SpriteRenderer& s) { return s.GetColor(); },
-            [](SpriteRenderer& s, const Color& c) { s.SetColor(c); })
+    auto sprite = reg.Register<SpriteRenderer>("SpriteRenderer");
+    ColorProp(SpriteProp(sprite))
         .Field("SortingOrder", &SpriteRenderer::SortingOrder)
         .Field("Layer", &SpriteRenderer::Layer)
         .Field("MaskInteraction", &SpriteRenderer::MaskInteraction)
@@ -53,10 +59,8 @@ void RegisterRenderComponents() {
         .Field("DrawMode", &SpriteRenderer::DrawMode)
         .Field("Size", &SpriteRenderer::Size);
 
-    reg.Register<SpriteMask>("SpriteMask")
-        .Property<std::string>(
-            "Sprite", [](const SpriteMask& s) { return s.SpriteKey(); },
-            [](SpriteMask& s, const std::string& k) { s.SetSpriteKey(k); })
+    auto mask = reg.Register<SpriteMask>("SpriteMask");
+    SpriteProp(mask)
         .Field("AlphaCutoff", &SpriteMask::AlphaCutoff)
         .Field("Layer", &SpriteMask::Layer);
 
@@ -86,10 +90,8 @@ void RegisterRenderComponents() {
     reg.Register<Mask>("Mask").Field("ShowMaskGraphic", &Mask::ShowMaskGraphic);
 
     auto image = reg.Register<Image>("Image");
-    image.Property<std::string>(
-        "Sprite", [](const Image& i) { return i.SpriteKey(); }, [](Image& i, const std::string& k) { i.SetSpriteKey(k); });
-    GraphicProps<Image>(image);
-    image.Field("Type", &Image::Type)
+    GraphicProps(SpriteProp(image))
+        .Field("Type", &Image::Type)
         .Field("FillMethod", &Image::Method)
         .Field("FillAmount", &Image::FillAmount)
         .Field("FillOrigin", &Image::FillOrigin)
@@ -100,8 +102,8 @@ void RegisterRenderComponents() {
     auto text = reg.Register<Text>("Text");
     text.Property<std::string>(
         "Text", [](const Text& t) { return t.GetText(); }, [](Text& t, const std::string& s) { t.SetText(s); });
-    GraphicProps<Text>(text);
-    text.Field("FontSize", &Text::FontSize)
+    GraphicProps(text)
+        .Field("FontSize", &Text::FontSize)
         .Field("FontStyle", &Text::Style)
         .Field("Alignment", &Text::Alignment)
         .Field("SupportRichText", &Text::SupportRichText)
