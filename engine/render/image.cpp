@@ -3,21 +3,10 @@
 #include <algorithm>
 
 #include "engine/render/rect_mask_2d.h"
-#include "engine/render/sprite_library.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
-
-void Image::SetSprite(SpritePtr sprite) {
-    _sprite = std::move(sprite);
-    _spriteKey = _sprite ? _sprite->Name : std::string();
-}
-
-void Image::SetSpriteKey(const std::string& key) {
-    _spriteKey = key;
-    _sprite = key.empty() ? nullptr : SpriteLibrary::Instance().Get(key);
-}
 
 void Image::SetNativeSize() {
     RectTransform* rt = GetRectTransform();

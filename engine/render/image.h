@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/graphic.h"
+#include "engine/render/sprite_slot.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace engine {
 enum class ImageType { Simple = 0, Sliced = 1, Filled = 3 };
 // FillOrigin: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial360 starts at the top.
 
-class Image : public Graphic {
+class Image : public Graphic, public SpriteSlot {
 public:
     ImageType Type = ImageType::Simple;
     FillMethod Method = FillMethod::Horizontal;
@@ -22,18 +23,10 @@ public:
     bool PreserveAspect = false;
     float GrayAmount = 0.0f;
 
-    const SpritePtr& GetSprite() const { return _sprite; }
-    void SetSprite(SpritePtr sprite);
-    void SetSpriteKey(const std::string& key);
-    const std::string& SpriteKey() const { return _spriteKey; }
     // Sizes the rect to the sprite's texels.
     void SetNativeSize();
 
     void Draw(const DrawContext& ctx) override;
-
-private:
-    SpritePtr _sprite;
-    std::string _spriteKey;
 };
 
 }  // namespace engine

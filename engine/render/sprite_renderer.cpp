@@ -3,20 +3,9 @@
 #include <algorithm>
 
 #include "engine/render/enabled_list.h"
-#include "engine/render/sprite_library.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
-
-void SpriteRenderer::SetSprite(SpritePtr sprite) {
-    _sprite = std::move(sprite);
-    _spriteKey = _sprite ? _sprite->Name : std::string();
-}
-
-void SpriteRenderer::SetSpriteKey(const std::string& key) {
-    _spriteKey = key;
-    _sprite = key.empty() ? nullptr : SpriteLibrary::Instance().Get(key);
-}
 
 Rect SpriteRenderer::WorldBounds() const {
     if (!_sprite) return {};

@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/compositor.h"
+#include "engine/render/sprite_slot.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 
@@ -15,7 +16,7 @@ namespace engine {
 
 enum class SpriteDrawMode { Simple = 0, Sliced = 1 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public SpriteSlot {
 public:
     int SortingOrder = 0;
     int Layer = 0;
@@ -29,12 +30,6 @@ public:
     void SetColor(Color c) { _color = c; }
     void SetAlpha(float a) { _color.a = a; }
 
-    const SpritePtr& GetSprite() const { return _sprite; }
-    void SetSprite(SpritePtr sprite);
-    // By procedural sprite key ("<atlas>/<name>"); a missing one shows the placeholder.
-    void SetSpriteKey(const std::string& key);
-    const std::string& SpriteKey() const { return _spriteKey; }
-
     // World-space bounds of the sprite as drawn (lower-left, size).
     Rect WorldBounds() const;
 
@@ -45,8 +40,6 @@ public:
 
 private:
     Color _color = Color::White();
-    SpritePtr _sprite;
-    std::string _spriteKey;
     uint64_t _serial = 0;
 };
 

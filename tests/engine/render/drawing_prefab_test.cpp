@@ -9,6 +9,7 @@
 #include "engine/render/canvas_scaler.h"
 #include "engine/render/image.h"
 #include "engine/render/render_components.h"
+#include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text.h"
 #include "engine/scene/rect_transform.h"
@@ -108,6 +109,26 @@ TEST_F(DrawingPrefabTest, WindowLoadsWithEveryPropertyAndSurvivesARoundTrip) {
     EXPECT_TRUE(faults.empty()) << faults.front();
     ExpectWindow(copy->Instantiate(nullptr, true, &faults));
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// A sprite given directly replaces the key, so a prefab written back names what is shown,
+// whichever component shows it.
+TEST_F(DrawingPrefabTest, SpriteGivenDirectlyBringsItsKey) {
+    SpritePtr cell = SpriteLibrary::Instance().Get("Star/Grid/GridSpriteAtlas/Grid101");
+    ASSERT_TRUE(cell);
+    GameObject* root = GameObject::Create("Root");
+    GameObject* ui = GameObject::Create("Ui", root);
+    ui->AddComponent<RectTransform>();
+    SpriteSlot* slots[] = {root->AddComponent<SpriteRenderer>(), root->AddComponent<SpriteMask>(),
+                           ui->AddComponent<Image>()};
+    for (SpriteSlot* slot : slots) {
+        slot->SetSpriteKey("UI/Common/Panel");
+        EXPECT_EQ(slot->GetSprite()->Name, "UI/Common/Panel");
+        slot->SetSprite(cell);
+        EXPECT_EQ(slot->SpriteKey(), "Star/Grid/GridSpriteAtlas/Grid101");
+        slot->SetSprite(nullptr);
+        EXPECT_EQ(slot->SpriteKey(), "");
+    }
 }
 
 }  // namespace
