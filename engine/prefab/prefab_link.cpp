@@ -4,11 +4,6 @@
 
 namespace engine {
 
-Component* PrefabLink::GetCacheComponent(int index) const {
-    if (index < 0 || index >= GetCacheCnt()) return nullptr;
-    return Elements[static_cast<size_t>(index)].Component.Get();
-}
-
 Component* PrefabLink::GetCacheComponent(int index, const std::string& typeName) const {
     (void)typeName;
     return GetCacheComponent(index);

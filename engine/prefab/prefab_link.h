@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefab/element_link.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
@@ -25,16 +26,14 @@ struct PrefabElement {
     std::string Name;
 };
 
-class PrefabLink : public Component {
+class PrefabLink : public ElementLink<PrefabElement> {
 public:
-    std::vector<PrefabElement> Elements;
+    using ElementLink::GetCacheComponent;
 
-    int GetCacheCnt() const { return static_cast<int>(Elements.size()); }
     GameObject* GetBindedGo() const { return GetGameObject(); }
     Transform* GetBindedTf() const { return GetTransform(); }
     GameObject* GetCacheGameObject(int index) const;
     Transform* GetCacheTransform(int index) const;
-    engine::Component* GetCacheComponent(int index) const;
     // The type name is not consulted: the element names its component already.
     engine::Component* GetCacheComponent(int index, const std::string& typeName) const;
     // Typed convenience: element index's component as T, nullptr when it is something else.

@@ -5,20 +5,15 @@
 namespace engine {
 
 GameObject* UIViewLink::GetCacheGameObject(int index) const {
-    if (index < 0 || index >= GetCacheCnt()) return nullptr;
-    const ViewElement& e = Elements[static_cast<size_t>(index)];
-    if (Component* c = e.Component.Get()) return c->GetGameObject();
-    return e.Object.Get();
+    const ViewElement* e = ElementAt(index);
+    if (!e) return nullptr;
+    if (Component* c = e->Component.Get()) return c->GetGameObject();
+    return e->Object.Get();
 }
 
 Transform* UIViewLink::GetCacheTransform(int index) const {
     GameObject* go = GetCacheGameObject(index);
     return go ? go->GetTransform() : nullptr;
-}
-
-Component* UIViewLink::GetCacheComponent(int index) const {
-    if (index < 0 || index >= GetCacheCnt()) return nullptr;
-    return Elements[static_cast<size_t>(index)].Component.Get();
 }
 
 Component* UIViewLink::GetCacheComponent(int index, const std::string& typeName) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefab/element_link.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
@@ -24,14 +25,12 @@ struct ViewElement {
     Ref<engine::Component> Component;  // empty for an element that is only an object
 };
 
-class UIViewLink : public Component {
+class UIViewLink : public ElementLink<ViewElement> {
 public:
-    std::vector<ViewElement> Elements;
+    using ElementLink::GetCacheComponent;
 
-    int GetCacheCnt() const { return static_cast<int>(Elements.size()); }
     GameObject* GetCacheGameObject(int index) const;
     Transform* GetCacheTransform(int index) const;
-    engine::Component* GetCacheComponent(int index) const;
     // The component of that registered kind on element index's object.
     engine::Component* GetCacheComponent(int index, const std::string& typeName) const;
     template <class T>
