@@ -49,6 +49,18 @@ void RegisterPrefabKinds() {
              return false;
          }});
 }
+// A request by path: the asset is named after its file and made by its type's factory.
+AssetData Request(int type, const std::string& filename, int life, int count) {
+    AssetData data;
+    data.Type = type;
+    data.Name = filename;
+    data.Filename = filename;
+    data.Life = life;
+    data.Priority = 1;
+    data.Count = count;
+    data.Factory = AssetClassFactory::GetFactory(type);
+    return data;
+}
 }  // namespace
 
 bool AssetMgr::Initialize() {
@@ -80,14 +92,7 @@ void AssetMgr::Uninitialize() {
 AssetLoader* AssetMgr::GetLoader() const { return _assetLoader.Get(); }
 
 std::shared_ptr<BaseAsset> AssetMgr::LoadAsset(int type, const std::string& filename, int life, bool clone) {
-    AssetData data;
-    data.Type = type;
-    data.Name = filename;
-    data.Filename = filename;
-    data.Life = life;
-    data.Priority = 1;
-    data.Count = 1;
-    data.Factory = AssetClassFactory::GetFactory(type);
+    AssetData data = Request(type, filename, life, 1);
     std::shared_ptr<BaseAsset> ba = _assetHolder ? _assetHolder->Load(data, clone) : nullptr;
     if (!ba) {
         // A clone load ends in the cache and hands nothing out by design.
@@ -135,15 +140,8 @@ void AssetMgr::AddLoad(IAssetLoadCallback* callback, int type, const std::string
     }
     AssetLoader* loader = _assetLoader.Get();
     if (!loader) return;
-    AssetData data;
+    AssetData data = Request(type, filename, life, count);
     data.Callback = callback;
-    data.Type = type;
-    data.Name = filename;
-    data.Filename = filename;
-    data.Life = life;
-    data.Priority = 1;
-    data.Factory = AssetClassFactory::GetFactory(type);
-    data.Count = count;
     loader->AddTask(data);
 }
 
