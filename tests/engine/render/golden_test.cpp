@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/device.h"
 #include "engine/render/compositor.h"
@@ -109,9 +110,13 @@ TEST(ArtSheet, WrittenWithTheScreenshots) {
     if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
     SpriteLibrary lib;
     lib.SetArtDir(SourceDir() + "/content/Art");
-    FrameBuffer fb(720, 1560);
-    Compositor c(fb);
-    c.Clear(0xFF2B2350u);
+    // Lay the sprites out first, so the sheet is as tall as the art needs.
+    struct Placed {
+        SpritePtr Sprite;
+        float Scale;
+        int X, Y;
+    };
+    std::vector<Placed> placed;
     int x = 12, y = 12, rowH = 0;
     for (const auto& atlas : lib.AtlasNames())
         for (const auto& name : lib.SpriteNames(atlas)) {
@@ -123,19 +128,25 @@ TEST(ArtSheet, WrittenWithTheScreenshots) {
                 y += rowH + 10;
                 rowH = 0;
             }
-            DrawQuad q;
-            q.Tex = s->Tex.get();
-            q.U0 = s->X;
-            q.V0 = s->Y;
-            q.U1 = s->X + s->W;
-            q.V1 = s->Y + s->H;
-            q.ToFrame.A = q.ToFrame.D = scale;
-            q.ToFrame.Tx = static_cast<float>(x);
-            q.ToFrame.Ty = static_cast<float>(y);
-            c.Draw(q);
+            placed.push_back({s, scale, x, y});
             x += w + 10;
             rowH = std::max(rowH, h);
         }
+    FrameBuffer fb(720, y + rowH + 12);
+    Compositor c(fb);
+    c.Clear(0xFF2B2350u);
+    for (const Placed& p : placed) {
+        DrawQuad q;
+        q.Tex = p.Sprite->Tex.get();
+        q.U0 = p.Sprite->X;
+        q.V0 = p.Sprite->Y;
+        q.U1 = p.Sprite->X + p.Sprite->W;
+        q.V1 = p.Sprite->Y + p.Sprite->H;
+        q.ToFrame.A = q.ToFrame.D = p.Scale;
+        q.ToFrame.Tx = static_cast<float>(p.X);
+        q.ToFrame.Ty = static_cast<float>(p.Y);
+        c.Draw(q);
+    }
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(SavePng(fb.Color(), std::string(dir) + "/art.png"));
 }
