@@ -59,16 +59,22 @@ TEST(LevelGen, UnusableParametersAreRefused) {
 
 namespace {
 
+// Two plain colours, cells 101 and 102, taking `hp` hits each.
+tools::SimTables TwoColourTables(int hp) {
+    tools::SimTables tables;
+    protocol::GridCfgEntry cell;
+    for (int colour = 1; colour <= 2; ++colour) {
+        cell.Id = 100 + colour;
+        cell.Color = colour;
+        cell.Hp = hp;
+        tables.Grids[cell.Id] = cell;
+    }
+    return tables;
+}
+
 // The tuning player: same seed, same play; no attack, no win; the first level is an easy win.
 TEST(LevelSim, PlaysAreRepeatableAndFollowTheAttack) {
-    tools::SimTables tables;
-    protocol::GridCfgEntry plain;
-    for (int colour = 1; colour <= 2; ++colour) {
-        plain.Id = 100 + colour;
-        plain.Color = colour;
-        plain.Hp = 1;
-        tables.Grids[plain.Id] = plain;
-    }
+    tools::SimTables tables = TwoColourTables(1);
     protocol::LevelCfgEntry level;
     level.GenGridCfg = {"101#60", "102#60"};
     level.MonsterHp = 500;
@@ -85,14 +91,7 @@ TEST(LevelSim, PlaysAreRepeatableAndFollowTheAttack) {
 
 // Unreadable pool elements and forms are skipped, never thrown: the play is the clean one's.
 TEST(LevelSim, UnreadableTextsAreSkipped) {
-    tools::SimTables clean;
-    protocol::GridCfgEntry cell;
-    for (int colour = 1; colour <= 2; ++colour) {
-        cell.Id = 100 + colour;
-        cell.Color = colour;
-        cell.Hp = 2;
-        clean.Grids[cell.Id] = cell;
-    }
+    tools::SimTables clean = TwoColourTables(2);
     tools::SimTables broken = clean;
     broken.Grids[101].Next = {"oops"};
     broken.Grids[102].Next = {"999"};
