@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "asset/asset_processor.h"
+#include "engine/scene/game_object.h"
 #include "framework/base/lum_log.h"
 #include "framework/res/res_mgr.h"
-#include "engine/scene/game_object.h"
 
 namespace asset {
 
@@ -18,7 +18,8 @@ std::string AssetKey(const std::string& name) {
 }
 
 void AssetCache::Create(engine::Transform* rootTf) {
-    engine::GameObject* go = engine::GameObject::Create("AssetCache", rootTf ? rootTf->GetGameObject() : nullptr);
+    engine::GameObject* go =
+        engine::GameObject::Create("AssetCache", rootTf ? rootTf->GetGameObject() : nullptr);
     _parent = go;
     _parentTf = go->GetTransform();
 }

@@ -14,14 +14,21 @@ std::shared_ptr<BaseAsset> ResourceAssetClassFactory::CreateObject() {
         }
     }
     switch (_type) {
-        case AssetTypeModel: return std::make_shared<ModelAsset>();
+        case AssetTypeModel:
+            return std::make_shared<ModelAsset>();
         case AssetTypeInstance:
-        case AssetTypeAny: return std::make_shared<BaseAsset>();
-        case AssetTypeAudio: return std::make_shared<AudioAsset>();
-        case AssetTypeSprite: return std::make_shared<SpriteAsset>();
-        case AssetTypeSpriteAtlas: return std::make_shared<SpriteAtlasAsset>();
-        case AssetTypeSkeleton: return std::make_shared<SkeletonAsset>();
-        default: break;
+        case AssetTypeAny:
+            return std::make_shared<BaseAsset>();
+        case AssetTypeAudio:
+            return std::make_shared<AudioAsset>();
+        case AssetTypeSprite:
+            return std::make_shared<SpriteAsset>();
+        case AssetTypeSpriteAtlas:
+            return std::make_shared<SpriteAtlasAsset>();
+        case AssetTypeSkeleton:
+            return std::make_shared<SkeletonAsset>();
+        default:
+            break;
     }
     fw::LumLog::LogE("AssetProcessor.CreateAssetClass : invalid type - {0}", _type);
     return nullptr;
@@ -50,13 +57,14 @@ const std::shared_ptr<ResourceAssetClassCache>& AssetClassFactory::ClassCache() 
 }
 
 std::shared_ptr<IObjectFactory<BaseAsset>> AssetClassFactory::GetFactory(int type) {
-    static const std::array<std::shared_ptr<IObjectFactory<BaseAsset>>, ResourceAssetClassCache::kTypeCount> factories = [] {
-        std::array<std::shared_ptr<IObjectFactory<BaseAsset>>, ResourceAssetClassCache::kTypeCount> f;
-        for (int i = 0; i < ResourceAssetClassCache::kTypeCount; ++i) {
-            f[static_cast<size_t>(i)] = std::make_shared<ResourceAssetClassFactory>(ClassCache(), i);
-        }
-        return f;
-    }();
+    static const std::array<std::shared_ptr<IObjectFactory<BaseAsset>>, ResourceAssetClassCache::kTypeCount>
+        factories = [] {
+            std::array<std::shared_ptr<IObjectFactory<BaseAsset>>, ResourceAssetClassCache::kTypeCount> f;
+            for (int i = 0; i < ResourceAssetClassCache::kTypeCount; ++i) {
+                f[static_cast<size_t>(i)] = std::make_shared<ResourceAssetClassFactory>(ClassCache(), i);
+            }
+            return f;
+        }();
     if (type < 0 || type >= ResourceAssetClassCache::kTypeCount) return nullptr;
     return factories[static_cast<size_t>(type)];
 }

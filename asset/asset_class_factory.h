@@ -54,11 +54,13 @@ public:
     static const std::shared_ptr<ResourceAssetClassCache>& ClassCache();
 
     template <class T>
-    static std::shared_ptr<IObjectFactory<BaseAsset>> GetUIFormAssetClassFactory(std::shared_ptr<T> instance) {
+    static std::shared_ptr<IObjectFactory<BaseAsset>> GetUIFormAssetClassFactory(
+        std::shared_ptr<T> instance) {
         return std::make_shared<UIFormAssetClassFactory<T>>(std::move(instance));
     }
     template <class T>
-    static std::shared_ptr<IObjectFactory<BaseAsset>> GetUIViewAssetClassFactory(std::shared_ptr<T> instance) {
+    static std::shared_ptr<IObjectFactory<BaseAsset>> GetUIViewAssetClassFactory(
+        std::shared_ptr<T> instance) {
         return std::make_shared<UIViewAssetClassFactory<T>>(std::move(instance));
     }
 };

@@ -42,7 +42,9 @@ void DropExpired() {
 
 }  // namespace
 
-void AssetContentReader::RegisterKind(const std::string& kind, KindReader reader) { Kinds()[kind] = std::move(reader); }
+void AssetContentReader::RegisterKind(const std::string& kind, KindReader reader) {
+    Kinds()[kind] = std::move(reader);
+}
 
 void AssetContentReader::ClearCache() { Parsed().clear(); }
 

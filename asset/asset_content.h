@@ -39,7 +39,8 @@ struct AssetContent {
 class AssetContentReader {
 public:
     // A reader for {"kind": kind, ...}; it fills Object and returns false when it cannot.
-    using KindReader = std::function<bool(const engine::json::Json& doc, const fw::BinaryObject& bytes, AssetContent& out)>;
+    using KindReader =
+        std::function<bool(const engine::json::Json& doc, const fw::BinaryObject& bytes, AssetContent& out)>;
     static void RegisterKind(const std::string& kind, KindReader reader);
 
     // None when the resource has no content or cannot be read; source names it in faults.

@@ -52,9 +52,9 @@ struct AssetData {
     std::string Name;      // the cache key: the path, or a window or view class's type name
     std::string Filename;  // the resource path
     int Life = 0;
-    int Priority = 0;      // smaller is more urgent; 0 takes no part in background scheduling
+    int Priority = 0;  // smaller is more urgent; 0 takes no part in background scheduling
     std::shared_ptr<IObjectFactory<BaseAsset>> Factory;
-    int Count = 0;         // instances wanted in the cache
+    int Count = 0;  // instances wanted in the cache
 };
 
 }  // namespace asset

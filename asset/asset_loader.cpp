@@ -66,9 +66,11 @@ void AssetLoader::AddTask(const AssetData& assetData) {
             return;
         }
     }
-    auto same = std::find_if(_data.begin(), _data.end(), [&](const AssetData& d) { return SameRequest(d, assetData); });
+    auto same = std::find_if(_data.begin(), _data.end(),
+                             [&](const AssetData& d) { return SameRequest(d, assetData); });
     if (same != _data.end()) _data.erase(same);
-    auto pos = std::find_if(_data.begin(), _data.end(), [&](const AssetData& d) { return d.Priority > assetData.Priority; });
+    auto pos = std::find_if(_data.begin(), _data.end(),
+                            [&](const AssetData& d) { return d.Priority > assetData.Priority; });
     _data.insert(pos, assetData);
 }
 
@@ -93,7 +95,8 @@ void AssetLoader::CancelTask(IAssetLoadCallback* callback, const std::string& as
             _resourceDiscardRequest = task.Request;
         }
         // The instantiation stage must not go on with a task that is gone.
-        if (_inst.Phase == 1 && _inst.Task.Request == task.Request && SameRequest(_inst.Task.Data, task.Data)) _inst = {};
+        if (_inst.Phase == 1 && _inst.Task.Request == task.Request && SameRequest(_inst.Task.Data, task.Data))
+            _inst = {};
         _resourceRequesting.erase(_resourceRequesting.begin() + static_cast<std::ptrdiff_t>(i));
     }
     for (size_t i = _data.size(); i-- > 0;) {
@@ -143,7 +146,8 @@ void AssetLoader::AsynchronousLoad() {
     _loadAssetBundlePriority = AsynchronousLoad_CalculatePriority();
     if (_admission.Phase == 0) {
         if (_loadAssetBundlePriority == INT_MAX) return;
-        if (_loadAssetBundlePriority >= 30000 && (_resourceDiscardRequest || !_resourceRequesting.empty())) return;
+        if (_loadAssetBundlePriority >= 30000 && (_resourceDiscardRequest || !_resourceRequesting.empty()))
+            return;
     }
     AsynchronousLoad_LoadAssetBundle();
 }
@@ -198,8 +202,9 @@ bool AssetLoader::AsynchronousLoad_LoadResource() {
         return true;
     }
     // A task whose load already started is left to the instantiation stage.
-    auto it = std::find_if(_resourceRequesting.begin(), _resourceRequesting.end(),
-                           [](const TaskData& t) { return t.LoadBundleState != LoadStateLoading && !t.Request; });
+    auto it = std::find_if(_resourceRequesting.begin(), _resourceRequesting.end(), [](const TaskData& t) {
+        return t.LoadBundleState != LoadStateLoading && !t.Request;
+    });
     if (it == _resourceRequesting.end()) return true;
     if (_assetManager->GetCacheCount(it->Data.Name) >= it->Data.Count) {
         AssetData d = it->Data;

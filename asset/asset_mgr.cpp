@@ -25,29 +25,28 @@ void RegisterPrefabKinds() {
     engine::RegisterInputComponents();
     engine::prefab::RegisterAnimPrefabComponents(engine::prefab::ComponentRegistry::Instance());
     // Colour and alpha tracks of the named animations tint sprites and interface graphics.
-    engine::AnimationPlayer::SetColorAccess(
-        {[](engine::GameObject& go, engine::Color& c) {
-             if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
-                 c = s->GetColor();
-                 return true;
-             }
-             if (auto* g = go.GetComponent<engine::Graphic>()) {
-                 c = g->GetColor();
-                 return true;
-             }
-             return false;
-         },
-         [](engine::GameObject& go, const engine::Color& c) {
-             if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
-                 s->SetColor(c);
-                 return true;
-             }
-             if (auto* g = go.GetComponent<engine::Graphic>()) {
-                 g->SetColor(c);
-                 return true;
-             }
-             return false;
-         }});
+    engine::AnimationPlayer::SetColorAccess({[](engine::GameObject& go, engine::Color& c) {
+                                                 if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
+                                                     c = s->GetColor();
+                                                     return true;
+                                                 }
+                                                 if (auto* g = go.GetComponent<engine::Graphic>()) {
+                                                     c = g->GetColor();
+                                                     return true;
+                                                 }
+                                                 return false;
+                                             },
+                                             [](engine::GameObject& go, const engine::Color& c) {
+                                                 if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
+                                                     s->SetColor(c);
+                                                     return true;
+                                                 }
+                                                 if (auto* g = go.GetComponent<engine::Graphic>()) {
+                                                     g->SetColor(c);
+                                                     return true;
+                                                 }
+                                                 return false;
+                                             }});
 }
 // A request by path: the asset is named after its file and made by its type's factory.
 AssetData Request(int type, const std::string& filename, int life, int count) {
@@ -100,14 +99,16 @@ std::shared_ptr<BaseAsset> AssetMgr::LoadAsset(int type, const std::string& file
         return nullptr;
     }
     if (ba->BaseData.Type != type) {
-        LumLog::LogE("AssetService.LoadAsset : type mismatch - {0}, type - {1};{2}", filename, ba->BaseData.Type, type);
+        LumLog::LogE("AssetService.LoadAsset : type mismatch - {0}, type - {1};{2}", filename,
+                     ba->BaseData.Type, type);
         Unload(ba);
         return nullptr;
     }
     return ba;
 }
 
-std::shared_ptr<AudioAsset> AssetMgr::LoadAudioAsset(const std::string& filename, int life, const std::string&) {
+std::shared_ptr<AudioAsset> AssetMgr::LoadAudioAsset(const std::string& filename, int life,
+                                                     const std::string&) {
     return std::dynamic_pointer_cast<AudioAsset>(LoadAsset(AssetTypeAudio, filename, life, false));
 }
 
@@ -116,7 +117,8 @@ std::shared_ptr<SpriteAsset> AssetMgr::LoadSpriteAsset(const std::string& filena
 }
 
 std::shared_ptr<SpriteAtlasAsset> AssetMgr::LoadSpriteAtlasAsset(const std::string& filename) {
-    return std::dynamic_pointer_cast<SpriteAtlasAsset>(LoadAsset(AssetTypeSpriteAtlas, filename, kLifeCache, false));
+    return std::dynamic_pointer_cast<SpriteAtlasAsset>(
+        LoadAsset(AssetTypeSpriteAtlas, filename, kLifeCache, false));
 }
 
 void AssetMgr::Unload(const std::shared_ptr<BaseAsset>& ba) {
@@ -133,7 +135,8 @@ void AssetMgr::Unload(const std::shared_ptr<BaseAsset>& ba) {
     }
 }
 
-void AssetMgr::AddLoad(IAssetLoadCallback* callback, int type, const std::string& filename, int life, int count) {
+void AssetMgr::AddLoad(IAssetLoadCallback* callback, int type, const std::string& filename, int life,
+                       int count) {
     if (count < 1 || filename.empty()) {
         LumLog::LogE("AssetService.AddAsyncLoad : invalid parameter");
         return;

@@ -35,7 +35,8 @@ public:
         return LoadAsset(AssetTypeInstance, filename, lifeType, false);
     }
     // The extension is not used: resources are found by path.
-    std::shared_ptr<AudioAsset> LoadAudioAsset(const std::string& filename, int life, const std::string& fileExt = "");
+    std::shared_ptr<AudioAsset> LoadAudioAsset(const std::string& filename, int life,
+                                               const std::string& fileExt = "");
     std::shared_ptr<SpriteAsset> LoadSpriteAsset(const std::string& filename, int life);
     std::shared_ptr<SpriteAtlasAsset> LoadSpriteAtlasAsset(const std::string& filename);
 

@@ -87,12 +87,14 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             auto* m = KindOf<ModelAsset>(ba, "AssetProcessor.ProcessCreate : type is not model - {0}");
             if (!m || !InstantiateAsset(ba)) return false;
             m->Render.clear();
-            for (auto* r : m->Go()->GetComponentsInChildren<engine::SpriteRenderer>(true)) m->Render.emplace_back(r);
+            for (auto* r : m->Go()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+                m->Render.emplace_back(r);
             m->AnimationCpt = m->Go()->GetComponentInChildren<engine::AnimationPlayer>(true);
             m->AnimatorCtrl.Reset();
             return true;
         }
-        case AssetTypeInstance: return InstantiateAsset(ba);
+        case AssetTypeInstance:
+            return InstantiateAsset(ba);
         case AssetTypeAudio: {
             auto* a = KindOf<AudioAsset>(ba, "AssetProcessor.ProcessCreate : type is not audioclip - {0}");
             if (!a) return false;
@@ -127,7 +129,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             return false;
         }
         case AssetTypeSpriteAtlas: {
-            auto* s = KindOf<SpriteAtlasAsset>(ba, "AssetProcessor.ProcessCreate : type is not SpriteAtlasAsset - {0}");
+            auto* s = KindOf<SpriteAtlasAsset>(
+                ba, "AssetProcessor.ProcessCreate : type is not SpriteAtlasAsset - {0}");
             if (!s) return false;
             AssetContent c = AssetContentReader::Read(ba->Resource, ba->BaseData.Filename);
             if (c.Kind != ContentKind::Atlas) {
@@ -138,7 +141,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             return true;
         }
         case AssetTypeSkeleton: {
-            auto* s = KindOf<SkeletonAsset>(ba, "AssetProcessor.ProcessCreate : type is not SkeletonAsset - {0}");
+            auto* s =
+                KindOf<SkeletonAsset>(ba, "AssetProcessor.ProcessCreate : type is not SkeletonAsset - {0}");
             if (!s || !InstantiateAsset(ba)) return false;
             auto* player = s->Go()->GetComponent<engine::AnimationPlayer>();
             bool onCanvas = s->Tf()->GetRectTransform() != nullptr;
@@ -158,7 +162,8 @@ bool AssetProcessor::ProcessCreate(const std::shared_ptr<BaseAsset>& ba) {
             w->OnFormAssetCreate();
             return true;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -205,16 +210,21 @@ bool AssetProcessor::ProcessDestroy(const std::shared_ptr<BaseAsset>& ba) {
             DestroyAsset(ba);
             return true;
         }
-        case AssetTypeInstance: DestroyAsset(ba); return true;
+        case AssetTypeInstance:
+            DestroyAsset(ba);
+            return true;
         case AssetTypeAudio:
-            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not audio - {0}", &AudioAsset::Clip);
+            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not audio - {0}",
+                             &AudioAsset::Clip);
         case AssetTypeSprite:
-            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not SpriteAsset - {0}", &SpriteAsset::SpriteObj);
+            return DropField(ba, "AssetProcessor.ProcessDestroy : type is not SpriteAsset - {0}",
+                             &SpriteAsset::SpriteObj);
         case AssetTypeSpriteAtlas:
             return DropField(ba, "AssetProcessor.ProcessDestroy : type is not SpriteAtlasAsset - {0}",
                              &SpriteAtlasAsset::AtlasObj);
         case AssetTypeSkeleton: {
-            auto* s = KindOf<SkeletonAsset>(ba, "AssetProcessor.ProcessDestroy : type is not SkeletonAsset - {0}");
+            auto* s =
+                KindOf<SkeletonAsset>(ba, "AssetProcessor.ProcessDestroy : type is not SkeletonAsset - {0}");
             if (!s) return false;
             s->Sg.Reset();
             s->Sa.Reset();
@@ -235,7 +245,8 @@ bool AssetProcessor::ProcessDestroy(const std::shared_ptr<BaseAsset>& ba) {
             DestroyAsset(ba);
             return true;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 

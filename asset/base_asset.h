@@ -29,8 +29,8 @@ class BaseAsset {
 public:
     virtual ~BaseAsset() = default;
 
-    AssetData BaseData;                   // the request it was made for, without its callback
-    fw::ResObj* Resource = nullptr;       // the loaded resource
+    AssetData BaseData;              // the request it was made for, without its callback
+    fw::ResObj* Resource = nullptr;  // the loaded resource
     engine::Ref<engine::GameObject> RootGo;
     engine::Transform* RootTf = nullptr;  // valid while RootGo lives
     engine::Ref<engine::PrefabLink> RootPLink;

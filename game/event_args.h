@@ -12,20 +12,20 @@ namespace game {
 
 // Ids 8 to 22; 13 is free. "empty" events carry an EmptyEventArg, "none" a null payload.
 struct EventId {
-    static constexpr std::uint32_t OpenSignInPopUp = 8;   // empty
-    static constexpr std::uint32_t GotAward = 9;          // GotAwardEvent
-    static constexpr std::uint32_t ShowSetting = 10;      // SettingEventArg
-    static constexpr std::uint32_t SettingBackLobby = 11; // none
-    static constexpr std::uint32_t OpenTaskPopUp = 12;    // empty
-    static constexpr std::uint32_t TaskHintRed = 14;      // TaskHintRedEvent
-    static constexpr std::uint32_t ShowUserAtt = 15;      // none
-    static constexpr std::uint32_t OpenStarBox = 16;      // none
-    static constexpr std::uint32_t OpenRank = 17;         // none
-    static constexpr std::uint32_t SyncBagDataBySvr = 18; // SyncBagDataBySvrEvent
-    static constexpr std::uint32_t BagChanged = 19;       // none
-    static constexpr std::uint32_t ShowCoinAdPopUp = 20;  // any
-    static constexpr std::uint32_t OpenGuide = 21;        // empty
-    static constexpr std::uint32_t SyncConsumeProp = 22;  // SyncConsumePropArg
+    static constexpr std::uint32_t OpenSignInPopUp = 8;    // empty
+    static constexpr std::uint32_t GotAward = 9;           // GotAwardEvent
+    static constexpr std::uint32_t ShowSetting = 10;       // SettingEventArg
+    static constexpr std::uint32_t SettingBackLobby = 11;  // none
+    static constexpr std::uint32_t OpenTaskPopUp = 12;     // empty
+    static constexpr std::uint32_t TaskHintRed = 14;       // TaskHintRedEvent
+    static constexpr std::uint32_t ShowUserAtt = 15;       // none
+    static constexpr std::uint32_t OpenStarBox = 16;       // none
+    static constexpr std::uint32_t OpenRank = 17;          // none
+    static constexpr std::uint32_t SyncBagDataBySvr = 18;  // SyncBagDataBySvrEvent
+    static constexpr std::uint32_t BagChanged = 19;        // none
+    static constexpr std::uint32_t ShowCoinAdPopUp = 20;   // any
+    static constexpr std::uint32_t OpenGuide = 21;         // empty
+    static constexpr std::uint32_t SyncConsumeProp = 22;   // SyncConsumePropArg
 };
 
 // Items granted by the server; with IsShowAwardPopUp false only CloseHander runs.

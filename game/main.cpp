@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
 #endif
     engine::AppOptions options = engine::AppOptions::FromCommandLine();
     if (!engine::AppBackendRegistry::Has(options.BackendName())) {
-        engine::Console::Warning("No \"" + options.BackendName() + "\" backend in this build; running headless.");
+        engine::Console::Warning("No \"" + options.BackendName() +
+                                 "\" backend in this build; running headless.");
         options.Headless = true;
         options.Backend = "headless";
     }

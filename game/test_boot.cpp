@@ -61,7 +61,8 @@ void TestBoot::InitLogic(bool isInit) {
     Boot::CreateTablesAndData();
 #if MT_HAS_GAME_DATA
     // A local profile and the level, bag and attribute data from their snapshots.
-    if (DataMgr* data = DataMgr::IsValidate() ? DataMgr::GetInstance() : nullptr; data != nullptr && data->Me) {
+    if (DataMgr* data = DataMgr::IsValidate() ? DataMgr::GetInstance() : nullptr;
+        data != nullptr && data->Me) {
         data->Me->AccountType = 0;
         data->Me->AccountId = "88888888";
         data->Me->PlayerId = 88888888;
@@ -83,7 +84,8 @@ void TestBoot::Run() {
 
 void TestBoot::FillTestColorAtt() {
 #if MT_HAS_GAME_STAR
-    if (StarData* data = StarData::GetInstance()) data->FillTestData(std::vector<int>(ColorAtt.begin(), ColorAtt.end()), ScoreMult);
+    if (StarData* data = StarData::GetInstance())
+        data->FillTestData(std::vector<int>(ColorAtt.begin(), ColorAtt.end()), ScoreMult);
 #endif
 }
 

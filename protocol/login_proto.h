@@ -36,14 +36,14 @@ struct LoginRspData {
     std::string name;
     std::string avatar;
     std::string login_token;
-    std::string firstLogin;   // "YYYY-MM-DD HH:MM:SS", UTC
-    std::string last_login;   // same form; the previous login (the registration on the first)
+    std::string firstLogin;  // "YYYY-MM-DD HH:MM:SS", UTC
+    std::string last_login;  // same form; the previous login (the registration on the first)
     std::string show_id;
     int last_stage_id = 0;
     std::optional<PlayerSourceList> player_source_data;
     std::optional<std::vector<PlayerColorLevelInfo>> player_color_level_data;
-    MT_RECORD(LoginRspData, player_id, name, avatar, login_token, firstLogin, last_login, show_id, last_stage_id,
-              player_source_data, player_color_level_data);
+    MT_RECORD(LoginRspData, player_id, name, avatar, login_token, firstLogin, last_login, show_id,
+              last_stage_id, player_source_data, player_color_level_data);
 };
 
 struct LoginRsp : NetRsp {

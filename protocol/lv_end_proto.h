@@ -33,8 +33,9 @@ struct LvEndProto {
         int color_props_total = 0;
         int is_success = 0;
         std::vector<OneCrushData> operate_data;
-        MT_RECORD(LvEndReq, player_id, stage_id, star_level, bar_bomb_total, spherical_bomb_total, cross_bomb_total,
-                  reset_props_total, hammer_props_total, color_props_total, is_success, operate_data);
+        MT_RECORD(LvEndReq, player_id, stage_id, star_level, bar_bomb_total, spherical_bomb_total,
+                  cross_bomb_total, reset_props_total, hammer_props_total, color_props_total, is_success,
+                  operate_data);
     };
 
     // One colour's experience growth in the run, with the rewards of the levels it gained.

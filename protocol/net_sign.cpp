@@ -34,7 +34,8 @@ int64_t NetSign::SignedTime(int64_t bodyTimestamp, int64_t now) {
     return now + static_cast<int32_t>(offset);
 }
 
-bool NetSign::Verify(std::string_view body, int64_t ts, std::string_view signingKey, std::string_view xtoken) {
+bool NetSign::Verify(std::string_view body, int64_t ts, std::string_view signingKey,
+                     std::string_view xtoken) {
     const std::string expected = CreateToken(body, ts, signingKey);
     if (xtoken.size() != expected.size()) return false;
     unsigned diff = 0;

@@ -27,7 +27,8 @@ public:
     // the same low 32 bits (the same number until 2038).
     static int64_t SignedTime(int64_t bodyTimestamp, int64_t now);
     // True when xtoken is the signature of body at ts; compares without early exit.
-    static bool Verify(std::string_view body, int64_t ts, std::string_view signingKey, std::string_view xtoken);
+    static bool Verify(std::string_view body, int64_t ts, std::string_view signingKey,
+                       std::string_view xtoken);
 };
 
 }  // namespace protocol

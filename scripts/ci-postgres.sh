@@ -5,7 +5,7 @@
 # leaves MT_PG_URL unset, so those tests skip with a clear message instead of failing CI.
 
 mt_ci_postgres() {
-  local root here pgbin port pw sudo_cmd
+  local root here pgbin port pw
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   root="$(dirname "$(mktemp -u)")/monstertiles-ci-pg"
 
@@ -13,7 +13,7 @@ mt_ci_postgres() {
     echo "ci-postgres: PostgreSQL could not be installed; postgres tests will skip"
     return 0
   fi
-  pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+  pgbin="$(find /usr/lib/postgresql -mindepth 2 -maxdepth 2 -name bin -type d 2>/dev/null | sort -V | tail -1)"
   if [ -z "$pgbin" ] || [ ! -x "$pgbin/initdb" ]; then
     echo "ci-postgres: no initdb found; postgres tests will skip"
     return 0

@@ -11,6 +11,7 @@ PKGS=(
   libcurl4-openssl-dev
   libcpp-httplib-dev libsqlite3-dev libpq-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-format shellcheck ccache
 )
 if [ "${WITH_POSTGRES:-0}" = 1 ]; then PKGS+=(postgresql); fi
 if [ "${WITH_BENCH_TOOLS:-0}" = 1 ]; then PKGS+=(wrk); fi

@@ -65,10 +65,12 @@ std::optional<Loaded> Load(StorageTx& tx, int64_t playerId, int64_t now) {
     l.State.daily.counters.resize(kMetricCount, 0);
     l.State.totals.resize(kMetricCount, 0);
     for (int c = 1; c <= kColorCount; ++c) {
-        auto it = std::find_if(l.State.colors.begin(), l.State.colors.end(), [c](const StateColor& s) { return s.c == c; });
+        auto it = std::find_if(l.State.colors.begin(), l.State.colors.end(),
+                               [c](const StateColor& s) { return s.c == c; });
         if (it == l.State.colors.end()) l.State.colors.push_back({c, 1, 0});
     }
-    std::sort(l.State.colors.begin(), l.State.colors.end(), [](const auto& a, const auto& b) { return a.c < b.c; });
+    std::sort(l.State.colors.begin(), l.State.colors.end(),
+              [](const auto& a, const auto& b) { return a.c < b.c; });
     return l;
 }
 
@@ -164,7 +166,8 @@ int MagicProgress(const std::vector<MagicLevelRule>& rows, int lv, int64_t total
 
 void Merge(ItemList& into, const ItemList& items) {
     for (const auto& i : items) {
-        auto it = std::find_if(into.begin(), into.end(), [&](const auto& e) { return e.prop_id == i.prop_id; });
+        auto it =
+            std::find_if(into.begin(), into.end(), [&](const auto& e) { return e.prop_id == i.prop_id; });
         if (it == into.end()) {
             into.push_back(i);
         } else {
@@ -191,7 +194,8 @@ PlayerState GameRules::NewPlayerState() const {
     s.last_stage_id = _tables.FirstLevelId();
     Grant(s, _tables.StartingBag());
     // These counters are always listed, so the client sees them from the first answer on.
-    for (int prop : {kPropCoins, 2, kPropScoreMult, kPropStars, kPropTotalScore, kPropBoxes}) AddItem(s, prop, 0);
+    for (int prop : {kPropCoins, 2, kPropScoreMult, kPropStars, kPropTotalScore, kPropBoxes})
+        AddItem(s, prop, 0);
     if (Owned(s, kPropScoreMult) < 1) AddItem(s, kPropScoreMult, 1 - Owned(s, kPropScoreMult));
     for (int c = 1; c <= kColorCount; ++c) s.colors.push_back({c, 1, 0});
     s.daily.counters.assign(kMetricCount, 0);
@@ -207,8 +211,8 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
     }
     protocol::LoginReq req;
     engine::json::FromJsonValue(body, req);
-    if (req.account_id.empty() || req.account_id.size() > 128 || req.device_id.size() > 128 || req.name.size() > 64 ||
-        req.avatar.size() > 512) {
+    if (req.account_id.empty() || req.account_id.size() > 128 || req.device_id.size() > 128 ||
+        req.name.size() > 64 || req.avatar.size() > 512) {
         return Refuse(NetCode::BadRequest, "account fields out of range");
     }
 
@@ -281,8 +285,10 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
     engine::json::FromJsonValue(body, req);
 
     // Plausibility: what one board of 10 x 10 cells can produce.
-    if (req.is_success != 0 && req.is_success != 1) return Refuse(NetCode::Implausible, "is_success out of range");
-    if (static_cast<int>(req.operate_data.size()) > S_MaxCrushes) return Refuse(NetCode::Implausible, "too many crushes");
+    if (req.is_success != 0 && req.is_success != 1)
+        return Refuse(NetCode::Implausible, "is_success out of range");
+    if (static_cast<int>(req.operate_data.size()) > S_MaxCrushes)
+        return Refuse(NetCode::Implausible, "too many crushes");
     int64_t cells = 0, score = 0;
     int64_t exp[kColorCount + 1] = {};
     for (const auto& crush : req.operate_data) {
@@ -291,7 +297,8 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
         }
         int64_t n = 0;
         for (const auto& c : crush.color_data) {
-            if (c.color_id < 0 || c.color_id > kColorCount || c.color_num < 1 || c.color_num > S_MaxCellsPerCrush) {
+            if (c.color_id < 0 || c.color_id > kColorCount || c.color_num < 1 ||
+                c.color_num > S_MaxCellsPerCrush) {
                 return Refuse(NetCode::Implausible, "a crush with impossible cells");
             }
             n += c.color_num;
@@ -329,7 +336,8 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
     const bool win = req.is_success == 1;
     const int stars = std::min(req.star_level, 3);
     if (win) {
-        auto it = std::find_if(s.stages.begin(), s.stages.end(), [&](const StateStage& e) { return e.s == req.stage_id; });
+        auto it = std::find_if(s.stages.begin(), s.stages.end(),
+                               [&](const StateStage& e) { return e.s == req.stage_id; });
         const bool firstWin = it == s.stages.end();
         if (firstWin) {
             s.stages.push_back({req.stage_id, 0});
@@ -379,7 +387,8 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
     Count(s, Metric::StarsEarned, win ? stars : 0);
     Count(s, Metric::ScoreEarned, score);
 
-    if (!Save(tx, *l) || !tx.SetScore(Board::Total, 0, playerId, Owned(s, kPropTotalScore))) return StorageFailure();
+    if (!Save(tx, *l) || !tx.SetScore(Board::Total, 0, playerId, Owned(s, kPropTotalScore)))
+        return StorageFailure();
     if (score > 0 && (!tx.AddScore(Board::Weekly, UtcCalendar::IsoWeekKey(now), playerId, score) ||
                       !tx.AddScore(Board::Daily, UtcCalendar::DayNumber(now), playerId, score))) {
         return StorageFailure();
@@ -407,11 +416,20 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
     const auto item = req.props.front();
     int propForScene = 0;
     switch (req.scenes) {
-        case protocol::ConsumeScene::Revive: propForScene = 0; break;
-        case protocol::ConsumeScene::Switch: propForScene = 11; break;
-        case protocol::ConsumeScene::Hammer: propForScene = 13; break;
-        case protocol::ConsumeScene::Discolor: propForScene = 12; break;
-        default: return Refuse(NetCode::BadRequest, "unknown consumption scene");
+        case protocol::ConsumeScene::Revive:
+            propForScene = 0;
+            break;
+        case protocol::ConsumeScene::Switch:
+            propForScene = 11;
+            break;
+        case protocol::ConsumeScene::Hammer:
+            propForScene = 13;
+            break;
+        case protocol::ConsumeScene::Discolor:
+            propForScene = 12;
+            break;
+        default:
+            return Refuse(NetCode::BadRequest, "unknown consumption scene");
     }
     // Only the configured prices: the prop itself once, or coins at its price (revive: 100 coins).
     bool priced = false;
@@ -425,7 +443,8 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
 
     auto l = Load(tx, playerId, now);
     if (!l) return tx.Failed() ? StorageFailure() : MissingPlayer();
-    if (Owned(l->State, item.prop_id) < item.prop_num) return Refuse(NetCode::NotEnoughItems, "not enough items");
+    if (Owned(l->State, item.prop_id) < item.prop_num)
+        return Refuse(NetCode::NotEnoughItems, "not enough items");
     AddItem(l->State, item.prop_id, -static_cast<int64_t>(item.prop_num));
     if (!Save(tx, *l)) return StorageFailure();
     protocol::SyncConsumeRsp rsp;
@@ -485,7 +504,8 @@ RuleAnswer GameRules::BoxClaim(StorageTx& tx, int64_t playerId, const Json&, int
     if (!l) return tx.Failed() ? StorageFailure() : MissingPlayer();
     const auto& boxes = _tables.Boxes();
     const int64_t opened = Owned(l->State, kPropBoxes);
-    if (opened >= static_cast<int64_t>(boxes.size())) return Refuse(NetCode::AlreadyClaimed, "every box is open");
+    if (opened >= static_cast<int64_t>(boxes.size()))
+        return Refuse(NetCode::AlreadyClaimed, "every box is open");
     const BoxRule& box = boxes[static_cast<size_t>(opened)];
     if (Owned(l->State, kPropStars) < box.StarTotal) return Refuse(NetCode::NotReached, "not enough stars");
     Grant(l->State, box.Award);
@@ -614,7 +634,8 @@ RuleAnswer GameRules::TaskList(StorageTx& tx, int64_t playerId, const Json&, int
     for (const auto& [id, chain] : _tables.Achievements()) {
         const size_t claimed = static_cast<size_t>(ClaimedLevels(l->State, id));
         // A finished chain is no longer listed.
-        if (claimed < chain.size()) achs.achievement_list->push_back(AchievementLine(id, chain[claimed], l->State));
+        if (claimed < chain.size())
+            achs.achievement_list->push_back(AchievementLine(id, chain[claimed], l->State));
     }
     protocol::TaskDataRsp d;
     d.task_list = std::move(tasks);
@@ -634,7 +655,8 @@ RuleAnswer GameRules::TaskClaim(StorageTx& tx, int64_t playerId, const Json& bod
     if (std::find(claimed.begin(), claimed.end(), task->TaskId) != claimed.end()) {
         return Refuse(NetCode::AlreadyClaimed, "task claimed today");
     }
-    if (MetricValue(l->State.daily.counters, task->Metric) < task->Target) return Refuse(NetCode::NotReached, "task not reached");
+    if (MetricValue(l->State.daily.counters, task->Metric) < task->Target)
+        return Refuse(NetCode::NotReached, "task not reached");
     claimed.push_back(task->TaskId);
     Grant(l->State, task->Award);
     if (!Save(tx, *l)) return StorageFailure();
@@ -655,7 +677,8 @@ RuleAnswer GameRules::AchievementClaim(StorageTx& tx, int64_t playerId, const Js
     const size_t claimed = static_cast<size_t>(ClaimedLevels(l->State, id));
     if (claimed >= chain.size()) return Refuse(NetCode::AlreadyClaimed, "achievement finished");
     const AchievementLevelRule& level = chain[claimed];
-    if (MetricValue(l->State.totals, id) < level.Target) return Refuse(NetCode::NotReached, "achievement not reached");
+    if (MetricValue(l->State.totals, id) < level.Target)
+        return Refuse(NetCode::NotReached, "achievement not reached");
     auto it = std::find_if(l->State.achievements.begin(), l->State.achievements.end(),
                            [id](const StateAchievement& a) { return a.a == id; });
     if (it == l->State.achievements.end()) {
@@ -680,13 +703,15 @@ RuleAnswer GameRules::Rank(StorageTx& tx, int64_t playerId, Board board, int64_t
     const int64_t period = board == Board::Total    ? 0
                            : board == Board::Weekly ? UtcCalendar::IsoWeekKey(now)
                                                     : UtcCalendar::DayNumber(now);
-    const double clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double clock =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const auto key = std::make_pair(static_cast<int>(board), period);
     std::string lines;
     {
         std::lock_guard<std::mutex> lock(_rankMutex);
         auto it = _rankCache.find(key);
-        if (it != _rankCache.end() && clock - it->second.ReadAt < _options.RankCacheSeconds) lines = it->second.LinesJson;
+        if (it != _rankCache.end() && clock - it->second.ReadAt < _options.RankCacheSeconds)
+            lines = it->second.LinesJson;
     }
     if (lines.empty()) {
         auto rows = tx.TopScores(board, period, _options.RankSize);
@@ -713,8 +738,9 @@ RuleAnswer GameRules::Rank(StorageTx& tx, int64_t playerId, Board board, int64_t
     // instead of being written again for every reader.
     RuleAnswer a;
     a.Write = [d, lines = std::move(lines)] {
-        std::string head = "{\"code\":0,\"message\":\"ok\",\"data\":{\"player_rank\":" + std::to_string(d.player_rank) +
-                           ",\"player_score\":" + std::to_string(d.player_score) + ",\"rank_arr\":";
+        std::string head =
+            "{\"code\":0,\"message\":\"ok\",\"data\":{\"player_rank\":" + std::to_string(d.player_rank) +
+            ",\"player_score\":" + std::to_string(d.player_score) + ",\"rank_arr\":";
         return head + lines + "}}";
     };
     return a;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/core/json_record.h"
 #include "protocol/rank_proto.h"

@@ -1,7 +1,6 @@
 #include "server/game_server.h"
 
 #include <httplib.h>
-
 #include <sys/socket.h>
 
 #include <chrono>
@@ -37,7 +36,8 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
       _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst) {
     if (!_settings.TlsCertFile.empty()) {
-        _http = std::make_unique<httplib::SSLServer>(_settings.TlsCertFile.c_str(), _settings.TlsKeyFile.c_str());
+        _http =
+            std::make_unique<httplib::SSLServer>(_settings.TlsCertFile.c_str(), _settings.TlsKeyFile.c_str());
     } else {
         _http = std::make_unique<httplib::Server>();
     }
@@ -115,8 +115,8 @@ void GameServer::Route(const char* path, Kind kind, Rule rule) {
 void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kind kind, Rule rule) {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     auto refuse = [&](int code, const std::string& why, int status = 200) {
-        ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " + std::to_string(code) + " (" +
-                           why + ")");
+        ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " +
+                           std::to_string(code) + " (" + why + ")");
         res.status = status;
         res.set_content(GameRules::Refuse(code, why).Body, kJson);
     };
@@ -125,7 +125,8 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
     // token's player: made-up tokens buy no fresh allowance, and the buckets stay one per
     // address and one per real player.
     const std::string address = "a:" + req.remote_addr;
-    if (!_limiter.Allow(address, MonotonicSeconds())) return refuse(NetCode::TooManyRequests, "rate limited", 429);
+    if (!_limiter.Allow(address, MonotonicSeconds()))
+        return refuse(NetCode::TooManyRequests, "rate limited", 429);
 
     const std::string token = req.get_header_value(protocol::NetHeader::Token.data());
     const std::string tokenHash = token.empty() ? std::string() : TokenUtil::HashToken(token);
@@ -134,9 +135,11 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
     auto body = engine::json::Parse(req.body);
     if (!body || !body->is_object()) return refuse(NetCode::BadRequest, "body is not a JSON object");
     auto tsIt = body->find("timestamp");
-    if (tsIt == body->end() || !tsIt->is_number_integer()) return refuse(NetCode::BadRequest, "timestamp missing");
+    if (tsIt == body->end() || !tsIt->is_number_integer())
+        return refuse(NetCode::BadRequest, "timestamp missing");
     const int64_t ts = protocol::NetSign::SignedTime(tsIt->get<int64_t>(), now);
-    if (!protocol::NetSign::Verify(req.body, ts, _settings.SigningKey, req.get_header_value(protocol::NetHeader::XToken.data()))) {
+    if (!protocol::NetSign::Verify(req.body, ts, _settings.SigningKey,
+                                   req.get_header_value(protocol::NetHeader::XToken.data()))) {
         return refuse(NetCode::BadSignature, "bad signature");
     }
     if (ts < now - _settings.FreshnessSeconds || ts > now + _settings.FreshnessSeconds) {
@@ -145,7 +148,8 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
     if (kind != Kind::Login) {
         if (token.empty()) return refuse(NetCode::BadToken, "token missing");
         auto pid = body->find("player_id");
-        if (pid == body->end() || !pid->is_number_integer()) return refuse(NetCode::BadRequest, "player_id missing");
+        if (pid == body->end() || !pid->is_number_integer())
+            return refuse(NetCode::BadRequest, "player_id missing");
     }
 
     RuleAnswer result;
@@ -185,8 +189,8 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
     if (!_storage.Run(kind != Kind::Read, job)) return refuse(NetCode::ServerError, "storage failure", 503);
     if (result.Code != NetCode::Ok) {
         // Nothing of a refused request is kept.
-        ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " + std::to_string(result.Code) +
-                           " (" + result.Why + ")");
+        ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " +
+                           std::to_string(result.Code) + " (" + result.Why + ")");
         if (result.Code == NetCode::ServerError) res.status = 503;
         if (result.Code == NetCode::TooManyRequests) res.status = 429;
     }

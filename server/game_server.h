@@ -40,19 +40,45 @@ private:
     void Route(const char* path, Kind kind, Rule rule);
     void Handle(const httplib::Request& req, httplib::Response& res, Kind kind, Rule rule);
 
-    RuleAnswer DoComplete(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.Complete(tx, p, b, n); }
-    RuleAnswer DoConsume(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.Consume(tx, p, b, n); }
-    RuleAnswer DoUpgrade(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.UpgradeColor(tx, p, b, n); }
-    RuleAnswer DoBoxList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.BoxList(tx, p, b, n); }
-    RuleAnswer DoBox(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.BoxClaim(tx, p, b, n); }
-    RuleAnswer DoSignList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.SignInList(tx, p, b, n); }
-    RuleAnswer DoSign(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.SignIn(tx, p, b, n); }
-    RuleAnswer DoTaskList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.TaskList(tx, p, b, n); }
-    RuleAnswer DoTask(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.TaskClaim(tx, p, b, n); }
-    RuleAnswer DoAchievement(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const { return _rules.AchievementClaim(tx, p, b, n); }
-    RuleAnswer DoTotalRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const { return _rules.Rank(tx, p, Board::Total, n); }
-    RuleAnswer DoWeeklyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const { return _rules.Rank(tx, p, Board::Weekly, n); }
-    RuleAnswer DoDailyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const { return _rules.Rank(tx, p, Board::Daily, n); }
+    RuleAnswer DoComplete(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.Complete(tx, p, b, n);
+    }
+    RuleAnswer DoConsume(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.Consume(tx, p, b, n);
+    }
+    RuleAnswer DoUpgrade(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.UpgradeColor(tx, p, b, n);
+    }
+    RuleAnswer DoBoxList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.BoxList(tx, p, b, n);
+    }
+    RuleAnswer DoBox(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.BoxClaim(tx, p, b, n);
+    }
+    RuleAnswer DoSignList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.SignInList(tx, p, b, n);
+    }
+    RuleAnswer DoSign(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.SignIn(tx, p, b, n);
+    }
+    RuleAnswer DoTaskList(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.TaskList(tx, p, b, n);
+    }
+    RuleAnswer DoTask(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.TaskClaim(tx, p, b, n);
+    }
+    RuleAnswer DoAchievement(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.AchievementClaim(tx, p, b, n);
+    }
+    RuleAnswer DoTotalRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const {
+        return _rules.Rank(tx, p, Board::Total, n);
+    }
+    RuleAnswer DoWeeklyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const {
+        return _rules.Rank(tx, p, Board::Weekly, n);
+    }
+    RuleAnswer DoDailyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const {
+        return _rules.Rank(tx, p, Board::Daily, n);
+    }
 
     ServerSettings _settings;
     const GameTables& _tables;

@@ -76,7 +76,8 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
             if (ParseInt(t, id) && _awards.count(id)) {
                 ids.push_back(id);
             } else {
-                ServerLog::Warning("LevelCfg row " + std::to_string(levelId) + " names an unknown award " + t);
+                ServerLog::Warning("LevelCfg row " + std::to_string(levelId) + " names an unknown award " +
+                                   t);
             }
         }
         return ids;
@@ -86,7 +87,8 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
     for (const auto& l : levels) {
         _levels.push_back({l.Id, awardIds(l.FirstAward, l.Id), awardIds(l.RepeatAward, l.Id)});
     }
-    std::sort(_levels.begin(), _levels.end(), [](const LevelRule& a, const LevelRule& b) { return a.Id < b.Id; });
+    std::sort(_levels.begin(), _levels.end(),
+              [](const LevelRule& a, const LevelRule& b) { return a.Id < b.Id; });
     _levels.erase(std::unique(_levels.begin(), _levels.end(),
                               [](const LevelRule& a, const LevelRule& b) { return a.Id == b.Id; }),
                   _levels.end());
@@ -167,14 +169,16 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
     ReadTable(contentDir, "TaskCfg", tasks);
     for (const auto& t : tasks) {
         const ItemList* award = FindAward(t.RewardId);
-        _tasks.push_back({t.TaskId, t.TaskId / 100, std::max(1, t.TaskTargetCount), award ? *award : ItemList{}});
+        _tasks.push_back(
+            {t.TaskId, t.TaskId / 100, std::max(1, t.TaskTargetCount), award ? *award : ItemList{}});
     }
 
     std::vector<protocol::AchievementCfgEntry> achs;
     ReadTable(contentDir, "AchievementCfg", achs);
     for (const auto& a : achs) {
         const ItemList* award = FindAward(a.RewardId);
-        _achievements[a.AchievementId].push_back({a.TaskLevel, std::max(1, a.TaskTargetCount), award ? *award : ItemList{}});
+        _achievements[a.AchievementId].push_back(
+            {a.TaskLevel, std::max(1, a.TaskTargetCount), award ? *award : ItemList{}});
     }
     for (auto& [id, chain] : _achievements) {
         std::sort(chain.begin(), chain.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });

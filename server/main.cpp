@@ -1,7 +1,8 @@
 // monstertiles-server: every endpoint the game calls, plus the time endpoint.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,11 +25,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string& lv = settings.LogLevel;
-    ServerLog::SetLevel(lv == "debug" ? ServerLog::Level::Debug
+    ServerLog::SetLevel(lv == "debug"     ? ServerLog::Level::Debug
                         : lv == "warning" ? ServerLog::Level::Warning
-                        : lv == "error" ? ServerLog::Level::Error
-                        : lv == "none" ? ServerLog::Level::None
-                                       : ServerLog::Level::Info);
+                        : lv == "error"   ? ServerLog::Level::Error
+                        : lv == "none"    ? ServerLog::Level::None
+                                          : ServerLog::Level::Info);
 
     // Signals are taken by one thread with sigwait, so stopping never runs inside a handler.
     sigset_t stopSignals;
@@ -55,8 +56,8 @@ int main(int argc, char** argv) {
     }
     const bool tls = !settings.TlsCertFile.empty();
     // Tests and scripts read this line to find the port.
-    std::printf("listening on %s://%s:%d (%s storage)\n", tls ? "https" : "http", settings.Address.c_str(), game.Port(),
-                storage->Kind().c_str());
+    std::printf("listening on %s://%s:%d (%s storage)\n", tls ? "https" : "http", settings.Address.c_str(),
+                game.Port(), storage->Kind().c_str());
     std::fflush(stdout);
 
     std::thread waiter([&] {

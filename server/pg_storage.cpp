@@ -117,8 +117,9 @@ public:
     }
 
     std::optional<int64_t> InsertPlayer(const PlayerRow& row) override {
-        auto id = QueryInt(StorageSql::InsertPlayer, {row.AccountId, S(row.AccountType), row.Name, row.Avatar, row.DeviceId,
-                                                      S(row.CreatedAt), S(row.LastLogin), row.State});
+        auto id =
+            QueryInt(StorageSql::InsertPlayer, {row.AccountId, S(row.AccountType), row.Name, row.Avatar,
+                                                row.DeviceId, S(row.CreatedAt), S(row.LastLogin), row.State});
         if (id || _failed) return id;
         return FindAccount(row.AccountId, row.AccountType);
     }
@@ -146,7 +147,8 @@ public:
     }
 
     bool SavePlayer(const PlayerRow& row) override {
-        return Command(StorageSql::SavePlayer, {row.Name, row.Avatar, row.DeviceId, S(row.LastLogin), row.State, S(row.PlayerId)});
+        return Command(StorageSql::SavePlayer,
+                       {row.Name, row.Avatar, row.DeviceId, S(row.LastLogin), row.State, S(row.PlayerId)});
     }
 
     bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) override {
@@ -171,7 +173,8 @@ public:
 
     std::vector<RankRow> TopScores(Board board, int64_t period, int limit) override {
         std::vector<RankRow> rows;
-        PGresult* r = Run(StorageSql::TopScores, StorageSql::TopScores, {S(static_cast<int>(board)), S(period), S(limit)});
+        PGresult* r = Run(StorageSql::TopScores, StorageSql::TopScores,
+                          {S(static_cast<int>(board)), S(period), S(limit)});
         if (!r) return rows;
         for (int i = 0; i < PQntuples(r); ++i) {
             rows.push_back({Int(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), Int(r, i, 3)});
@@ -180,7 +183,8 @@ public:
         return rows;
     }
 
-    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period, int64_t playerId) override {
+    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period,
+                                                      int64_t playerId) override {
         auto score = QueryInt(StorageSql::ScoreOf, {S(static_cast<int>(board)), S(period), S(playerId)});
         if (!score) return std::nullopt;
         auto above = QueryInt(StorageSql::CountAbove,
@@ -252,7 +256,8 @@ std::unique_ptr<PgStorage> PgStorage::Open(const std::string& conninfo, int conn
 
 bool PgStorage::Migrate(std::string& error) {
     PgConn& c = *_all.front();
-    if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)")) {
+    if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at "
+                "BIGINT NOT NULL)")) {
         error = "cannot create the migration table";
         return false;
     }
@@ -262,7 +267,8 @@ bool PgStorage::Migrate(std::string& error) {
             error = "cannot start a migration";
             return false;
         }
-        const std::string check = "SELECT 1 FROM schema_migrations WHERE version = " + std::to_string(m.Version);
+        const std::string check =
+            "SELECT 1 FROM schema_migrations WHERE version = " + std::to_string(m.Version);
         PGresult* r = PQexec(c.Conn, check.c_str());
         const bool applied = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
         PQclear(r);

@@ -1,10 +1,10 @@
 #include "server/server_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <thread>
 #include <type_traits>
-#include <algorithm>
 
 #include "engine/core/paths.h"
 #include "protocol/net_sign.h"
@@ -55,7 +55,8 @@ const Option kOptions[] = {
     {"db-connections", "MT_DB_CONNECTIONS", "PostgreSQL connections (default the smaller of threads and 16)"},
     {"body-limit", "MT_BODY_LIMIT", "largest request body in bytes (default 65536)"},
     {"freshness", "MT_FRESHNESS", "allowed timestamp distance in seconds (default 300)"},
-    {"rate-limit", "MT_RATE_LIMIT", "requests per second per address, or per player once logged in, 0 = off (default 20)"},
+    {"rate-limit", "MT_RATE_LIMIT",
+     "requests per second per address, or per player once logged in, 0 = off (default 20)"},
     {"rate-burst", "MT_RATE_BURST", "burst size of the rate limit (default 60)"},
     {"rank-size", "MT_RANK_SIZE", "lines of a ranking answer (default 50)"},
     {"keep-alive-max", "MT_KEEP_ALIVE_MAX", "requests per connection before it is closed (default 5)"},
@@ -66,7 +67,8 @@ const Option kOptions[] = {
 
 std::string ServerSettings::Usage() {
     std::string out = "monstertiles-server [--flag value | --flag=value]...\n";
-    for (const auto& o : kOptions) out += std::string("  --") + o.flag + "  (" + o.env + ")  " + o.help + "\n";
+    for (const auto& o : kOptions)
+        out += std::string("  --") + o.flag + "  (" + o.env + ")  " + o.help + "\n";
     return out;
 }
 
@@ -145,8 +147,10 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     text("tls-key", TlsKeyFile);
     text("content-dir", ContentDir);
     text("log-level", LogLevel);
-    if (!integer("port", 0, 65535, Port) || !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
-        !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) || !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
+    if (!integer("port", 0, 65535, Port) ||
+        !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
+        !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) ||
+        !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
         !integer("freshness", 1, 7 * 86400, FreshnessSeconds) || !integer("rank-size", 1, 1000, RankSize) ||
         !integer("keep-alive-max", 1, 1000000, KeepAliveMax) ||
         !real("rate-limit", 0.0, RateLimitPerSecond) || !real("rate-burst", 1.0, RateBurst)) {

@@ -28,7 +28,7 @@ struct ServerSettings {
     double RateLimitPerSecond = 20.0;  // per address, or per player once its token is valid; 0 = off
     double RateBurst = 60.0;
     int RankSize = 50;
-    int KeepAliveMax = 5;              // requests per connection before the server closes it
+    int KeepAliveMax = 5;  // requests per connection before the server closes it
     std::string LogLevel = "info";
     bool ShowHelp = false;
 

@@ -37,7 +37,8 @@ struct SqliteConn {
     bool Exec(const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(Db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            ServerLog::Error(std::string("sqlite: ") + (err ? err : "error") + " in " + std::string(sql).substr(0, 60));
+            ServerLog::Error(std::string("sqlite: ") + (err ? err : "error") + " in " +
+                             std::string(sql).substr(0, 60));
             sqlite3_free(err);
             return false;
         }
@@ -66,7 +67,8 @@ struct SqliteConn {
         int rc = sqlite3_open_v2(path.c_str(), &conn->Db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            error = std::string("cannot open the database: ") + (conn->Db ? sqlite3_errmsg(conn->Db) : "out of memory");
+            error = std::string("cannot open the database: ") +
+                    (conn->Db ? sqlite3_errmsg(conn->Db) : "out of memory");
             return nullptr;
         }
         // Another process on the same file (a second server, a backup) is waited for, not failed.
@@ -216,14 +218,16 @@ public:
         sqlite3_bind_int(s, 3, limit);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            rows.push_back({sqlite3_column_int64(s, 0), ColumnText(s, 1), ColumnText(s, 2), sqlite3_column_int64(s, 3)});
+            rows.push_back(
+                {sqlite3_column_int64(s, 0), ColumnText(s, 1), ColumnText(s, 2), sqlite3_column_int64(s, 3)});
         }
         if (rc != SQLITE_DONE) Fail(s);
         sqlite3_reset(s);
         return rows;
     }
 
-    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period, int64_t playerId) override {
+    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period,
+                                                      int64_t playerId) override {
         sqlite3_stmt* s = Stmt(StorageSql::ScoreOf);
         if (!s) return std::nullopt;
         sqlite3_bind_int(s, 1, static_cast<int>(board));
@@ -362,7 +366,8 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
 
 bool SqliteStorage::Migrate(std::string& error) {
     SqliteConn& c = *_writer;
-    if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)")) {
+    if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at "
+                "INTEGER NOT NULL)")) {
         error = "cannot create the migration table";
         return false;
     }
@@ -384,7 +389,8 @@ bool SqliteStorage::Migrate(std::string& error) {
             c.Exec("COMMIT");
             continue;
         }
-        sqlite3_stmt* mark = c.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))");
+        sqlite3_stmt* mark =
+            c.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))");
         bool ok = c.Exec(m.Sqlite) && mark;
         if (ok) {
             sqlite3_bind_int(mark, 1, m.Version);

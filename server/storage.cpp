@@ -7,7 +7,8 @@ namespace server {
 
 std::unique_ptr<Storage> Storage::Open(const std::string& database, int connections, std::string& error) {
     const bool pg = database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0 ||
-                    database.find("host=") != std::string::npos || database.find("dbname=") != std::string::npos;
+                    database.find("host=") != std::string::npos ||
+                    database.find("dbname=") != std::string::npos;
     if (pg) return PgStorage::Open(database, connections, error);
     return SqliteStorage::Open(database, error);
 }

@@ -54,7 +54,8 @@ public:
     virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) = 0;
     virtual std::vector<RankRow> TopScores(Board board, int64_t period, int limit) = 0;
     // (rank from 1, score), or nothing while the player has no score there.
-    virtual std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period, int64_t playerId) = 0;
+    virtual std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period,
+                                                              int64_t playerId) = 0;
 
     virtual bool Commit() = 0;
     bool Failed() const { return _failed; }

@@ -3,7 +3,8 @@
 
 namespace server::StorageSql {
 
-inline constexpr const char* FindAccount = "SELECT player_id FROM players WHERE account_id = ? AND account_type = ?";
+inline constexpr const char* FindAccount =
+    "SELECT player_id FROM players WHERE account_id = ? AND account_type = ?";
 inline constexpr const char* InsertPlayer =
     "INSERT INTO players (account_id, account_type, name, avatar, device_id, created_at, last_login, state)"
     " VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, account_type) DO NOTHING RETURNING player_id";
@@ -12,9 +13,12 @@ inline constexpr const char* LoadPlayer =
     " FROM players WHERE player_id = ?";
 inline constexpr const char* SavePlayer =
     "UPDATE players SET name = ?, avatar = ?, device_id = ?, last_login = ?, state = ? WHERE player_id = ?";
-inline constexpr const char* InsertToken = "INSERT INTO tokens (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
-inline constexpr const char* LookupToken = "SELECT player_id FROM tokens WHERE token_hash = ? AND expires_at > ?";
-inline constexpr const char* DeleteExpiredTokens = "DELETE FROM tokens WHERE player_id = ? AND expires_at <= ?";
+inline constexpr const char* InsertToken =
+    "INSERT INTO tokens (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
+inline constexpr const char* LookupToken =
+    "SELECT player_id FROM tokens WHERE token_hash = ? AND expires_at > ?";
+inline constexpr const char* DeleteExpiredTokens =
+    "DELETE FROM tokens WHERE player_id = ? AND expires_at <= ?";
 inline constexpr const char* AddScore =
     "INSERT INTO scores (board, period, player_id, score) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (board, period, player_id) DO UPDATE SET score = scores.score + excluded.score";
@@ -24,8 +28,10 @@ inline constexpr const char* SetScore =
 inline constexpr const char* TopScores =
     "SELECT s.player_id, p.name, p.avatar, s.score FROM scores s JOIN players p ON p.player_id = s.player_id"
     " WHERE s.board = ? AND s.period = ? ORDER BY s.score DESC, s.player_id ASC LIMIT ?";
-inline constexpr const char* ScoreOf = "SELECT score FROM scores WHERE board = ? AND period = ? AND player_id = ?";
+inline constexpr const char* ScoreOf =
+    "SELECT score FROM scores WHERE board = ? AND period = ? AND player_id = ?";
 inline constexpr const char* CountAbove =
-    "SELECT COUNT(*) FROM scores WHERE board = ? AND period = ? AND (score > ? OR (score = ? AND player_id < ?))";
+    "SELECT COUNT(*) FROM scores WHERE board = ? AND period = ? AND (score > ? OR (score = ? AND player_id < "
+    "?))";
 
 }  // namespace server::StorageSql

@@ -1,10 +1,10 @@
 // Entry of every test binary: tests never write into the user's own cache, config or data
 // folders. Each defaults to a folder of the build; a variable already set wins.
-#include <cstdlib>
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
     const std::string home = MT_TEST_HOME;

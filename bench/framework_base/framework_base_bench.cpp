@@ -2,12 +2,11 @@
 // request queues use every frame, and a cached resource lookup.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/core/console.h"
 #include "engine/core/paths.h"

@@ -40,7 +40,9 @@ void RunFrames(benchmark::State& state, bool popup, bool changingScore) {
     for (GameObject* go : ref.Animated)
         Tweens::Scale(go, go->GetTransform()->LocalScale().x * 1.08f, 0.6f).SetLoops(-1, LoopType::Yoyo);
     Text* score = nullptr;
-    if (GameObject* s = ref.Hud->GetTransform()->Find("Score/Value") ? ref.Hud->GetTransform()->Find("Score/Value")->GetGameObject() : nullptr)
+    if (GameObject* s = ref.Hud->GetTransform()->Find("Score/Value")
+                            ? ref.Hud->GetTransform()->Find("Score/Value")->GetGameObject()
+                            : nullptr)
         score = s->GetComponent<Text>();
     FrameBuffer fb(720, 1280);
     SceneRenderer renderer;
@@ -73,8 +75,14 @@ void BM_ReferenceFrameWithPopup(benchmark::State& state) { RunFrames(state, true
 void BM_ReferenceFrameScoreChangesEveryFrame(benchmark::State& state) { RunFrames(state, false, true); }
 
 BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReferenceFrameWithPopup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReferenceFrameScoreChangesEveryFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReferenceFrameWithPopup)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReferenceFrameScoreChangesEveryFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -7,20 +7,20 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <libpq-fe.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "engine/core/json_record.h"
 #include "protocol/api_path.h"
@@ -101,7 +101,8 @@ Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& ma
             while (!go) std::this_thread::yield();
             while (!stop) {
                 const auto t0 = Clock::now();
-                auto res = cli.Post(p.Path.c_str(), headers, p.Body, protocol::NetHeader::JsonContentType.data());
+                auto res =
+                    cli.Post(p.Path.c_str(), headers, p.Body, protocol::NetHeader::JsonContentType.data());
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 if (!res || res->status != 200 || (expectCode0 && res->body.rfind("{\"code\":0,", 0) != 0)) {
                     ++errors;
@@ -129,7 +130,6 @@ Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& ma
     return out;
 }
 
-
 // The same requests through Debian's wrk (two threads, 64 connections): a load generator that
 // needs far less CPU than 64 client threads, so the server keeps more of the two cores.
 bool HaveWrk() {
@@ -156,7 +156,8 @@ Load RunWrk(int port, const std::vector<Prepared>& prepared) {
         std::ofstream out(script);
         out << "local reqs = {}\n";
         for (const auto& p : prepared) {
-            out << "table.insert(reqs, wrk.format('POST', [==[" << p.Path << "]==], {['Content-Type']='application/json', "
+            out << "table.insert(reqs, wrk.format('POST', [==[" << p.Path
+                << "]==], {['Content-Type']='application/json', "
                 << "['x-token']=[==[" << p.XToken << "]==]";
             if (!p.Token.empty()) out << ", ['token']=[==[" << p.Token << "]==]";
             out << "}, [==[" << p.Body << "]==]))\n";
@@ -166,15 +167,17 @@ Load RunWrk(int port, const std::vector<Prepared>& prepared) {
                "local i = 0\nerrors = 0\n"
                "function request() i = i + 1; return reqs[(i % #reqs) + 1] end\n"
                "function response(status, headers, body)\n"
-               "  if status ~= 200 or string.sub(body, 1, 10) ~= '{\"code\":0,' then errors = errors + 1 end\n"
+               "  if status ~= 200 or string.sub(body, 1, 10) ~= '{\"code\":0,' then errors = errors + 1 "
+               "end\n"
                "end\n"
                "function done(summary, latency, requests)\n"
                "  local e = 0\n  for _, t in ipairs(threads) do e = e + t:get('errors') end\n"
                "  io.write(string.format('MTERRORS %d\\n', e))\n"
                "end\n";
     }
-    const std::string cmd = "wrk -t2 -c" + std::to_string(kConnections) + " -d" + std::to_string(static_cast<int>(Seconds())) +
-                            "s --latency -s " + script.string() + " http://127.0.0.1:" + std::to_string(port) + " 2>&1";
+    const std::string cmd = "wrk -t2 -c" + std::to_string(kConnections) + " -d" +
+                            std::to_string(static_cast<int>(Seconds())) + "s --latency -s " +
+                            script.string() + " http://127.0.0.1:" + std::to_string(port) + " 2>&1";
     Load out;
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return out;
@@ -262,15 +265,23 @@ struct GameServerUnderTest {
         // One player per connection, logged in once.
         httplib::Client cli("127.0.0.1", Server->Port());
         for (int k = 0; k < kConnections; ++k) {
-            Json req = {{"account_id", "bench-" + std::to_string(k)}, {"device_id", "d"}, {"account_type", 0},
-                        {"avatar", ""}, {"name", "Bench " + std::to_string(k)}, {"player_type", 0}, {"os", 0}, {"zone", ""}};
+            Json req = {{"account_id", "bench-" + std::to_string(k)},
+                        {"device_id", "d"},
+                        {"account_type", 0},
+                        {"avatar", ""},
+                        {"name", "Bench " + std::to_string(k)},
+                        {"player_type", 0},
+                        {"os", 0},
+                        {"zone", ""}};
             std::string body;
             const int64_t ts = std::time(nullptr);
-            auto res = cli.Post(protocol::ApiPath::Login.data(), {{"x-token", Sign(req, ts, body)}}, body, "application/json");
+            auto res = cli.Post(protocol::ApiPath::Login.data(), {{"x-token", Sign(req, ts, body)}}, body,
+                                "application/json");
             if (!res) return;
             auto j = engine::json::Parse(res->body);
             if (!j || (*j)["code"] != 0) return;
-            Players.push_back({(*j)["data"]["player_id"].get<int>(), (*j)["data"]["login_token"].get<std::string>()});
+            Players.push_back(
+                {(*j)["data"]["player_id"].get<int>(), (*j)["data"]["login_token"].get<std::string>()});
         }
         Ok = true;
     }
@@ -285,11 +296,13 @@ struct GameServerUnderTest {
 Json LevelEnd(int playerId) {
     Json ops = Json::array();
     for (int i = 0; i < 20; ++i) {
-        ops.push_back({{"color_data", Json::array({Json{{"color_id", 1 + i % 5}, {"color_num", 2 + i % 4}}})}});
+        ops.push_back(
+            {{"color_data", Json::array({Json{{"color_id", 1 + i % 5}, {"color_num", 2 + i % 4}}})}});
     }
-    return {{"player_id", playerId}, {"stage_id", 10001}, {"star_level", 0}, {"bar_bomb_total", 0},
-            {"spherical_bomb_total", 0}, {"cross_bomb_total", 0}, {"reset_props_total", 0},
-            {"hammer_props_total", 0}, {"color_props_total", 0}, {"is_success", 0}, {"operate_data", ops}};
+    return {{"player_id", playerId},  {"stage_id", 10001},         {"star_level", 0},
+            {"bar_bomb_total", 0},    {"spherical_bomb_total", 0}, {"cross_bomb_total", 0},
+            {"reset_props_total", 0}, {"hammer_props_total", 0},   {"color_props_total", 0},
+            {"is_success", 0},        {"operate_data", ops}};
 }
 
 std::string PgDatabase() {
@@ -311,7 +324,12 @@ std::string PgDatabase() {
 void Bare(benchmark::State& state) {
     BareServer bare;
     for (auto _ : state) {
-        Report(state, RunLoad(bare.Port, {}, [](int) { return std::make_pair(std::string("/bare"), Json{{"player_id", 1}}); }, true));
+        Report(state, RunLoad(
+                          bare.Port, {},
+                          [](int) {
+                              return std::make_pair(std::string("/bare"), Json{{"player_id", 1}});
+                          },
+                          true));
         state.SetIterationTime(Seconds());
     }
 }
@@ -345,13 +363,19 @@ void Endpoint(benchmark::State& state, const std::string& backend, const std::st
         if (what == "login") {
             make = [](int k) {
                 return std::make_pair(std::string(protocol::ApiPath::Login),
-                                      Json{{"account_id", "bench-" + std::to_string(k)}, {"device_id", "d"},
-                                           {"account_type", 0}, {"avatar", ""}, {"name", "Bench"}, {"player_type", 0},
-                                           {"os", 0}, {"zone", ""}});
+                                      Json{{"account_id", "bench-" + std::to_string(k)},
+                                           {"device_id", "d"},
+                                           {"account_type", 0},
+                                           {"avatar", ""},
+                                           {"name", "Bench"},
+                                           {"player_type", 0},
+                                           {"os", 0},
+                                           {"zone", ""}});
             };
         } else if (what == "level_end") {
             make = [&players](int k) {
-                return std::make_pair(std::string(protocol::ApiPath::StageComplete), LevelEnd(players[static_cast<size_t>(k)].Id));
+                return std::make_pair(std::string(protocol::ApiPath::StageComplete),
+                                      LevelEnd(players[static_cast<size_t>(k)].Id));
             };
         } else {
             // Rankings are read with every player scored.
@@ -359,15 +383,18 @@ void Endpoint(benchmark::State& state, const std::string& backend, const std::st
             for (const auto& p : players) {
                 std::string body;
                 const int64_t ts = std::time(nullptr);
-                cli.Post(protocol::ApiPath::StageComplete.data(), {{"x-token", Sign(LevelEnd(p.Id), ts, body)}, {"token", p.Token}},
-                         body, "application/json");
+                cli.Post(protocol::ApiPath::StageComplete.data(),
+                         {{"x-token", Sign(LevelEnd(p.Id), ts, body)}, {"token", p.Token}}, body,
+                         "application/json");
             }
             make = [&players](int k) {
-                return std::make_pair(std::string(protocol::ApiPath::TotalRank), Json{{"player_id", players[static_cast<size_t>(k)].Id}});
+                return std::make_pair(std::string(protocol::ApiPath::TotalRank),
+                                      Json{{"player_id", players[static_cast<size_t>(k)].Id}});
             };
         }
         for (auto _ : state) {
-            Report(state, RunLoad(game.Port(), what == "login" ? std::vector<Player>{} : players, make, true));
+            Report(state,
+                   RunLoad(game.Port(), what == "login" ? std::vector<Player>{} : players, make, true));
             state.SetIterationTime(Seconds());
         }
     }
@@ -382,15 +409,20 @@ int main(int argc, char** argv) {
     for (int gen = 0; gen < (wrk ? 2 : 1); ++gen) {
         const std::string prefix = gen == 0 ? "" : "wrk/";
         auto reg = [&](const std::string& name, std::function<void(benchmark::State&)> fn) {
-            benchmark::RegisterBenchmark((prefix + name).c_str(), [gen, fn](benchmark::State& s) {
-                g_useWrk = gen == 1;
-                fn(s);
-            })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + name).c_str(),
+                                         [gen, fn](benchmark::State& s) {
+                                             g_useWrk = gen == 1;
+                                             fn(s);
+                                         })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         };
         reg("bare_endpoint", Bare);
         for (const char* backend : {"sqlite", "postgresql"}) {
             for (const char* what : {"login", "level_end", "total_rank"}) {
-                reg(std::string(what) + "/" + backend, [backend, what](benchmark::State& s) { Endpoint(s, backend, what); });
+                reg(std::string(what) + "/" + backend,
+                    [backend, what](benchmark::State& s) { Endpoint(s, backend, what); });
             }
             reg(std::string("bare_endpoint/again_after_") + backend, Bare);
         }

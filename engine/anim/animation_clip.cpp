@@ -14,11 +14,11 @@ struct EaseEntry {
     const char* Name;
 };
 constexpr EaseEntry kEases[] = {
-    {Ease::Default, "Default"},     {Ease::Linear, "Linear"},         {Ease::InQuad, "InQuad"},
-    {Ease::OutQuad, "OutQuad"},     {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"},
-    {Ease::OutCubic, "OutCubic"},   {Ease::InOutCubic, "InOutCubic"}, {Ease::InSine, "InSine"},
-    {Ease::OutSine, "OutSine"},     {Ease::InOutSine, "InOutSine"},   {Ease::InBack, "InBack"},
-    {Ease::OutBack, "OutBack"},     {Ease::InOutBack, "InOutBack"},   {Ease::InBounce, "InBounce"},
+    {Ease::Default, "Default"},     {Ease::Linear, "Linear"},           {Ease::InQuad, "InQuad"},
+    {Ease::OutQuad, "OutQuad"},     {Ease::InOutQuad, "InOutQuad"},     {Ease::InCubic, "InCubic"},
+    {Ease::OutCubic, "OutCubic"},   {Ease::InOutCubic, "InOutCubic"},   {Ease::InSine, "InSine"},
+    {Ease::OutSine, "OutSine"},     {Ease::InOutSine, "InOutSine"},     {Ease::InBack, "InBack"},
+    {Ease::OutBack, "OutBack"},     {Ease::InOutBack, "InOutBack"},     {Ease::InBounce, "InBounce"},
     {Ease::OutBounce, "OutBounce"}, {Ease::InOutBounce, "InOutBounce"},
 };
 
@@ -27,8 +27,9 @@ struct PropEntry {
     const char* Name;
 };
 constexpr PropEntry kProps[] = {
-    {AnimProperty::Position, "position"}, {AnimProperty::Rotation, "rotation"}, {AnimProperty::Scale, "scale"},
-    {AnimProperty::Color, "color"},       {AnimProperty::Alpha, "alpha"},
+    {AnimProperty::Position, "position"}, {AnimProperty::Rotation, "rotation"},
+    {AnimProperty::Scale, "scale"},       {AnimProperty::Color, "color"},
+    {AnimProperty::Alpha, "alpha"},
 };
 }  // namespace
 
@@ -54,9 +55,12 @@ const char* EaseName(Ease ease) {
 
 int AnimTrack::Channels() const {
     switch (Property) {
-        case AnimProperty::Color: return 4;
-        case AnimProperty::Alpha: return 1;
-        default: return 3;
+        case AnimProperty::Color:
+            return 4;
+        case AnimProperty::Alpha:
+            return 1;
+        default:
+            return 3;
     }
 }
 
@@ -70,7 +74,8 @@ void AnimTrack::Sample(float t, float out[4]) const {
         std::copy(Keys.back().Value, Keys.back().Value + 4, out);
         return;
     }
-    auto it = std::upper_bound(Keys.begin(), Keys.end(), t, [](float v, const AnimKey& k) { return v < k.Time; });
+    auto it =
+        std::upper_bound(Keys.begin(), Keys.end(), t, [](float v, const AnimKey& k) { return v < k.Time; });
     const AnimKey& b = *it;
     const AnimKey& a = *(it - 1);
     float span = b.Time - a.Time;
@@ -110,7 +115,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& j, std::vector<
                 continue;
             }
             AnimTrack track;
-            if (auto o = tj.find("object"); o != tj.end() && o->is_string()) track.ObjectPath = o->get<std::string>();
+            if (auto o = tj.find("object"); o != tj.end() && o->is_string())
+                track.ObjectPath = o->get<std::string>();
             auto p = tj.find("property");
             bool known = false;
             if (p != tj.end() && p->is_string()) {
@@ -149,8 +155,10 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& j, std::vector<
                 } else if (v->is_array() && static_cast<int>(v->size()) >= std::min(channels, 2) &&
                            static_cast<int>(v->size()) <= channels) {
                     for (size_t c = 0; c < v->size(); ++c) {
-                        if (!(*v)[c].is_number()) ok = false;
-                        else key.Value[c] = (*v)[c].get<float>();
+                        if (!(*v)[c].is_number())
+                            ok = false;
+                        else
+                            key.Value[c] = (*v)[c].get<float>();
                     }
                 } else {
                     ok = false;

@@ -40,7 +40,8 @@ struct AnimationClip {
     std::vector<AnimTrack> Tracks;
 
     // Faults are appended as "<place>: <message>"; what is sound is still read.
-    static std::optional<AnimationClip> FromJson(const engine::json::Json& j, std::vector<std::string>& faults);
+    static std::optional<AnimationClip> FromJson(const engine::json::Json& j,
+                                                 std::vector<std::string>& faults);
     engine::json::Json ToJson() const;
 };
 

@@ -59,7 +59,8 @@ void AnimationPlayer::CheckClips() {
         if (_clipsData) {
             _state->ClearTracks();
             for (int t = 0; t < _state->TrackCount(); ++t) {
-                while (_state->TakeReplacedClip(t)) {}
+                while (_state->TakeReplacedClip(t)) {
+                }
             }
         }
         _bindings.clear();
@@ -98,9 +99,18 @@ AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
         Transform* tf = target->GetTransform();
         Vector3 v;
         switch (track.Property) {
-            case AnimProperty::Position: v = tf->LocalPosition(); b.HasRest = true; break;
-            case AnimProperty::Rotation: v = tf->LocalEulerAngles(); b.HasRest = true; break;
-            case AnimProperty::Scale: v = tf->LocalScale(); b.HasRest = true; break;
+            case AnimProperty::Position:
+                v = tf->LocalPosition();
+                b.HasRest = true;
+                break;
+            case AnimProperty::Rotation:
+                v = tf->LocalEulerAngles();
+                b.HasRest = true;
+                break;
+            case AnimProperty::Scale:
+                v = tf->LocalScale();
+                b.HasRest = true;
+                break;
             case AnimProperty::Color:
             case AnimProperty::Alpha: {
                 Color c;
@@ -121,9 +131,15 @@ namespace {
 void Write(GameObject& go, AnimProperty p, const float* v) {
     Transform* tf = go.GetTransform();
     switch (p) {
-        case AnimProperty::Position: tf->SetLocalPosition({v[0], v[1], v[2]}); break;
-        case AnimProperty::Rotation: tf->SetLocalEulerAngles({v[0], v[1], v[2]}); break;
-        case AnimProperty::Scale: tf->SetLocalScale({v[0], v[1], v[2]}); break;
+        case AnimProperty::Position:
+            tf->SetLocalPosition({v[0], v[1], v[2]});
+            break;
+        case AnimProperty::Rotation:
+            tf->SetLocalEulerAngles({v[0], v[1], v[2]});
+            break;
+        case AnimProperty::Scale:
+            tf->SetLocalScale({v[0], v[1], v[2]});
+            break;
         case AnimProperty::Color:
             if (Access().Set) Access().Set(go, Color{v[0], v[1], v[2], v[3]});
             break;

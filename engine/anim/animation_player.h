@@ -31,7 +31,7 @@ public:
     ~AnimationPlayer() override;
 
     std::vector<AnimationClip> Clips;
-    std::string Default;       // started when the object starts (empty: nothing)
+    std::string Default;  // started when the object starts (empty: nothing)
     bool DefaultLoop = true;
     float TimeScale = 1.0f;
     bool UnscaledTime = false;  // windows keep animating while the game is paused

@@ -20,7 +20,7 @@ struct TrackEntry {
     const AnimationClip* Clip = nullptr;
     bool Loop = false;
     float Delay = 0.0f;
-    float Time = 0.0f;     // seconds played
+    float Time = 0.0f;  // seconds played
     float TimeScale = 1.0f;
     // Every time a pass ends (each loop of a looping entry).
     std::function<void(TrackEntry&)> Complete;

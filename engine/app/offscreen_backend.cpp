@@ -49,7 +49,8 @@ void ScreenshotPlan::Load(const AppOptions& options) {
         const std::string f = frame.value_or("");
         auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), n);
         if (!path || path->empty() || ec != std::errc() || p != f.data() + f.size() || n < 1)
-            Console::Error("screenshot: --screenshot-frame needs a frame number from 1 and --screenshot-path a file");
+            Console::Error(
+                "screenshot: --screenshot-frame needs a frame number from 1 and --screenshot-path a file");
         else
             _requests.push_back({n, *path});
     }
@@ -61,7 +62,8 @@ bool ScreenshotPlan::OnFrame(int64_t frame, const Texture& image) {
         std::error_code ec;
         std::filesystem::path dir = std::filesystem::path(r.Path).parent_path();
         if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-        if (SavePng(image, r.Path)) Console::Log("screenshot: frame " + std::to_string(frame) + " -> " + r.Path);
+        if (SavePng(image, r.Path))
+            Console::Log("screenshot: frame " + std::to_string(frame) + " -> " + r.Path);
         ++_done;
     }
     return AllDone();
@@ -76,13 +78,20 @@ void FrameDrawer::ForwardToInput(const AppEvent& e) {
     EventSystem* es = EventSystem::Current();
     if (!es) return;
     switch (e.Type) {
-        case AppEventType::PointerDown: es->PushPointer(PointerAction::Down, e.Position, e.PointerId); break;
-        case AppEventType::PointerUp: es->PushPointer(PointerAction::Up, e.Position, e.PointerId); break;
-        case AppEventType::PointerMove: es->PushPointer(PointerAction::Move, e.Position, e.PointerId); break;
+        case AppEventType::PointerDown:
+            es->PushPointer(PointerAction::Down, e.Position, e.PointerId);
+            break;
+        case AppEventType::PointerUp:
+            es->PushPointer(PointerAction::Up, e.Position, e.PointerId);
+            break;
+        case AppEventType::PointerMove:
+            es->PushPointer(PointerAction::Move, e.Position, e.PointerId);
+            break;
         case AppEventType::Key:
             if (e.Pressed) es->PushKey(e.KeyCode);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -140,13 +140,14 @@ void WindowBackend::PollEvents(std::vector<AppEvent>& out) {
                 e.Pressed = true;
                 out.push_back(e);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     for (size_t i = first; i < out.size(); ++i) {
         // Only editing keys go to text fields; the rest stay game keys.
-        if (out[i].Type == AppEventType::Key && out[i].KeyCode != SDLK_BACKSPACE && out[i].KeyCode != SDLK_RETURN &&
-            out[i].KeyCode != SDLK_ESCAPE)
+        if (out[i].Type == AppEventType::Key && out[i].KeyCode != SDLK_BACKSPACE &&
+            out[i].KeyCode != SDLK_RETURN && out[i].KeyCode != SDLK_ESCAPE)
             continue;
         FrameDrawer::ForwardToInput(out[i]);
     }
@@ -158,8 +159,8 @@ void WindowBackend::Present() {
     const Texture& img = _drawer.Frame().Color();
     if (!_texture || _texWidth != img.Width || _texHeight != img.Height) {
         if (_texture) SDL_DestroyTexture(_texture);
-        _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, img.Width,
-                                     img.Height);
+        _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     img.Width, img.Height);
         _texWidth = img.Width;
         _texHeight = img.Height;
     }

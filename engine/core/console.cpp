@@ -58,8 +58,8 @@ void Console::Write(ConsoleLevel level, std::string_view message) {
 
 std::string Console::ForTerminal(std::string_view message, bool colours) {
     static constexpr std::pair<std::string_view, std::string_view> kColours[] = {
-        {"red", "\x1b[31m"},  {"green", "\x1b[32m"},   {"yellow", "\x1b[33m"}, {"blue", "\x1b[34m"},
-        {"magenta", "\x1b[35m"}, {"cyan", "\x1b[36m"}, {"white", "\x1b[37m"},
+        {"red", "\x1b[31m"},     {"green", "\x1b[32m"}, {"yellow", "\x1b[33m"}, {"blue", "\x1b[34m"},
+        {"magenta", "\x1b[35m"}, {"cyan", "\x1b[36m"},  {"white", "\x1b[37m"},
     };
     std::string out;
     out.reserve(message.size());

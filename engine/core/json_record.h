@@ -19,13 +19,12 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine::json {
 
@@ -47,22 +46,22 @@ using Json = nlohmann::ordered_json;
 #define MT_JSON_VISIT_ONE(field) visit(#field, &MtSelf::field);
 
 // Lists the serialized fields of a record, in declaration order.
-#define MT_RECORD(Type, ...)                                          \
-    using MtSelf = Type;                                              \
-    template <class MtVisitor>                                        \
-    static void MtVisitFields(MtVisitor&& visit) {                    \
-        MT_JSON_FOR_EACH(MT_JSON_VISIT_ONE, __VA_ARGS__)              \
-    }                                                                 \
+#define MT_RECORD(Type, ...)                             \
+    using MtSelf = Type;                                 \
+    template <class MtVisitor>                           \
+    static void MtVisitFields(MtVisitor&& visit) {       \
+        MT_JSON_FOR_EACH(MT_JSON_VISIT_ONE, __VA_ARGS__) \
+    }                                                    \
     static constexpr bool MtIsRecord = true
 
 // A record that extends another: the base's fields come first.
-#define MT_RECORD_DERIVED(Type, Base, ...)                            \
-    using MtSelf = Type;                                              \
-    template <class MtVisitor>                                        \
-    static void MtVisitFields(MtVisitor&& visit) {                    \
-        Base::MtVisitFields(visit);                                   \
-        MT_JSON_FOR_EACH(MT_JSON_VISIT_ONE, __VA_ARGS__)              \
-    }                                                                 \
+#define MT_RECORD_DERIVED(Type, Base, ...)               \
+    using MtSelf = Type;                                 \
+    template <class MtVisitor>                           \
+    static void MtVisitFields(MtVisitor&& visit) {       \
+        Base::MtVisitFields(visit);                      \
+        MT_JSON_FOR_EACH(MT_JSON_VISIT_ONE, __VA_ARGS__) \
+    }                                                    \
     static constexpr bool MtIsRecord = true
 
 template <class T, class = void>

@@ -72,11 +72,12 @@ int Settings::GetInt(std::string_view key, int defaultValue) {
     // A hand-edited value beyond an int reads as the default, not wrapped around.
     if (v->is_number_unsigned()) {
         const auto u = v->get<std::uint64_t>();
-        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : defaultValue;
+        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
+                                                                                : defaultValue;
     }
     const auto i = v->get<std::int64_t>();
     return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i)
-                                                                                          : defaultValue;
+                                                                                        : defaultValue;
 }
 
 void Settings::SetInt(std::string_view key, int value) { Put(key, value); }
@@ -87,7 +88,7 @@ float Settings::GetFloat(std::string_view key, float defaultValue) {
     // Beyond a float's range the conversion would be undefined: the default instead.
     const double d = v->get<double>();
     return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? static_cast<float>(d)
-                                                                                  : defaultValue;
+                                                                                 : defaultValue;
 }
 
 void Settings::SetFloat(std::string_view key, float value) { Put(key, static_cast<double>(value)); }

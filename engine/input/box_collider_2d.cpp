@@ -8,7 +8,8 @@ namespace engine {
 bool BoxCollider2D::OverlapPoint(Vector2 world) const {
     Vector3 local = GetTransform()->InverseTransformPoint({world.x, world.y, GetTransform()->Position().z});
     float hx = Size.x * 0.5f, hy = Size.y * 0.5f;
-    return local.x >= Offset.x - hx && local.x <= Offset.x + hx && local.y >= Offset.y - hy && local.y <= Offset.y + hy;
+    return local.x >= Offset.x - hx && local.x <= Offset.x + hx && local.y >= Offset.y - hy &&
+           local.y <= Offset.y + hy;
 }
 
 void BoxCollider2D::OnEnable() { _serial = EnabledList<BoxCollider2D>::Add(this); }

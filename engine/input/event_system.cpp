@@ -71,8 +71,10 @@ void EventSystem::ProcessQueued() {
         }
         InputField* field = _selected ? _selected->GetComponent<InputField>() : nullptr;
         if (!field || !field->IsFocused()) continue;
-        if (q.Kind == 1) field->AppendText(q.Text);
-        else field->ProcessKey(q.Key);
+        if (q.Kind == 1)
+            field->AppendText(q.Text);
+        else
+            field->ProcessKey(q.Key);
     }
 }
 
@@ -110,7 +112,8 @@ void EventSystem::RaycastAll(Vector2 screen, std::vector<RaycastResult>& out) {
         r.EventCamera = h.Overlay ? nullptr : h.SortCanvas->EventCamera();
         out.push_back(r);
     }
-    std::vector<Physics2DRaycaster*> physics(Physics2DRaycaster::All().begin(), Physics2DRaycaster::All().end());
+    std::vector<Physics2DRaycaster*> physics(Physics2DRaycaster::All().begin(),
+                                             Physics2DRaycaster::All().end());
     std::stable_sort(physics.begin(), physics.end(), [](Physics2DRaycaster* a, Physics2DRaycaster* b) {
         Camera* ca = a->GetComponent<Camera>();
         Camera* cb = b->GetComponent<Camera>();
@@ -163,8 +166,10 @@ void EventSystem::HandlePress(const Ref<GameObject>& over) {
     if (!press) press = events::GetEventHandler<IPointerClickHandler>(over.Get());
 
     float now = static_cast<float>(Time::RealtimeSinceStartup());
-    if (press && press.Get() == e.LastPress.Get() && now - e.ClickTime < kDoubleClickTime) ++e.ClickCount;
-    else e.ClickCount = 1;
+    if (press && press.Get() == e.LastPress.Get() && now - e.ClickTime < kDoubleClickTime)
+        ++e.ClickCount;
+    else
+        e.ClickCount = 1;
     e.ClickTime = now;
 
     e.PointerPress = press;
@@ -177,8 +182,7 @@ void EventSystem::HandlePress(const Ref<GameObject>& over) {
 void EventSystem::HandleRelease(const Ref<GameObject>& over) {
     PointerEventData& e = _pointer;
     _pressed = false;
-    if (GameObject* p = e.PointerPress.Get())
-        events::Execute(p, &IPointerUpHandler::OnPointerUp, e);
+    if (GameObject* p = e.PointerPress.Get()) events::Execute(p, &IPointerUpHandler::OnPointerUp, e);
 
     GameObject* clickHandler = events::GetEventHandler<IPointerClickHandler>(over.Get());
     GameObject* press = e.PointerPress.Get();
@@ -204,7 +208,8 @@ void EventSystem::HandleDrag() {
     if (!drag) return;
     if (!e.Dragging) {
         float threshold = static_cast<float>(PixelDragThreshold);
-        if (e.UseDragThreshold && (e.Position - e.PressPosition).SqrMagnitude() < threshold * threshold) return;
+        if (e.UseDragThreshold && (e.Position - e.PressPosition).SqrMagnitude() < threshold * threshold)
+            return;
         events::Execute(drag, &IBeginDragHandler::OnBeginDrag, e);
         e.Dragging = true;
         if (!e.PointerDrag) return;

@@ -54,7 +54,8 @@ void RegisterInputComponents() {
         .Field("WholeNumbers", &Slider::WholeNumbers)
         .Field("Interactable", &Slider::Interactable)
         .Property<float>(
-            "Value", [](const Slider& s) { return s.Value(); }, [](Slider& s, const float& v) { s.SetValueWithoutNotify(v); });
+            "Value", [](const Slider& s) { return s.Value(); },
+            [](Slider& s, const float& v) { s.SetValueWithoutNotify(v); });
 
     reg.Register<InputField>("InputField")
         .Field("TextComponent", &InputField::TextComponent)

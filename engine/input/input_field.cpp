@@ -105,7 +105,8 @@ void InputField::ProcessKey(int keyCode) {
     } else if (keyCode == 13 || keyCode == 27) {
         if (EventSystem* es = EventSystem::Current(); es && es->CurrentSelected() == GetGameObject())
             es->SetSelectedGameObject(nullptr);
-        else DeactivateInputField();
+        else
+            DeactivateInputField();
     }
 }
 

@@ -13,7 +13,9 @@ void Physics2DRaycaster::OnEnable() { EnabledList<Physics2DRaycaster>::Add(this)
 
 void Physics2DRaycaster::OnDisable() { EnabledList<Physics2DRaycaster>::Remove(this); }
 
-const std::vector<Physics2DRaycaster*>& Physics2DRaycaster::All() { return EnabledList<Physics2DRaycaster>::All(); }
+const std::vector<Physics2DRaycaster*>& Physics2DRaycaster::All() {
+    return EnabledList<Physics2DRaycaster>::All();
+}
 
 void Physics2DRaycaster::Raycast(Vector2 screen, std::vector<RaycastResult>& out) {
     Camera* cam = GetComponent<Camera>();

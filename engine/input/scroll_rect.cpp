@@ -15,7 +15,8 @@ namespace engine {
 namespace {
 
 float RubberDelta(float overStretching, float viewSize) {
-    return (1 - (1 / ((std::fabs(overStretching) * 0.55f / viewSize) + 1))) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - (1 / ((std::fabs(overStretching) * 0.55f / viewSize) + 1))) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // SmoothDamp towards a target, as a critically damped spring.
@@ -70,14 +71,20 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) {
     float cminX = content.x + delta.x, cmaxX = content.XMax() + delta.x;
     float cminY = content.y + delta.y, cmaxY = content.YMax() + delta.y;
     if (Horizontal) {
-        if (content.width <= view.width) offset.x = view.x - cminX;  // short content stays at the left
-        else if (cminX > view.x) offset.x = view.x - cminX;
-        else if (cmaxX < view.XMax()) offset.x = view.XMax() - cmaxX;
+        if (content.width <= view.width)
+            offset.x = view.x - cminX;  // short content stays at the left
+        else if (cminX > view.x)
+            offset.x = view.x - cminX;
+        else if (cmaxX < view.XMax())
+            offset.x = view.XMax() - cmaxX;
     }
     if (Vertical) {
-        if (content.height <= view.height) offset.y = view.YMax() - cmaxY;  // short content stays at the top
-        else if (cmaxY < view.YMax()) offset.y = view.YMax() - cmaxY;
-        else if (cminY > view.y) offset.y = view.y - cminY;
+        if (content.height <= view.height)
+            offset.y = view.YMax() - cmaxY;  // short content stays at the top
+        else if (cmaxY < view.YMax())
+            offset.y = view.YMax() - cmaxY;
+        else if (cminY > view.y)
+            offset.y = view.y - cminY;
     }
     return offset;
 }

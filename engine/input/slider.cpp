@@ -47,19 +47,25 @@ void Slider::UpdateVisuals() {
     if (RectTransform* fill = FillRect.Get()) {
         Vector2 mn{0, 0}, mx{1, 1};
         if (horizontal) {
-            if (reverse) mn.x = 1 - n;
-            else mx.x = n;
+            if (reverse)
+                mn.x = 1 - n;
+            else
+                mx.x = n;
         } else {
-            if (reverse) mn.y = 1 - n;
-            else mx.y = n;
+            if (reverse)
+                mn.y = 1 - n;
+            else
+                mx.y = n;
         }
         if (fill->AnchorMin() != mn || fill->AnchorMax() != mx) fill->SetAnchors(mn, mx);
     }
     if (RectTransform* handle = HandleRect.Get()) {
         float p = reverse ? 1 - n : n;
         Vector2 mn{0, 0}, mx{1, 1};
-        if (horizontal) mn.x = mx.x = p;
-        else mn.y = mx.y = p;
+        if (horizontal)
+            mn.x = mx.x = p;
+        else
+            mn.y = mx.y = p;
         if (handle->AnchorMin() != mn || handle->AnchorMax() != mx) handle->SetAnchors(mn, mx);
     }
 }

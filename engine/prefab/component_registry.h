@@ -172,8 +172,12 @@ public:
                               std::function<Json(const T&, PrefabWriteContext&)> get) {
         PropertyDesc p;
         p.Name = std::move(name);
-        p.Set = [set](Component& c, const Json& j, PrefabReadContext& ctx) { return set(static_cast<T&>(c), j, ctx); };
-        p.Get = [get](const Component& c, PrefabWriteContext& ctx) { return get(static_cast<const T&>(c), ctx); };
+        p.Set = [set](Component& c, const Json& j, PrefabReadContext& ctx) {
+            return set(static_cast<T&>(c), j, ctx);
+        };
+        p.Get = [get](const Component& c, PrefabWriteContext& ctx) {
+            return get(static_cast<const T&>(c), ctx);
+        };
         _kind->Properties.push_back(std::move(p));
         return *this;
     }

@@ -178,14 +178,19 @@ Json WriteObject(const GameObject& go, PrefabWriteContext& ctx) {
         r["sizeDelta"] = PrefabValue<Vector2>::Write(rt->SizeDelta(), ctx);
         r["anchoredPosition"] = PrefabValue<Vector2>::Write(rt->AnchoredPosition(), ctx);
         if (tf->LocalPosition().z != 0.0f) r["z"] = tf->LocalPosition().z;
-        if (!(tf->LocalEulerAngles() == Vector3::Zero())) r["rotation"] = PrefabValue<Vector3>::Write(tf->LocalEulerAngles(), ctx);
-        if (!(tf->LocalScale() == Vector3::One())) r["scale"] = PrefabValue<Vector3>::Write(tf->LocalScale(), ctx);
+        if (!(tf->LocalEulerAngles() == Vector3::Zero()))
+            r["rotation"] = PrefabValue<Vector3>::Write(tf->LocalEulerAngles(), ctx);
+        if (!(tf->LocalScale() == Vector3::One()))
+            r["scale"] = PrefabValue<Vector3>::Write(tf->LocalScale(), ctx);
         node["rect"] = std::move(r);
     } else {
         Json t = Json::object();
-        if (!(tf->LocalPosition() == Vector3::Zero())) t["position"] = PrefabValue<Vector3>::Write(tf->LocalPosition(), ctx);
-        if (!(tf->LocalEulerAngles() == Vector3::Zero())) t["rotation"] = PrefabValue<Vector3>::Write(tf->LocalEulerAngles(), ctx);
-        if (!(tf->LocalScale() == Vector3::One())) t["scale"] = PrefabValue<Vector3>::Write(tf->LocalScale(), ctx);
+        if (!(tf->LocalPosition() == Vector3::Zero()))
+            t["position"] = PrefabValue<Vector3>::Write(tf->LocalPosition(), ctx);
+        if (!(tf->LocalEulerAngles() == Vector3::Zero()))
+            t["rotation"] = PrefabValue<Vector3>::Write(tf->LocalEulerAngles(), ctx);
+        if (!(tf->LocalScale() == Vector3::One()))
+            t["scale"] = PrefabValue<Vector3>::Write(tf->LocalScale(), ctx);
         if (!t.empty()) node["transform"] = std::move(t);
     }
     Json comps = Json::array();
@@ -217,7 +222,8 @@ Json WriteObject(const GameObject& go, PrefabWriteContext& ctx) {
 
 }  // namespace
 
-std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, std::string source, std::vector<std::string>* faults) {
+std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, std::string source,
+                                      std::vector<std::string>* faults) {
     Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         std::string line = source + ": " + (doc.is_discarded() ? "invalid JSON" : "the top is not an object");

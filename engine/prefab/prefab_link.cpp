@@ -34,7 +34,8 @@ void RegisterPrefabLink(ComponentRegistry& registry) {
                 for (size_t i = 0; i < j.size(); ++i) {
                     const Json& e = j[i];
                     if (e.is_object()) {
-                        if (auto n = e.find("name"); n != e.end() && n->is_string()) link.Elements[i].Name = n->get<std::string>();
+                        if (auto n = e.find("name"); n != e.end() && n->is_string())
+                            link.Elements[i].Name = n->get<std::string>();
                         if (!e.contains("component")) {
                             ctx.Fault("element " + std::to_string(i) + " names no component");
                             continue;

@@ -53,7 +53,8 @@ struct PrefabValue<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
             if (!j.is_number_integer()) return false;
             auto v = j.get<long long>();
             if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+                (v > 0 && static_cast<unsigned long long>(v) >
+                              static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
                 return false;
             }
             out = static_cast<T>(v);
@@ -130,7 +131,9 @@ struct PrefabValue<Rect> {
         out = {v[0], v[1], v[2], v[3]};
         return true;
     }
-    static Json Write(const Rect& r, PrefabWriteContext&) { return Json::array({r.x, r.y, r.width, r.height}); }
+    static Json Write(const Rect& r, PrefabWriteContext&) {
+        return Json::array({r.x, r.y, r.width, r.height});
+    }
 };
 
 // "#RRGGBB" or "#RRGGBBAA"; false on anything else.

@@ -29,7 +29,9 @@ Camera* Camera::Main() {
 int Camera::ScreenWidth() { return std::max(1, Device::ScreenWidth()); }
 int Camera::ScreenHeight() { return std::max(1, Device::ScreenHeight()); }
 
-float Camera::Aspect() const { return static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight()); }
+float Camera::Aspect() const {
+    return static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight());
+}
 
 float Camera::PixelsPerUnit() const {
     float size = OrthographicSize > 1e-6f ? OrthographicSize : 1e-6f;

@@ -117,7 +117,8 @@ void Canvas::Walk(const std::function<void(const Visit&)>& visit) {
     WalkObject(GetGameObject(), start, visit, true);
 }
 
-void Canvas::WalkObject(GameObject* obj, Visit state, const std::function<void(const Visit&)>& visit, bool top) {
+void Canvas::WalkObject(GameObject* obj, Visit state, const std::function<void(const Visit&)>& visit,
+                        bool top) {
     if (!obj->ActiveSelf()) return;
     if (!top) {
         if (Canvas* nested = obj->GetComponent<Canvas>()) {
@@ -137,7 +138,8 @@ void Canvas::ApplyGroupsAndMasks(GameObject* obj, Visit& state) const {
         if (!g->Enabled()) continue;
         state.Alpha = g->IgnoreParentGroups ? g->Alpha : state.Alpha * g->Alpha;
         state.BlocksRaycasts = state.BlocksRaycasts && g->BlocksRaycasts;
-        state.Interactable = g->IgnoreParentGroups ? g->Interactable : (state.Interactable && g->Interactable);
+        state.Interactable =
+            g->IgnoreParentGroups ? g->Interactable : (state.Interactable && g->Interactable);
     }
     if (RectMask2D* mask = obj->GetComponent<RectMask2D>(); mask && mask->Enabled()) {
         if (RectTransform* rt = obj->GetComponent<RectTransform>()) {
@@ -155,7 +157,8 @@ void Canvas::ApplyGroupsAndMasks(GameObject* obj, Visit& state) const {
             Rect r{minX, minY, maxX - minX, maxY - minY};
             if (state.Clipped) {
                 float x0 = std::max(r.x, state.ClipScreen.x), y0 = std::max(r.y, state.ClipScreen.y);
-                float x1 = std::min(r.XMax(), state.ClipScreen.XMax()), y1 = std::min(r.YMax(), state.ClipScreen.YMax());
+                float x1 = std::min(r.XMax(), state.ClipScreen.XMax()),
+                      y1 = std::min(r.YMax(), state.ClipScreen.YMax());
                 r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
             }
             state.Clipped = true;

@@ -13,8 +13,10 @@ float CanvasScaler::ComputeScale(float w, float h) const {
     float rw = std::max(ReferenceResolution.x, 1.0f), rh = std::max(ReferenceResolution.y, 1.0f);
     float sx = w / rw, sy = h / rh;
     switch (MatchMode) {
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
+        case ScreenMatchMode::Expand:
+            return std::min(sx, sy);
+        case ScreenMatchMode::Shrink:
+            return std::max(sx, sy);
         default: {
             // Blend in log space so that 0.5 treats doubling and halving alike.
             float t = math::Clamp01(MatchWidthOrHeight);
@@ -25,7 +27,8 @@ float CanvasScaler::ComputeScale(float w, float h) const {
 
 void CanvasScaler::Refresh() {
     if (Canvas* c = GetComponent<Canvas>())
-        c->SetScaleFactor(ComputeScale(static_cast<float>(Camera::ScreenWidth()), static_cast<float>(Camera::ScreenHeight())));
+        c->SetScaleFactor(ComputeScale(static_cast<float>(Camera::ScreenWidth()),
+                                       static_cast<float>(Camera::ScreenHeight())));
 }
 
 }  // namespace engine

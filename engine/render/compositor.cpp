@@ -6,8 +6,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -76,7 +76,6 @@ inline void SolveSpan(float start, float step, float limit, int x0, int& lo, int
     hi = std::min(hi, b);
 }
 
-
 // Copies texels as they are (opaque textures); RasterAxis copies whole rows when it can.
 struct OpaqueCopy {
     void operator()(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t) const {
@@ -121,20 +120,24 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
         if constexpr (SolidColor) {
             s = _mm_set1_epi32(static_cast<int>(color));
         } else {
-            s = _mm_set_epi32(static_cast<int>(src[(u + 3 * du) >> 16]), static_cast<int>(src[(u + 2 * du) >> 16]),
+            s = _mm_set_epi32(static_cast<int>(src[(u + 3 * du) >> 16]),
+                              static_cast<int>(src[(u + 2 * du) >> 16]),
                               static_cast<int>(src[(u + du) >> 16]), static_cast<int>(src[u >> 16]));
             u += 4 * du;
         }
         if constexpr (M != SpanMask::None) {
             uint32_t st;
             std::memcpy(&st, stencil + i, 4);
-            __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set_epi32(static_cast<int>(st >> 24), static_cast<int>((st >> 16) & 255),
-                                                                    static_cast<int>((st >> 8) & 255), static_cast<int>(st & 255)),
-                                                      _mm_set1_epi32(255)),
-                                        _mm_setzero_si128());
+            __m128i m = _mm_cmpeq_epi32(
+                _mm_and_si128(_mm_set_epi32(static_cast<int>(st >> 24), static_cast<int>((st >> 16) & 255),
+                                            static_cast<int>((st >> 8) & 255), static_cast<int>(st & 255)),
+                              _mm_set1_epi32(255)),
+                _mm_setzero_si128());
             // m is all ones where the stencil is clear.
-            if constexpr (M == SpanMask::Inside) s = _mm_andnot_si128(m, s);
-            else s = _mm_and_si128(m, s);
+            if constexpr (M == SpanMask::Inside)
+                s = _mm_andnot_si128(m, s);
+            else
+                s = _mm_and_si128(m, s);
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
@@ -151,7 +154,6 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
         Over(dst[i], px);
     }
 }
-
 
 // Worker threads kept for the whole run, so a frame does not pay for starting threads.
 class BandWorkers {
@@ -288,8 +290,8 @@ void Compositor::ClearStencil() {
 }
 
 bool Compositor::CoversFrame(const DrawQuad& q) const {
-    if (!q.Tex || !q.Tex->Opaque || q.Mask != MaskMode::None || q.Radial || q.Grey != 0 || q.A < 1 || q.R < 1 ||
-        q.G < 1 || q.B < 1)
+    if (!q.Tex || !q.Tex->Opaque || q.Mask != MaskMode::None || q.Radial || q.Grey != 0 || q.A < 1 ||
+        q.R < 1 || q.G < 1 || q.B < 1)
         return false;
     if (std::fabs(q.ToFrame.B) > 1e-7f || std::fabs(q.ToFrame.C) > 1e-7f) return false;
     float x0 = q.ToFrame.Tx, x1 = q.ToFrame.Tx + q.ToFrame.A * (q.U1 - q.U0);
@@ -306,8 +308,10 @@ void Compositor::RunBand(const IntRect& band) {
         switch (c.Kind) {
             case Command::Type::Clear:
                 if (!c.Hidden)
-                    std::fill(_fb.Color().Pixels.begin() + band.Y0 * w, _fb.Color().Pixels.begin() + band.Y1 * w, c.Color);
-                if (c.Stencil) std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
+                    std::fill(_fb.Color().Pixels.begin() + band.Y0 * w,
+                              _fb.Color().Pixels.begin() + band.Y1 * w, c.Color);
+                if (c.Stencil)
+                    std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
                 break;
             case Command::Type::ClearStencil:
                 std::fill(_fb.Stencil().begin() + band.Y0 * w, _fb.Stencil().begin() + band.Y1 * w, 0);
@@ -345,10 +349,13 @@ void Compositor::Flush() {
             Compositor* Self;
             int Bands, W, H;
         } job{this, bands, w, h};
-        BandWorkers::Instance().Run(bands, [](void* ctx, int b) {
-            auto* j = static_cast<Job*>(ctx);
-            j->Self->RunBand({0, j->H * b / j->Bands, j->W, j->H * (b + 1) / j->Bands});
-        }, &job);
+        BandWorkers::Instance().Run(
+            bands,
+            [](void* ctx, int b) {
+                auto* j = static_cast<Job*>(ctx);
+                j->Self->RunBand({0, j->H * b / j->Bands, j->W, j->H * (b + 1) / j->Bands});
+            },
+            &job);
     }
     _commands.clear();
 }
@@ -374,7 +381,8 @@ void Compositor::Raster(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
     q.ToFrame.Apply(w, h, xs[3], ys[3]);
     float minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
     float minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
-    if (!(maxX > minX) || !(maxY > minY) || maxX < -1e6f || minX > 1e6f || maxY < -1e6f || minY > 1e6f) return;
+    if (!(maxX > minX) || !(maxY > minY) || maxX < -1e6f || minX > 1e6f || maxY < -1e6f || minY > 1e6f)
+        return;
     IntRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                 static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY))};
     box = box.Intersect(clip);
@@ -420,8 +428,8 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     if (!(x1 > x0) || !(y1 > y0) || x1 < -1e6f || x0 > 1e6f || y1 < -1e6f || y0 > 1e6f) return;
-    IntRect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
-                static_cast<int>(std::ceil(y1))};
+    IntRect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
     box = box.Intersect(clip);
     if (box.Empty()) return;
     const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
@@ -437,7 +445,8 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
     int64_t uStart = static_cast<int64_t>(std::llround((q.U0 + (lo + 0.5f - Tx) * invA) * 65536.0));
     // Trim the span so every texel column it reads lies inside the region: the inner loop then
     // needs no clamping.
-    const int64_t uMin = static_cast<int64_t>(texMinX) << 16, uMax = (static_cast<int64_t>(texMaxX) << 16) | 0xFFFF;
+    const int64_t uMin = static_cast<int64_t>(texMinX) << 16,
+                  uMax = (static_cast<int64_t>(texMaxX) << 16) | 0xFFFF;
     while (lo < hi && (uStart < uMin || uStart > uMax)) {
         ++lo;
         uStart += du;
@@ -460,9 +469,12 @@ void Compositor::RasterAxis(const DrawQuad& q, const IntRect& clip, PixelOp&& op
         if constexpr (std::is_same_v<std::decay_t<PixelOp>, OpaqueCopy>) {
             // A copy depends only on the texel row: a row that repeats the one above (an
             // enlarged sprite) is copied from it, and a one-to-one row straight from the texels.
-            if (ty == lastTy && y == lastY + 1) std::memcpy(row + lo, row - fbw + lo, static_cast<size_t>(hi - lo) * 4);
-            else if (du == 65536) std::memcpy(row + lo, src + (uStart >> 16), static_cast<size_t>(hi - lo) * 4);
-            else op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+            if (ty == lastTy && y == lastY + 1)
+                std::memcpy(row + lo, row - fbw + lo, static_cast<size_t>(hi - lo) * 4);
+            else if (du == 65536)
+                std::memcpy(row + lo, src + (uStart >> 16), static_cast<size_t>(hi - lo) * 4);
+            else
+                op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
             lastTy = ty;
             lastY = y;
         } else {
@@ -525,10 +537,14 @@ void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
         // One colour (plain images, dimmers): shade it once.
         const uint32_t c = shade.Plain ? q.Tex->Pixels[0] : shade.Apply(q.Tex->Pixels[0]);
         if (!(c >> 24)) return;
-        auto span = [c, stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
-            if (mask == MaskMode::None) BlendSpan<SpanMask::None, true>(dst, src, u, du, n, stencil + si, c);
-            else if (mask == MaskMode::VisibleInsideMask) BlendSpan<SpanMask::Inside, true>(dst, src, u, du, n, stencil + si, c);
-            else BlendSpan<SpanMask::Outside, true>(dst, src, u, du, n, stencil + si, c);
+        auto span = [c, stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
+                                       size_t si) {
+            if (mask == MaskMode::None)
+                BlendSpan<SpanMask::None, true>(dst, src, u, du, n, stencil + si, c);
+            else if (mask == MaskMode::VisibleInsideMask)
+                BlendSpan<SpanMask::Inside, true>(dst, src, u, du, n, stencil + si, c);
+            else
+                BlendSpan<SpanMask::Outside, true>(dst, src, u, du, n, stencil + si, c);
         };
         RasterAxis(q, clip, span);
         return;
@@ -537,22 +553,26 @@ void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
         if (mask == MaskMode::None && shade.Plain && q.Tex->Opaque) {
             RasterAxis(q, clip, OpaqueCopy{});
         } else if (shade.Plain) {
-            auto span = [stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
-                if (mask == MaskMode::None) BlendSpan<SpanMask::None, false>(dst, src, u, du, n, stencil + si, 0);
-                else if (mask == MaskMode::VisibleInsideMask) BlendSpan<SpanMask::Inside, false>(dst, src, u, du, n, stencil + si, 0);
-                else BlendSpan<SpanMask::Outside, false>(dst, src, u, du, n, stencil + si, 0);
+            auto span = [stencil, mask](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
+                                        size_t si) {
+                if (mask == MaskMode::None)
+                    BlendSpan<SpanMask::None, false>(dst, src, u, du, n, stencil + si, 0);
+                else if (mask == MaskMode::VisibleInsideMask)
+                    BlendSpan<SpanMask::Inside, false>(dst, src, u, du, n, stencil + si, 0);
+                else
+                    BlendSpan<SpanMask::Outside, false>(dst, src, u, du, n, stencil + si, 0);
             };
             RasterAxis(q, clip, span);
         } else if (mask == MaskMode::None) {
             RasterAxis(q, clip, PerPixel([shade](uint32_t& d, uint32_t s, size_t) {
-                if (s >> 24) Over(d, shade.Apply(s));
-            }));
+                           if (s >> 24) Over(d, shade.Apply(s));
+                       }));
         } else {
             const bool inside = mask == MaskMode::VisibleInsideMask;
             RasterAxis(q, clip, PerPixel([shade, stencil, inside](uint32_t& d, uint32_t s, size_t si) {
-                if (!(s >> 24) || inside != (stencil[si] != 0)) return;
-                Over(d, shade.Apply(s));
-            }));
+                           if (!(s >> 24) || inside != (stencil[si] != 0)) return;
+                           Over(d, shade.Apply(s));
+                       }));
         }
         return;
     }
@@ -589,8 +609,8 @@ void Compositor::MaskNow(const DrawQuad& q, float alphaCutoff, const IntRect& cl
     uint8_t* stencil = _fb.Stencil().data();
     if (std::fabs(q.ToFrame.B) < 1e-7f && std::fabs(q.ToFrame.C) < 1e-7f) {
         RasterAxis(q, clip, PerPixel([stencil, cutoff](uint32_t&, uint32_t s, size_t si) {
-            if ((s >> 24) > cutoff) stencil[si] = 1;
-        }));
+                       if ((s >> 24) > cutoff) stencil[si] = 1;
+                   }));
         return;
     }
     Raster(q, clip, [&](uint32_t&, size_t si, uint32_t s, float, float, float, float) {

@@ -13,7 +13,9 @@ struct WorldToFrame {
     float K = 1, Ox = 0, Oy = 0, FrameHeight = 0;
 
     Vector2 ToScreen(Vector3 w) const { return {K * w.x + Ox, K * w.y + Oy}; }
-    Vector3 ToWorld(Vector2 screen, float z = 0) const { return {(screen.x - Ox) / K, (screen.y - Oy) / K, z}; }
+    Vector3 ToWorld(Vector2 screen, float z = 0) const {
+        return {(screen.x - Ox) / K, (screen.y - Oy) / K, z};
+    }
 
     // Maps texel (u right, v down) of a quad spanning local [x0, x0 + a*w] x [y1 - b*h, y1]
     // through the object's matrix into frame pixels.
@@ -36,8 +38,8 @@ struct DrawContext {
     Compositor* Target = nullptr;
     WorldToFrame Map;
     float Alpha = 1.0f;
-    IntRect Clip;               // frame pixels
-    float CanvasScale = 1.0f;   // screen pixels per canvas unit, for crisp texts
+    IntRect Clip;              // frame pixels
+    float CanvasScale = 1.0f;  // screen pixels per canvas unit, for crisp texts
 };
 
 }  // namespace engine

@@ -31,8 +31,8 @@ public:
 
 protected:
     // A quad of the texel region [u0,u1]x[v0,v1] over local [x0,x1]x[y0,y1].
-    static DrawQuad MakeQuad(const DrawContext& ctx, const Matrix3x4& m, const Texture* tex, float u0, float v0,
-                             float u1, float v1, float x0, float y0, float x1, float y1);
+    static DrawQuad MakeQuad(const DrawContext& ctx, const Matrix3x4& m, const Texture* tex, float u0,
+                             float v0, float u1, float v1, float x0, float y0, float x1, float y1);
     Color _color = Color::White();
 };
 

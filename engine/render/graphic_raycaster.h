@@ -16,10 +16,10 @@ struct GraphicHit {
     GameObject* Object = nullptr;
     Graphic* Target = nullptr;
     Canvas* SortCanvas = nullptr;
-    bool Overlay = true;        // drawn over every camera
-    float CameraDepth = 0;      // of the canvas camera, when not an overlay
+    bool Overlay = true;    // drawn over every camera
+    float CameraDepth = 0;  // of the canvas camera, when not an overlay
     int SortingOrder = 0;
-    int Depth = 0;              // drawing index inside the canvas: larger draws later, on top
+    int Depth = 0;  // drawing index inside the canvas: larger draws later, on top
     Vector3 WorldPosition;
 };
 

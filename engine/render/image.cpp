@@ -10,7 +10,9 @@ namespace engine {
 
 void Image::SetNativeSize() {
     RectTransform* rt = GetRectTransform();
-    if (rt && _sprite) rt->SetSizeDelta({_sprite->W * 100.0f / _sprite->PixelsPerUnit, _sprite->H * 100.0f / _sprite->PixelsPerUnit});
+    if (rt && _sprite)
+        rt->SetSizeDelta(
+            {_sprite->W * 100.0f / _sprite->PixelsPerUnit, _sprite->H * 100.0f / _sprite->PixelsPerUnit});
 }
 
 void Image::Draw(const DrawContext& ctx) {
@@ -40,8 +42,10 @@ void Image::Draw(const DrawContext& ctx) {
     if (PreserveAspect && Type != ImageType::Sliced && (u1 - u0) > 0 && (v1 - v0) > 0) {
         float aspect = (u1 - u0) / (v1 - v0);
         float w = r.width, h = r.height;
-        if (w / h > aspect) w = h * aspect;
-        else h = w / aspect;
+        if (w / h > aspect)
+            w = h * aspect;
+        else
+            h = w / aspect;
         float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
         x0 = cx - w * 0.5f;
         x1 = cx + w * 0.5f;
@@ -49,7 +53,8 @@ void Image::Draw(const DrawContext& ctx) {
         y1 = cy + h * 0.5f;
     }
 
-    auto emit = [&](float su0, float sv0, float su1, float sv1, float lx0, float ly0, float lx1, float ly1, bool radial) {
+    auto emit = [&](float su0, float sv0, float su1, float sv1, float lx0, float ly0, float lx1, float ly1,
+                    bool radial) {
         if (su1 <= su0 || sv1 <= sv0 || lx1 <= lx0 || ly1 <= ly0) return;
         DrawQuad q = MakeQuad(ctx, m, tex, su0, sv0, su1, sv1, lx0, ly0, lx1, ly1);
         q.R = _color.r;
@@ -80,7 +85,8 @@ void Image::Draw(const DrawContext& ctx) {
         float tv[4] = {v0, v0 + border.Top, v1 - border.Bottom, v1};
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
-                emit(tu[col], tv[row], tu[col + 1], tv[row + 1], lx[col], ly[row + 1], lx[col + 1], ly[row], false);
+                emit(tu[col], tv[row], tu[col + 1], tv[row + 1], lx[col], ly[row + 1], lx[col + 1], ly[row],
+                     false);
         return;
     }
     if (Type == ImageType::Filled) {
@@ -88,12 +94,16 @@ void Image::Draw(const DrawContext& ctx) {
         if (f <= 0) return;
         if (Method == FillMethod::Horizontal) {
             float tw = (u1 - u0) * f, lw = (x1 - x0) * f;
-            if (FillOrigin == 1) emit(u1 - tw, v0, u1, v1, x1 - lw, y0, x1, y1, false);
-            else emit(u0, v0, u0 + tw, v1, x0, y0, x0 + lw, y1, false);
+            if (FillOrigin == 1)
+                emit(u1 - tw, v0, u1, v1, x1 - lw, y0, x1, y1, false);
+            else
+                emit(u0, v0, u0 + tw, v1, x0, y0, x0 + lw, y1, false);
         } else if (Method == FillMethod::Vertical) {
             float th = (v1 - v0) * f, lh = (y1 - y0) * f;
-            if (FillOrigin == 1) emit(u0, v0, u1, v0 + th, x0, y1 - lh, x1, y1, false);
-            else emit(u0, v1 - th, u1, v1, x0, y0, x1, y0 + lh, false);
+            if (FillOrigin == 1)
+                emit(u0, v0, u1, v0 + th, x0, y1 - lh, x1, y1, false);
+            else
+                emit(u0, v1 - th, u1, v1, x0, y0, x1, y0 + lh, false);
         } else {
             emit(u0, v0, u1, v1, x0, y0, x1, y1, f < 1.0f);
         }

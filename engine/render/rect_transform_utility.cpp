@@ -37,7 +37,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen,
+                                                        const Camera* cam) {
     Vector2 local;
     return ScreenPointToLocalPointInRectangle(rect, screen, cam, local) && rect->GetRect().Contains(local);
 }

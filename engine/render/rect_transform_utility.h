@@ -14,10 +14,10 @@ public:
     static Vector2 WorldToScreenPoint(const Camera* cam, Vector3 world);
     static Vector3 ScreenToWorldPoint(const Camera* cam, Vector2 screen, float z = 0);
     // The screen point in the rect's own space (pivot at the origin); false without a rect.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* cam,
-                                                   Vector2& local);
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* cam,
-                                                   Vector3& world);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                   const Camera* cam, Vector2& local);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                   const Camera* cam, Vector3& world);
     static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam);
 };
 

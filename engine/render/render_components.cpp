@@ -20,7 +20,8 @@ namespace {
 template <class T>
 prefab::ComponentKindBuilder<T>& SpriteProp(prefab::ComponentKindBuilder<T>& b) {
     return b.template Property<std::string>(
-        "Sprite", [](const T& c) { return c.SpriteKey(); }, [](T& c, const std::string& k) { c.SetSpriteKey(k); });
+        "Sprite", [](const T& c) { return c.SpriteKey(); },
+        [](T& c, const std::string& k) { c.SetSpriteKey(k); });
 }
 
 template <class T>
@@ -32,7 +33,8 @@ prefab::ComponentKindBuilder<T>& ColorProp(prefab::ComponentKindBuilder<T>& b) {
 template <class T>
 prefab::ComponentKindBuilder<T>& GraphicProps(prefab::ComponentKindBuilder<T>& b) {
     return ColorProp(b).template Property<bool>(
-        "RaycastTarget", [](const T& g) { return g.RaycastTarget; }, [](T& g, const bool& v) { g.RaycastTarget = v; });
+        "RaycastTarget", [](const T& g) { return g.RaycastTarget; },
+        [](T& g, const bool& v) { g.RaycastTarget = v; });
 }
 
 }  // namespace
@@ -60,9 +62,7 @@ void RegisterRenderComponents() {
         .Field("Size", &SpriteRenderer::Size);
 
     auto mask = reg.Register<SpriteMask>("SpriteMask");
-    SpriteProp(mask)
-        .Field("AlphaCutoff", &SpriteMask::AlphaCutoff)
-        .Field("Layer", &SpriteMask::Layer);
+    SpriteProp(mask).Field("AlphaCutoff", &SpriteMask::AlphaCutoff).Field("Layer", &SpriteMask::Layer);
 
     reg.Register<Canvas>("Canvas")
         .Field("RenderMode", &Canvas::Mode)
@@ -101,7 +101,8 @@ void RegisterRenderComponents() {
 
     auto text = reg.Register<Text>("Text");
     text.Property<std::string>(
-        "Text", [](const Text& t) { return t.GetText(); }, [](Text& t, const std::string& s) { t.SetText(s); });
+        "Text", [](const Text& t) { return t.GetText(); },
+        [](Text& t, const std::string& s) { t.SetText(s); });
     GraphicProps(text)
         .Field("FontSize", &Text::FontSize)
         .Field("FontStyle", &Text::Style)
@@ -110,7 +111,9 @@ void RegisterRenderComponents() {
         .Field("LineSpacing", &Text::LineSpacing)
         .Field("HorizontalOverflow", &Text::HorizontalOverflow);
 
-    reg.Register<TextGradient>("TextGradient").Field("Top", &TextGradient::Top).Field("Bottom", &TextGradient::Bottom);
+    reg.Register<TextGradient>("TextGradient")
+        .Field("Top", &TextGradient::Top)
+        .Field("Bottom", &TextGradient::Bottom);
 
     reg.Register<Outline>("Outline")
         .Field("EffectColor", &Outline::EffectColor)

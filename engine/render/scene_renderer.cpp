@@ -19,8 +19,8 @@ namespace {
 uint32_t PackOpaque(Color c) { return PackPremultiplied(c.r, c.g, c.b, 1.0f); }
 
 // A sprite's texel region over its local quad (pivot at the origin, world units).
-DrawQuad SpriteQuad(const Sprite& s, const Matrix3x4& m, const WorldToFrame& map, bool flipX, bool flipY, float w,
-                    float h) {
+DrawQuad SpriteQuad(const Sprite& s, const Matrix3x4& m, const WorldToFrame& map, bool flipX, bool flipY,
+                    float w, float h) {
     DrawQuad q;
     q.Tex = s.Tex.get();
     q.U0 = s.X;
@@ -58,8 +58,10 @@ void SceneRenderer::Render(FrameBuffer& frame) {
     std::vector<Item> items;
     for (Camera* cam : cams) {
         ++_stats.Cameras;
-        if (cam->ClearFlags == CameraClearFlags::SolidColor) c.Clear(PackOpaque(cam->BackgroundColor));
-        else c.ClearStencil();
+        if (cam->ClearFlags == CameraClearFlags::SolidColor)
+            c.Clear(PackOpaque(cam->BackgroundColor));
+        else
+            c.ClearStencil();
         WorldToFrame map;
         map.FrameHeight = static_cast<float>(H);
         map.K = cam->PixelsPerUnit();
@@ -70,8 +72,8 @@ void SceneRenderer::Render(FrameBuffer& frame) {
         for (SpriteMask* mask : SpriteMask::All()) {
             const SpritePtr& s = mask->GetSprite();
             if (!s || !s->Tex || !(cam->CullingMask & (1 << (mask->Layer & 31)))) continue;
-            c.WriteMask(SpriteQuad(*s, mask->GetTransform()->LocalToWorldMatrix(), map, false, false, s->WorldWidth(),
-                                   s->WorldHeight()),
+            c.WriteMask(SpriteQuad(*s, mask->GetTransform()->LocalToWorldMatrix(), map, false, false,
+                                   s->WorldWidth(), s->WorldHeight()),
                         mask->AlphaCutoff);
         }
 
@@ -140,7 +142,8 @@ void SceneRenderer::Render(FrameBuffer& frame) {
 
     std::vector<Canvas*> overlays;
     for (Canvas* cv : Canvas::All())
-        if (cv->IsSortEntry() && cv->Mode != RenderMode::WorldSpace && cv->DrawsAsOverlay()) overlays.push_back(cv);
+        if (cv->IsSortEntry() && cv->Mode != RenderMode::WorldSpace && cv->DrawsAsOverlay())
+            overlays.push_back(cv);
     std::stable_sort(overlays.begin(), overlays.end(), [](const Canvas* a, const Canvas* b) {
         if (a->SortingOrder != b->SortingOrder) return a->SortingOrder < b->SortingOrder;
         return a->Serial() < b->Serial();

@@ -93,10 +93,12 @@ public:
         if (l.contains("opacity")) cairo_push_group(_cr);
         bool ok = true;
         if (type == "rect") {
-            RoundedRect(Num(l, "x", 0), Num(l, "y", 0), Num(l, "w", _w), Num(l, "h", _h), Num(l, "radius", 0));
+            RoundedRect(Num(l, "x", 0), Num(l, "y", 0), Num(l, "w", _w), Num(l, "h", _h),
+                        Num(l, "radius", 0));
             ok = FillStroke(l, err);
         } else if (type == "circle") {
-            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2), r = Num(l, "r", std::min(_w, _h) / 2);
+            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2),
+                   r = Num(l, "r", std::min(_w, _h) / 2);
             double rx = Num(l, "rx", r), ry = Num(l, "ry", r);
             cairo_save(_cr);
             cairo_translate(_cr, cx, cy);
@@ -105,7 +107,8 @@ public:
             cairo_restore(_cr);
             ok = FillStroke(l, err);
         } else if (type == "shape") {
-            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2), size = Num(l, "size", std::min(_w, _h));
+            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2),
+                   size = Num(l, "size", std::min(_w, _h));
             cairo_save(_cr);
             cairo_translate(_cr, cx, cy);
             cairo_rotate(_cr, Num(l, "rotation", 0) * kPi / 180.0);
@@ -113,12 +116,16 @@ public:
             std::string name = Str(l, "shape", "");
             bool known = Shape(name);
             cairo_restore(_cr);
-            if (!known) ok = Fail(err, "unknown shape '" + name + "'");
-            else ok = FillStroke(l, err);
+            if (!known)
+                ok = Fail(err, "unknown shape '" + name + "'");
+            else
+                ok = FillStroke(l, err);
         } else if (type == "crescent") {
-            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2), size = Num(l, "size", std::min(_w, _h));
+            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2),
+                   size = Num(l, "size", std::min(_w, _h));
             Rgba c;
-            if (!Color(Member(l, "fill", json("#FFFFFF")), c, err)) ok = false;
+            if (!Color(Member(l, "fill", json("#FFFFFF")), c, err))
+                ok = false;
             else {
                 cairo_push_group(_cr);
                 cairo_set_source_rgba(_cr, c.R, c.G, c.B, c.A);
@@ -146,9 +153,11 @@ public:
                 cairo_fill(_cr);
             }
         } else if (type == "glow") {
-            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2), r = Num(l, "r", std::min(_w, _h) / 2);
+            double cx = Num(l, "cx", _w / 2), cy = Num(l, "cy", _h / 2),
+                   r = Num(l, "r", std::min(_w, _h) / 2);
             Rgba c;
-            if (!Color(Member(l, "color", json("#FFFFFF")), c, err)) ok = false;
+            if (!Color(Member(l, "color", json("#FFFFFF")), c, err))
+                ok = false;
             else {
                 cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
                 cairo_pattern_add_color_stop_rgba(p, 0, c.R, c.G, c.B, c.A);
@@ -191,7 +200,8 @@ private:
     }
 
     bool Color(const json& j, Rgba& c, std::string& err) {
-        if (!j.is_string() || !ParseHexColor(j.get<std::string>(), c)) return Fail(err, "bad colour " + j.dump());
+        if (!j.is_string() || !ParseHexColor(j.get<std::string>(), c))
+            return Fail(err, "bad colour " + j.dump());
         return true;
     }
 
@@ -238,17 +248,21 @@ private:
         bool hasStroke = l.contains("stroke");
         if (l.contains("fill")) {
             cairo_pattern_t* p = Paint(l["fill"], err);
-            if (!p) ok = false;
+            if (!p)
+                ok = false;
             else {
                 cairo_set_source(_cr, p);
-                if (hasStroke) cairo_fill_preserve(_cr);
-                else cairo_fill(_cr);
+                if (hasStroke)
+                    cairo_fill_preserve(_cr);
+                else
+                    cairo_fill(_cr);
                 cairo_pattern_destroy(p);
             }
         }
         if (hasStroke) {
             cairo_pattern_t* p = Paint(l["stroke"], err);
-            if (!p) ok = false;
+            if (!p)
+                ok = false;
             else {
                 cairo_set_source(_cr, p);
                 cairo_set_line_width(_cr, Num(l, "lineWidth", 2));
@@ -271,8 +285,10 @@ private:
             if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
                 return Fail(err, "bad path point");
             double x = p[0].get<double>(), y = p[1].get<double>();
-            if (first) cairo_move_to(_cr, x, y);
-            else cairo_line_to(_cr, x, y);
+            if (first)
+                cairo_move_to(_cr, x, y);
+            else
+                cairo_line_to(_cr, x, y);
             first = false;
         }
         if (!Flag(l, "open", false)) cairo_close_path(_cr);
@@ -291,8 +307,10 @@ private:
         for (int i = 0; i < points * 2; ++i) {
             double a = -kPi / 2 + i * kPi / points;
             double r = (i % 2) ? inner : outer;
-            if (i == 0) cairo_move_to(_cr, r * std::cos(a), r * std::sin(a));
-            else cairo_line_to(_cr, r * std::cos(a), r * std::sin(a));
+            if (i == 0)
+                cairo_move_to(_cr, r * std::cos(a), r * std::sin(a));
+            else
+                cairo_line_to(_cr, r * std::cos(a), r * std::sin(a));
         }
         cairo_close_path(_cr);
     }
@@ -324,18 +342,19 @@ private:
         } else if (name == "sparkle") {
             Star(4, 1.0, 0.25);
         } else if (name == "arrowH") {
-            Poly({-1, 0, -0.45, -0.6, -0.45, -0.25, 0.45, -0.25, 0.45, -0.6, 1, 0, 0.45, 0.6, 0.45, 0.25, -0.45, 0.25,
-                  -0.45, 0.6});
+            Poly({-1, 0, -0.45, -0.6, -0.45, -0.25, 0.45,  -0.25, 0.45,  -0.6,
+                  1,  0, 0.45,  0.6,  0.45,  0.25,  -0.45, 0.25,  -0.45, 0.6});
         } else if (name == "arrowV") {
-            Poly({0, -1, 0.6, -0.45, 0.25, -0.45, 0.25, 0.45, 0.6, 0.45, 0, 1, -0.6, 0.45, -0.25, 0.45, -0.25, -0.45,
-                  -0.6, -0.45});
+            Poly({0, -1, 0.6,  -0.45, 0.25,  -0.45, 0.25,  0.45,  0.6,  0.45,
+                  0, 1,  -0.6, 0.45,  -0.25, 0.45,  -0.25, -0.45, -0.6, -0.45});
         } else if (name == "cross") {
-            Poly({0, -1, 0.4, -0.6, 0.18, -0.6, 0.18, -0.18, 0.6, -0.18, 0.6, -0.4, 1, 0, 0.6, 0.4, 0.6, 0.18, 0.18,
-                  0.18, 0.18, 0.6, 0.4, 0.6, 0, 1, -0.4, 0.6, -0.18, 0.6, -0.18, 0.18, -0.6, 0.18, -0.6, 0.4, -1, 0,
-                  -0.6, -0.4, -0.6, -0.18, -0.18, -0.18, -0.18, -0.6, -0.4, -0.6});
+            Poly({0,  -1, 0.4,  -0.6, 0.18,  -0.6,  0.18,  -0.18, 0.6,   -0.18, 0.6,  -0.4,
+                  1,  0,  0.6,  0.4,  0.6,   0.18,  0.18,  0.18,  0.18,  0.6,   0.4,  0.6,
+                  0,  1,  -0.4, 0.6,  -0.18, 0.6,   -0.18, 0.18,  -0.6,  0.18,  -0.6, 0.4,
+                  -1, 0,  -0.6, -0.4, -0.6,  -0.18, -0.18, -0.18, -0.18, -0.6,  -0.4, -0.6});
         } else if (name == "plus") {
-            Poly({-0.25, -0.9, 0.25, -0.9, 0.25, -0.25, 0.9, -0.25, 0.9, 0.25, 0.25, 0.25, 0.25, 0.9, -0.25, 0.9, -0.25,
-                  0.25, -0.9, 0.25, -0.9, -0.25, -0.25, -0.25});
+            Poly({-0.25, -0.9, 0.25,  -0.9, 0.25,  -0.25, 0.9,  -0.25, 0.9,  0.25,  0.25,  0.25,
+                  0.25,  0.9,  -0.25, 0.9,  -0.25, 0.25,  -0.9, 0.25,  -0.9, -0.25, -0.25, -0.25});
         } else if (name == "close") {
             cairo_rotate(c, kPi / 4);
             Shape("plus");
@@ -362,12 +381,13 @@ private:
             cairo_new_sub_path(c);
             Poly({-0.3, -0.15, 0.0, -0.15, 0.0, 0.95, -0.3, 0.95});
         } else if (name == "shuffle") {
-            Poly({-0.95, 0.45, -0.4, 0.45, 0.25, -0.35, 0.45, -0.35, 0.45, -0.7, 0.95, -0.2, 0.45, 0.3, 0.45, -0.05,
-                  0.38, -0.05, -0.25, 0.75, -0.95, 0.75});
+            Poly({-0.95, 0.45, -0.4, 0.45, 0.25,  -0.35, 0.45,  -0.35, 0.45, -0.7,  0.95,
+                  -0.2,  0.45, 0.3,  0.45, -0.05, 0.38,  -0.05, -0.25, 0.75, -0.95, 0.75});
             cairo_new_sub_path(c);
             Poly({-0.95, -0.45, -0.25, -0.45, 0.05, -0.1, -0.15, 0.15, -0.4, -0.15, -0.95, -0.15});
             cairo_new_sub_path(c);
-            Poly({0.2, 0.2, 0.45, 0.45, 0.45, 0.25, 0.95, 0.6, 0.45, 0.95, 0.45, 0.75, 0.05, 0.75, -0.05, 0.4});
+            Poly({0.2, 0.2, 0.45, 0.45, 0.45, 0.25, 0.95, 0.6, 0.45, 0.95, 0.45, 0.75, 0.05, 0.75, -0.05,
+                  0.4});
         } else if (name == "brush") {
             Poly({0.55, -0.95, 0.95, -0.55, 0.05, 0.35, -0.35, -0.05});
             cairo_new_sub_path(c);
@@ -472,7 +492,8 @@ std::string DefaultArtDir() {
 
 std::string ToLower(std::string_view s) {
     std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(r.begin(), r.end(), r.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return r;
 }
 
@@ -514,7 +535,8 @@ SpritePtr SpriteLibrary::Placeholder(int size) {
         for (int x = 0; x < size; ++x) {
             bool on = ((x / cell) + (y / cell)) % 2 == 0;
             bool border = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
-            tex->Pixels[static_cast<size_t>(y) * size + x] = border ? 0xFFFFFFFFu : (on ? 0xFFFF00FFu : 0xFF101010u);
+            tex->Pixels[static_cast<size_t>(y) * size + x] =
+                border ? 0xFFFFFFFFu : (on ? 0xFFFF00FFu : 0xFF101010u);
         }
     auto s = Sprite::FromTexture("Placeholder", tex);
     s->IsPlaceholder = true;
@@ -556,7 +578,8 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
     auto tex = std::make_shared<Texture>(w, h);
     CopySurfaceToTexture(surf, *tex);
     cairo_surface_destroy(surf);
-    tex->Opaque = std::all_of(tex->Pixels.begin(), tex->Pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    tex->Opaque =
+        std::all_of(tex->Pixels.begin(), tex->Pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
 
     auto s = Sprite::FromTexture(name, tex, static_cast<float>(Num(desc, "ppu", 100)));
     double v[4];
@@ -566,7 +589,9 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
     }
     if (desc.contains("border") && Numbers(desc["border"], 4, v)) {
         // Borders larger than the sprite would turn the slices inside out.
-        auto clampTo = [](double b, float size) { return static_cast<float>(std::clamp(b, 0.0, static_cast<double>(size) / 2)); };
+        auto clampTo = [](double b, float size) {
+            return static_cast<float>(std::clamp(b, 0.0, static_cast<double>(size) / 2));
+        };
         s->Border = {clampTo(v[0], s->W), clampTo(v[1], s->H), clampTo(v[2], s->W), clampTo(v[3], s->H)};
     }
     return s;
@@ -586,7 +611,8 @@ SpriteLibrary::Atlas* SpriteLibrary::LoadAtlas(std::string_view atlasName) {
         for (auto walk = std::filesystem::recursive_directory_iterator(dir, ec);
              !ec && walk != std::filesystem::recursive_directory_iterator(); walk.increment(ec)) {
             if (!walk->is_regular_file() || walk->path().extension() != ".json") continue;
-            std::string rel = std::filesystem::relative(walk->path(), dir, ec).replace_extension().generic_string();
+            std::string rel =
+                std::filesystem::relative(walk->path(), dir, ec).replace_extension().generic_string();
             if (ToLower(rel) == key) {
                 found = walk->path();
                 break;
@@ -654,7 +680,8 @@ SpritePtr SpriteLibrary::Lookup(std::string_view key, bool logMissing) {
         // Variables: the named palette entry first, then the sprite's own.
         json vars = json::object();
         if (auto pal = desc.find("palette"); pal != desc.end() && pal->is_string()) {
-            auto entry = atlas->Palettes.is_object() ? atlas->Palettes.find(pal->get<std::string>()) : atlas->Palettes.end();
+            auto entry = atlas->Palettes.is_object() ? atlas->Palettes.find(pal->get<std::string>())
+                                                     : atlas->Palettes.end();
             if (entry != atlas->Palettes.end() && entry->is_object()) vars = *entry;
         }
         if (auto own = desc.find("vars"); own != desc.end() && own->is_object())
@@ -711,7 +738,8 @@ std::vector<std::string> SpriteLibrary::AtlasNames() {
     for (auto walk = std::filesystem::recursive_directory_iterator(dir, ec);
          !ec && walk != std::filesystem::recursive_directory_iterator(); walk.increment(ec)) {
         if (walk->is_regular_file() && walk->path().extension() == ".json")
-            out.push_back(std::filesystem::relative(walk->path(), dir, ec).replace_extension().generic_string());
+            out.push_back(
+                std::filesystem::relative(walk->path(), dir, ec).replace_extension().generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;

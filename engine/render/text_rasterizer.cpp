@@ -28,18 +28,30 @@ constexpr size_t kCacheLimitBytes = 8u << 20;
 void AppendEscaped(std::string& out, std::string_view s) {
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
 }
 
 bool IsHex(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 // A colour of a <color=...> tag as Pango attributes; empty when it is not a colour.
@@ -50,7 +62,8 @@ std::string ColorAttrs(std::string_view v) {
         if ((hex.size() == 6 || hex.size() == 8) && IsHex(hex)) {
             std::string a = "foreground=\"#" + std::string(hex.substr(0, 6)) + "\"";
             if (hex.size() == 8) {
-                unsigned alpha = static_cast<unsigned>(std::strtoul(std::string(hex.substr(6, 2)).c_str(), nullptr, 16));
+                unsigned alpha =
+                    static_cast<unsigned>(std::strtoul(std::string(hex.substr(6, 2)).c_str(), nullptr, 16));
                 a += " alpha=\"" + std::to_string(std::max(1u, alpha * 65535u / 255u)) + "\"";
             }
             return a;
@@ -58,9 +71,9 @@ std::string ColorAttrs(std::string_view v) {
         return {};
     }
     static const char* const kNames[][2] = {
-        {"red", "#FF0000"},   {"green", "#008000"},   {"blue", "#0000FF"},  {"yellow", "#FFFF00"},
-        {"white", "#FFFFFF"}, {"black", "#000000"},   {"orange", "#FFA500"}, {"grey", "#808080"},
-        {"gray", "#808080"},  {"cyan", "#00FFFF"},    {"magenta", "#FF00FF"}, {"purple", "#800080"},
+        {"red", "#FF0000"},   {"green", "#008000"}, {"blue", "#0000FF"},    {"yellow", "#FFFF00"},
+        {"white", "#FFFFFF"}, {"black", "#000000"}, {"orange", "#FFA500"},  {"grey", "#808080"},
+        {"gray", "#808080"},  {"cyan", "#00FFFF"},  {"magenta", "#FF00FF"}, {"purple", "#800080"},
         {"lime", "#00FF00"},  {"brown", "#A52A2A"},
     };
     for (const auto& n : kNames)
@@ -226,8 +239,8 @@ std::string TextRasterizer::ToMarkup(std::string_view text, bool rich) {
 
 namespace {
 
-PangoLayout* MakeLayout(PangoContext* ctx, const std::string& family, std::string_view text, const TextStyle& st,
-                        bool& markupOk) {
+PangoLayout* MakeLayout(PangoContext* ctx, const std::string& family, std::string_view text,
+                        const TextStyle& st, bool& markupOk) {
     PangoLayout* layout = pango_layout_new(ctx);
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, family.c_str());
@@ -247,8 +260,10 @@ PangoLayout* MakeLayout(PangoContext* ctx, const std::string& family, std::strin
     if (st.LineSpacing > 0 && st.LineSpacing != 1.0f) pango_layout_set_line_spacing(layout, st.LineSpacing);
     std::string markup = TextRasterizer::ToMarkup(text, st.RichText);
     markupOk = pango_parse_markup(markup.c_str(), -1, 0, nullptr, nullptr, nullptr, nullptr);
-    if (markupOk) pango_layout_set_markup(layout, markup.c_str(), -1);
-    else pango_layout_set_text(layout, std::string(text).c_str(), -1);
+    if (markupOk)
+        pango_layout_set_markup(layout, markup.c_str(), -1);
+    else
+        pango_layout_set_text(layout, std::string(text).c_str(), -1);
     return layout;
 }
 
@@ -272,13 +287,14 @@ TextImage TextRasterizer::Render(std::string_view input, const TextStyle& st) {
     std::string repaired;
     std::string_view text = ValidUtf8(input, repaired);
     char head[320];
-    std::snprintf(head, sizeof head, "%.2f|%d%d%d|%.3f,%.3f,%.3f,%.3f|%d|%d|%.2f|%.3f,%.3f,%.3f,%.3f|%.2f|", st.Size,
-                  st.Bold, st.Italic, st.RichText, st.R, st.G, st.B, st.A, static_cast<int>(st.Align), st.WrapWidth,
-                  st.OutlineWidth, st.OutlineR, st.OutlineG, st.OutlineB, st.OutlineA, st.LineSpacing);
+    std::snprintf(head, sizeof head, "%.2f|%d%d%d|%.3f,%.3f,%.3f,%.3f|%d|%d|%.2f|%.3f,%.3f,%.3f,%.3f|%.2f|",
+                  st.Size, st.Bold, st.Italic, st.RichText, st.R, st.G, st.B, st.A,
+                  static_cast<int>(st.Align), st.WrapWidth, st.OutlineWidth, st.OutlineR, st.OutlineG,
+                  st.OutlineB, st.OutlineA, st.LineSpacing);
     std::string key = head;
     if (st.Gradient) {
-        std::snprintf(head, sizeof head, "g%.3f,%.3f,%.3f,%.3f,%.3f,%.3f|", st.TopR, st.TopG, st.TopB, st.BottomR,
-                      st.BottomG, st.BottomB);
+        std::snprintf(head, sizeof head, "g%.3f,%.3f,%.3f,%.3f,%.3f,%.3f|", st.TopR, st.TopG, st.TopB,
+                      st.BottomR, st.BottomG, st.BottomB);
         key += head;
     }
     key.append(text);
@@ -349,7 +365,8 @@ TextImage TextRasterizer::RenderUncached(std::string_view text, const TextStyle&
     if (gradient) cairo_pattern_destroy(gradient);
     cairo_destroy(cr);
     bool blank = ink.width <= 0 || ink.height <= 0;
-    bool visible = std::any_of(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    bool visible = std::any_of(text.begin(), text.end(),
+                               [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
     auto tex = std::make_shared<Texture>(w, h);
     CopySurfaceToTexture(surf, *tex);
     cairo_surface_destroy(surf);
@@ -360,7 +377,8 @@ TextImage TextRasterizer::RenderUncached(std::string_view text, const TextStyle&
         img.Fallback = true;
         uint32_t c = 0xFFFF00FFu;
         for (int x = 0; x < w; ++x) tex->Pixels[x] = tex->Pixels[static_cast<size_t>(h - 1) * w + x] = c;
-        for (int y = 0; y < h; ++y) tex->Pixels[static_cast<size_t>(y) * w] = tex->Pixels[static_cast<size_t>(y) * w + w - 1] = c;
+        for (int y = 0; y < h; ++y)
+            tex->Pixels[static_cast<size_t>(y) * w] = tex->Pixels[static_cast<size_t>(y) * w + w - 1] = c;
     }
     img.Tex = tex;
     img.Pad = pad;

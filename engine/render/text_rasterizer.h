@@ -36,7 +36,7 @@ struct TextImage {
     std::shared_ptr<const Texture> Tex;  // nullptr for an empty text
     int Width = 0, Height = 0;           // logical size of the laid-out text in pixels
     int Baseline = 0;
-    int Pad = 0;  // the laid-out box starts this many texels in from the image's top-left corner
+    int Pad = 0;            // the laid-out box starts this many texels in from the image's top-left corner
     bool Fallback = false;  // drawn with a stand-in because the text could not be laid out
 };
 

@@ -34,7 +34,7 @@ struct SpriteBorder {
 struct Sprite {
     std::string Name;
     std::shared_ptr<const Texture> Tex;
-    float X = 0, Y = 0, W = 0, H = 0;  // region in texels, top-left origin
+    float X = 0, Y = 0, W = 0, H = 0;    // region in texels, top-left origin
     float PivotX = 0.5f, PivotY = 0.5f;  // 0..1 from the bottom-left corner
     float PixelsPerUnit = 100.0f;
     SpriteBorder Border;

@@ -22,7 +22,8 @@ public:
     // Room for a curve of that many points, so building it later allocates nothing.
     void Reserve(size_t points, int resolution) {
         _points.reserve(points);
-        if (points > 1) _samples.reserve((points - 1) * static_cast<size_t>(resolution < 1 ? 1 : resolution) + 1);
+        if (points > 1)
+            _samples.reserve((points - 1) * static_cast<size_t>(resolution < 1 ? 1 : resolution) + 1);
     }
     void Clear() {
         _points.clear();

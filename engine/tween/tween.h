@@ -24,7 +24,7 @@ enum class TweenKind : uint8_t {
     Rotate,     // local euler angles
     Path,       // along a Catmull-Rom curve
     Sequence,
-    Interval,   // nothing but time (and a callback at its end)
+    Interval,  // nothing but time (and a callback at its end)
 };
 
 class Tweens;
@@ -63,7 +63,7 @@ private:
     bool _finished = false;  // reached its end; recycled after the frame
     bool _killed = false;
     bool _paused = false;
-    bool _pending = false;   // created this frame, joins the active list after the pass
+    bool _pending = false;  // created this frame, joins the active list after the pass
     bool _hasTarget = false;
     bool _relative = false;  // the end values are offsets from the start values
     Tween* _parent = nullptr;

@@ -87,11 +87,21 @@ struct TweenOps {
                 }
                 return;
             case TweenKind::Move:
-            case TweenKind::Path: c = tf ? (t->_pathLocal && t->_kind == TweenKind::Path ? tf->LocalPosition() : tf->Position()) : Vector3{}; break;
-            case TweenKind::LocalMove: c = tf ? tf->LocalPosition() : Vector3{}; break;
-            case TweenKind::Scale: c = tf ? tf->LocalScale() : Vector3{}; break;
-            case TweenKind::Rotate: c = tf ? tf->LocalEulerAngles() : Vector3{}; break;
-            default: break;
+            case TweenKind::Path:
+                c = tf ? (t->_pathLocal && t->_kind == TweenKind::Path ? tf->LocalPosition() : tf->Position())
+                       : Vector3{};
+                break;
+            case TweenKind::LocalMove:
+                c = tf ? tf->LocalPosition() : Vector3{};
+                break;
+            case TweenKind::Scale:
+                c = tf ? tf->LocalScale() : Vector3{};
+                break;
+            case TweenKind::Rotate:
+                c = tf ? tf->LocalEulerAngles() : Vector3{};
+                break;
+            default:
+                break;
         }
         v[0] = c.x;
         v[1] = c.y;
@@ -106,11 +116,20 @@ struct TweenOps {
             case TweenKind::Value:
                 if (t->_set) t->_set(v);
                 break;
-            case TweenKind::Move: if (tf) tf->SetPosition(c); break;
-            case TweenKind::LocalMove: if (tf) tf->SetLocalPosition(c); break;
-            case TweenKind::Scale: if (tf) tf->SetLocalScale(c); break;
-            case TweenKind::Rotate: if (tf) tf->SetLocalEulerAngles(c); break;
-            default: break;
+            case TweenKind::Move:
+                if (tf) tf->SetPosition(c);
+                break;
+            case TweenKind::LocalMove:
+                if (tf) tf->SetLocalPosition(c);
+                break;
+            case TweenKind::Scale:
+                if (tf) tf->SetLocalScale(c);
+                break;
+            case TweenKind::Rotate:
+                if (tf) tf->SetLocalEulerAngles(c);
+                break;
+            default:
+                break;
         }
     }
 
@@ -396,7 +415,9 @@ TweenHandle& TweenHandle::Join(TweenHandle tween) {
     Tween* seq = Live();
     return seq ? Add(seq->_lastStart, tween, true) : *this;
 }
-TweenHandle& TweenHandle::Insert(float atTime, TweenHandle tween) { return Add(std::max(0.0f, atTime), tween, true); }
+TweenHandle& TweenHandle::Insert(float atTime, TweenHandle tween) {
+    return Add(std::max(0.0f, atTime), tween, true);
+}
 TweenHandle& TweenHandle::AppendInterval(float seconds) {
     Tween* seq = Live();
     if (seq && seq->_kind == TweenKind::Sequence) seq->_end += std::max(0.0f, seconds);
@@ -439,21 +460,48 @@ TweenHandle Tweens::Transform3(int kind, GameObject* go, Vector3 to, float durat
     return Wrap(t);
 }
 
-TweenHandle Tweens::Move(GameObject* go, Vector3 to, float d) { return Transform3(int(TweenKind::Move), go, to, d, 0x07); }
-TweenHandle Tweens::MoveX(GameObject* go, float to, float d) { return Transform3(int(TweenKind::Move), go, {to, 0, 0}, d, 0x01); }
-TweenHandle Tweens::MoveY(GameObject* go, float to, float d) { return Transform3(int(TweenKind::Move), go, {0, to, 0}, d, 0x02); }
-TweenHandle Tweens::MoveZ(GameObject* go, float to, float d) { return Transform3(int(TweenKind::Move), go, {0, 0, to}, d, 0x04); }
-TweenHandle Tweens::LocalMove(GameObject* go, Vector3 to, float d) { return Transform3(int(TweenKind::LocalMove), go, to, d, 0x07); }
-TweenHandle Tweens::LocalMoveX(GameObject* go, float to, float d) { return Transform3(int(TweenKind::LocalMove), go, {to, 0, 0}, d, 0x01); }
-TweenHandle Tweens::LocalMoveY(GameObject* go, float to, float d) { return Transform3(int(TweenKind::LocalMove), go, {0, to, 0}, d, 0x02); }
-TweenHandle Tweens::LocalMoveZ(GameObject* go, float to, float d) { return Transform3(int(TweenKind::LocalMove), go, {0, 0, to}, d, 0x04); }
-TweenHandle Tweens::Scale(GameObject* go, Vector3 to, float d) { return Transform3(int(TweenKind::Scale), go, to, d, 0x07); }
-TweenHandle Tweens::Scale(GameObject* go, float to, float d) { return Transform3(int(TweenKind::Scale), go, {to, to, to}, d, 0x07); }
-TweenHandle Tweens::ScaleX(GameObject* go, float to, float d) { return Transform3(int(TweenKind::Scale), go, {to, 0, 0}, d, 0x01); }
-TweenHandle Tweens::ScaleY(GameObject* go, float to, float d) { return Transform3(int(TweenKind::Scale), go, {0, to, 0}, d, 0x02); }
-TweenHandle Tweens::LocalRotate(GameObject* go, Vector3 e, float d) { return Transform3(int(TweenKind::Rotate), go, e, d, 0x07); }
+TweenHandle Tweens::Move(GameObject* go, Vector3 to, float d) {
+    return Transform3(int(TweenKind::Move), go, to, d, 0x07);
+}
+TweenHandle Tweens::MoveX(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::Move), go, {to, 0, 0}, d, 0x01);
+}
+TweenHandle Tweens::MoveY(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::Move), go, {0, to, 0}, d, 0x02);
+}
+TweenHandle Tweens::MoveZ(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::Move), go, {0, 0, to}, d, 0x04);
+}
+TweenHandle Tweens::LocalMove(GameObject* go, Vector3 to, float d) {
+    return Transform3(int(TweenKind::LocalMove), go, to, d, 0x07);
+}
+TweenHandle Tweens::LocalMoveX(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::LocalMove), go, {to, 0, 0}, d, 0x01);
+}
+TweenHandle Tweens::LocalMoveY(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::LocalMove), go, {0, to, 0}, d, 0x02);
+}
+TweenHandle Tweens::LocalMoveZ(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::LocalMove), go, {0, 0, to}, d, 0x04);
+}
+TweenHandle Tweens::Scale(GameObject* go, Vector3 to, float d) {
+    return Transform3(int(TweenKind::Scale), go, to, d, 0x07);
+}
+TweenHandle Tweens::Scale(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::Scale), go, {to, to, to}, d, 0x07);
+}
+TweenHandle Tweens::ScaleX(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::Scale), go, {to, 0, 0}, d, 0x01);
+}
+TweenHandle Tweens::ScaleY(GameObject* go, float to, float d) {
+    return Transform3(int(TweenKind::Scale), go, {0, to, 0}, d, 0x02);
+}
+TweenHandle Tweens::LocalRotate(GameObject* go, Vector3 e, float d) {
+    return Transform3(int(TweenKind::Rotate), go, e, d, 0x07);
+}
 
-TweenHandle Tweens::Path(GameObject* go, const std::vector<Vector3>& waypoints, float duration, int resolution, bool local) {
+TweenHandle Tweens::Path(GameObject* go, const std::vector<Vector3>& waypoints, float duration,
+                         int resolution, bool local) {
     if (!go) return {};
     Tween* t = TweenOps::NewOn(TweenKind::Path, go, duration, 0x07);
     // Room for the start point too: the curve is built when the tween starts, mid-frame.
@@ -480,23 +528,26 @@ TweenHandle Tweens::Value(float from, float to, float duration, std::function<vo
     return h;
 }
 
-TweenHandle Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration) {
+TweenHandle Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
+                       float duration) {
     Tween* t = TweenOps::New(TweenKind::Value, duration);
     t->_mask = 0x07;
-    if (get) t->_get = [get = std::move(get)](float* v) {
-        Vector3 c = get();
-        v[0] = c.x, v[1] = c.y, v[2] = c.z, v[3] = 0.0f;
-    };
+    if (get)
+        t->_get = [get = std::move(get)](float* v) {
+            Vector3 c = get();
+            v[0] = c.x, v[1] = c.y, v[2] = c.z, v[3] = 0.0f;
+        };
     if (set) t->_set = [set = std::move(set)](const float* v) { set({v[0], v[1], v[2]}); };
     t->_to[0] = to.x, t->_to[1] = to.y, t->_to[2] = to.z;
     return Wrap(t);
 }
 
 void TweenOps::ColorAccessors(Tween* t, std::function<Color()> get, std::function<void(Color)> set) {
-    if (get) t->_get = [get = std::move(get)](float* v) {
-        Color c = get();
-        v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
-    };
+    if (get)
+        t->_get = [get = std::move(get)](float* v) {
+            Color c = get();
+            v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+        };
     if (set) t->_set = [set = std::move(set)](const float* v) { set({v[0], v[1], v[2], v[3]}); };
 }
 
@@ -508,7 +559,8 @@ TweenHandle Tweens::To(std::function<Color()> get, std::function<void(Color)> se
     return Wrap(t);
 }
 
-TweenHandle Tweens::Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha, float duration) {
+TweenHandle Tweens::Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha,
+                         float duration) {
     Tween* t = TweenOps::New(TweenKind::Value, duration);
     t->_mask = 0x08;
     t->_to[3] = alpha;
@@ -541,7 +593,8 @@ int Tweens::Kill(GameObject* go, bool complete) {
         // Index loop: a completion callback may add tweens.
         for (size_t i = 0; i < list.size(); ++i) {
             Tween* t = list[i];
-            if (t->_killed || t->_finished || t->_parent || !t->_hasTarget || t->_target.Get() != go) continue;
+            if (t->_killed || t->_finished || t->_parent || !t->_hasTarget || t->_target.Get() != go)
+                continue;
             if (complete) TweenOps::CompleteNow(t);
             t->_killed = true;
             ++n;

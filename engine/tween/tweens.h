@@ -12,10 +12,10 @@
 namespace engine {
 
 struct TweenSettings {
-    bool Recycle = true;    // finished tween objects are reused
-    bool SafeMode = true;   // a destroyed target kills its tweens without complaint
+    bool Recycle = true;   // finished tween objects are reused
+    bool SafeMode = true;  // a destroyed target kills its tweens without complaint
     bool LogErrorsOnly = true;
-    bool AutoUpdate = true; // a runner object in the scene steps the tweens every frame
+    bool AutoUpdate = true;  // a runner object in the scene steps the tweens every frame
 };
 
 class Tweens {
@@ -41,12 +41,16 @@ public:
                             int resolution = 10, bool local = false);
 
     // Value tweens. The getter is read when the tween starts (after its delay).
-    static TweenHandle To(std::function<float()> get, std::function<void(float)> set, float to, float duration);
+    static TweenHandle To(std::function<float()> get, std::function<void(float)> set, float to,
+                          float duration);
     static TweenHandle Value(float from, float to, float duration, std::function<void(float)> set);
-    static TweenHandle To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration);
-    static TweenHandle To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration);
+    static TweenHandle To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
+                          float duration);
+    static TweenHandle To(std::function<Color()> get, std::function<void(Color)> set, Color to,
+                          float duration);
     // Only the alpha channel moves.
-    static TweenHandle Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha, float duration);
+    static TweenHandle Fade(std::function<Color()> get, std::function<void(Color)> set, float alpha,
+                            float duration);
     // Binds a value tween to an object's life: it stops when the object is destroyed.
     static TweenHandle SetTarget(TweenHandle tween, GameObject* go);
 

@@ -13,9 +13,15 @@ namespace {
 
 void ToConsole(LumLog::Type type, std::string_view content) {
     switch (type) {
-        case LumLog::Type::Error: engine::Console::Error(content); break;
-        case LumLog::Type::Warning: engine::Console::Warning(content); break;
-        default: engine::Console::Log(content); break;
+        case LumLog::Type::Error:
+            engine::Console::Error(content);
+            break;
+        case LumLog::Type::Warning:
+            engine::Console::Warning(content);
+            break;
+        default:
+            engine::Console::Log(content);
+            break;
     }
 }
 
@@ -36,7 +42,8 @@ void LumLog::Uninitialize() {
 }
 
 std::string LumLog::LogFileName(int year, int month, int day) {
-    return "VarnEngineLog_" + std::to_string(year) + "_" + std::to_string(month) + "_" + std::to_string(day) + ".log";
+    return "VarnEngineLog_" + std::to_string(year) + "_" + std::to_string(month) + "_" + std::to_string(day) +
+           ".log";
 }
 
 std::string LumLog::CombinePath(std::string_view path1, std::string_view path2) {
@@ -124,9 +131,15 @@ void LumLog::BuildLog(Type type) {
     _stringBuilder.push_back(':');
     StringBuilderOperator::AppendInt(_stringBuilder, now.second, 2);
     switch (type) {
-        case Type::Debug: _stringBuilder += "]D:"; break;
-        case Type::Warning: _stringBuilder += "]W:"; break;
-        default: _stringBuilder += "]E:"; break;
+        case Type::Debug:
+            _stringBuilder += "]D:";
+            break;
+        case Type::Warning:
+            _stringBuilder += "]W:";
+            break;
+        default:
+            _stringBuilder += "]E:";
+            break;
     }
 }
 

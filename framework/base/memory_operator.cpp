@@ -5,7 +5,8 @@
 namespace fw {
 
 bool MemoryOperator::HasRoom(size_t size, int offset, size_t count, const char* operation) {
-    if (offset >= 0 && static_cast<size_t>(offset) <= size && count <= size - static_cast<size_t>(offset)) return true;
+    if (offset >= 0 && static_cast<size_t>(offset) <= size && count <= size - static_cast<size_t>(offset))
+        return true;
     LumLog::LogE("MemoryOperator {0} out of range at offset {1}", operation, offset);
     return false;
 }
@@ -29,14 +30,16 @@ std::int16_t MemoryOperator::ReadShort(const Bytes& data, int& offset) {
 void MemoryOperator::WriteInt(Bytes& data, int& offset, int value) {
     if (!HasRoom(data.size(), offset, 4, "WriteInt")) return;
     auto v = static_cast<std::uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i) data[static_cast<size_t>(offset) + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+        data[static_cast<size_t>(offset) + i] = static_cast<std::uint8_t>(v >> (8 * i));
     offset += 4;
 }
 
 int MemoryOperator::ReadInt(const Bytes& data, int& offset) {
     if (!HasRoom(data.size(), offset, 4, "ReadInt")) return 0;
     std::uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data[static_cast<size_t>(offset) + i]) << (8 * i);
+    for (size_t i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(data[static_cast<size_t>(offset) + i]) << (8 * i);
     offset += 4;
     return static_cast<int>(v);
 }
@@ -69,14 +72,16 @@ std::string MemoryOperator::ReadString(const Bytes& data, int& offset) {
 void MemoryOperator::WriteDateTime(Bytes& data, int& offset, const engine::LocalDateTime& date) {
     if (!HasRoom(data.size(), offset, 8, "WriteDateTime")) return;
     auto v = static_cast<std::uint64_t>(date.Ticks);
-    for (size_t i = 0; i < 8; ++i) data[static_cast<size_t>(offset) + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (size_t i = 0; i < 8; ++i)
+        data[static_cast<size_t>(offset) + i] = static_cast<std::uint8_t>(v >> (8 * i));
     offset += 8;
 }
 
 engine::LocalDateTime MemoryOperator::ReadDateTime(const Bytes& data, int& offset) {
     if (!HasRoom(data.size(), offset, 8, "ReadDateTime")) return engine::LocalDateTime{};
     std::uint64_t v = 0;
-    for (size_t i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(data[static_cast<size_t>(offset) + i]) << (8 * i);
+    for (size_t i = 0; i < 8; ++i)
+        v |= static_cast<std::uint64_t>(data[static_cast<size_t>(offset) + i]) << (8 * i);
     offset += 8;
     auto ticks = static_cast<std::int64_t>(v);
     if (ticks > 0 && ticks < MaxDateTicks) return engine::LocalDateTime::FromTicks(ticks);

@@ -38,7 +38,8 @@ public:
         return IsAlive(go) ? go->GetComponentInChildren<T>(includeInactive) : nullptr;
     }
     template <class T>
-    static std::vector<T*> GetComponentsInChildren(const engine::GameObject* go, bool includeInactive = false) {
+    static std::vector<T*> GetComponentsInChildren(const engine::GameObject* go,
+                                                   bool includeInactive = false) {
         return IsAlive(go) ? go->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
     }
 

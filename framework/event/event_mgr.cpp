@@ -32,7 +32,8 @@ void EventMgr::RemoveEventHandler(std::uint32_t eventType, EventHandler handler)
     }
     std::vector<EventHandler>& list = it->second.Handlers;
     if (list.empty()) {
-        LumLog::LogE("Failed to remove handler of type [" + std::string(kHandlerTypeName) + "] which was not found!");
+        LumLog::LogE("Failed to remove handler of type [" + std::string(kHandlerTypeName) +
+                     "] which was not found!");
         return;
     }
     for (auto rit = list.rbegin(); rit != list.rend(); ++rit) {

@@ -24,9 +24,8 @@ public:
     // EventHandler::Of<&LobbyWnd::OnBagChanged>(this)
     template <auto Method, class T>
     static EventHandler Of(T* target) {
-        return EventHandler(static_cast<void*>(target), [](void* t, const EventArg* arg) {
-            (static_cast<T*>(t)->*Method)(arg);
-        });
+        return EventHandler(static_cast<void*>(target),
+                            [](void* t, const EventArg* arg) { (static_cast<T*>(t)->*Method)(arg); });
     }
     // A free function: void F(const EventArg*).
     static EventHandler Of(void (*fn)(const EventArg*)) {

@@ -52,7 +52,8 @@ void ResCache::UnloadUnusedResources(VarnObjList<std::string>& willUseAssets) {
         if (record->RefCnt > 0) return;
         for (int i = 0; i < willUseAssets.Count(); ++i) {
             const std::string& keep = willUseAssets.Context[static_cast<size_t>(i)];
-            if (OrdinalIgnoreCaseEqual()(keep, record->OriginPath) || OrdinalIgnoreCaseEqual()(keep, record->Path)) {
+            if (OrdinalIgnoreCaseEqual()(keep, record->OriginPath) ||
+                OrdinalIgnoreCaseEqual()(keep, record->Path)) {
                 willUseAssets.RemoveAt(i);
                 return;
             }

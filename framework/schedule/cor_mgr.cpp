@@ -119,7 +119,8 @@ void CorMgr::OnSessionFinished(CorSession* session) {
     session->OutFinishedHander = nullptr;
     if (out) out(session->Id);
     session->InnerFinishedHandler = nullptr;
-    auto it = std::find_if(_sessions.begin(), _sessions.end(), [session](const auto& s) { return s.get() == session; });
+    auto it = std::find_if(_sessions.begin(), _sessions.end(),
+                           [session](const auto& s) { return s.get() == session; });
     if (it == _sessions.end()) return;
     if (_updating) {
         it->reset();
@@ -134,7 +135,8 @@ bool CorMgr::IsSessionAlive(std::uint32_t id) const {
 }
 
 int CorMgr::SessionCount() const {
-    return static_cast<int>(std::count_if(_sessions.begin(), _sessions.end(), [](const auto& s) { return s != nullptr; }));
+    return static_cast<int>(
+        std::count_if(_sessions.begin(), _sessions.end(), [](const auto& s) { return s != nullptr; }));
 }
 
 }  // namespace fw

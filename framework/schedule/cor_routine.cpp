@@ -38,7 +38,8 @@ bool CorRoutine::WaitElapsed(float dt) {
         case WaitKind::Frames:
             if (--p.RemainFrames > 0) return false;
             break;
-        default: break;
+        default:
+            break;
     }
     p.Wait = WaitKind::None;
     return true;

@@ -108,7 +108,8 @@ void ScheduleMgr::RemoveUpdate(IScheduleHandler* handler) {
     for (IScheduleHandler*& h : _updates) {
         if (h == handler) h = nullptr;
     }
-    _pendingFirst.erase(std::remove(_pendingFirst.begin(), _pendingFirst.end(), handler), _pendingFirst.end());
+    _pendingFirst.erase(std::remove(_pendingFirst.begin(), _pendingFirst.end(), handler),
+                        _pendingFirst.end());
 }
 
 std::uint32_t ScheduleMgr::AddTimer(int interval, bool repeat, IScheduleHandler* handler) {
@@ -118,7 +119,8 @@ std::uint32_t ScheduleMgr::AddTimer(int interval, bool repeat, IScheduleHandler*
     return Append(_timers, units, repeat, handler);
 }
 
-std::uint32_t ScheduleMgr::Append(std::vector<Data>& list, int interval, bool repeat, IScheduleHandler* handler) {
+std::uint32_t ScheduleMgr::Append(std::vector<Data>& list, int interval, bool repeat,
+                                  IScheduleHandler* handler) {
     Data d;
     d.ID = _currentID++;  // one counter for timers and frame counters
     d.Interval = interval;
@@ -171,8 +173,7 @@ void ScheduleMgr::Update(float deltaTime) {
                 compactUpdates = true;
                 continue;
             }
-            Dispatch("update", h,
-                     [h] { h->OnScheduleHandle(ScheduleType::Updator, 0); });
+            Dispatch("update", h, [h] { h->OnScheduleHandle(ScheduleType::Updator, 0); });
         }
     }
 
@@ -191,7 +192,8 @@ void ScheduleMgr::Update(float deltaTime) {
 }
 
 int ScheduleMgr::UpdatorCount() const {
-    return static_cast<int>(std::count_if(_updates.begin(), _updates.end(), [](auto* h) { return h != nullptr; }));
+    return static_cast<int>(
+        std::count_if(_updates.begin(), _updates.end(), [](auto* h) { return h != nullptr; }));
 }
 
 int ScheduleMgr::TimerCount() const {

@@ -19,13 +19,15 @@ public:
     virtual void OnStateEnter(const std::any& usrData) = 0;
     virtual void OnStateLeave() = 0;
     // A change between two other states.
-    virtual void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) = 0;
+    virtual void OnStateChanged(const std::string& srcSt, const std::string& curSt,
+                                const std::any& usrData) = 0;
 };
 
 class IStateCallback {
 public:
     virtual ~IStateCallback() = default;
-    virtual void OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) = 0;
+    virtual void OnStateChanged(const std::string& srcSt, const std::string& curSt,
+                                const std::any& usrData) = 0;
 };
 
 }  // namespace fw

@@ -22,7 +22,9 @@ void StateMgr::Uninitialize() {
     }
 }
 
-std::string StateMgr::CurrentState() const { return _curState != nullptr ? _curState->Name() : std::string(); }
+std::string StateMgr::CurrentState() const {
+    return _curState != nullptr ? _curState->Name() : std::string();
+}
 
 IState* StateMgr::GetState(const std::string& name) const {
     if (!_registedState) return nullptr;
@@ -59,7 +61,8 @@ void StateMgr::AddCallback(IStateCallback* callback) {
         return;
     }
     if (std::find(_callback.begin(), _callback.end(), callback) != _callback.end()) {
-        LumLog::LogE(std::string("StateService.AddCallback : duplicate add call back - ") + TypeName(typeid(*callback)));
+        LumLog::LogE(std::string("StateService.AddCallback : duplicate add call back - ") +
+                     TypeName(typeid(*callback)));
         return;
     }
     _callback.push_back(callback);

@@ -21,7 +21,8 @@ void SysMgr::Uninitialize() {
 void SysMgr::OnStateChanged(const std::string& srcSt, const std::string& curSt, const std::any& usrData) {
     // By index: a system created from a notification is told from the next change on.
     const std::size_t n = _modules.size();
-    for (std::size_t i = 0; i < n && i < _modules.size(); ++i) _modules[i]->OnStateChanged(srcSt, curSt, usrData);
+    for (std::size_t i = 0; i < n && i < _modules.size(); ++i)
+        _modules[i]->OnStateChanged(srcSt, curSt, usrData);
 }
 
 }  // namespace fw

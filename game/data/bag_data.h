@@ -12,7 +12,7 @@
 namespace game {
 
 class BagData {
-  public:
+public:
     static constexpr int S_OpAdd = 1;
     static constexpr int S_OpSub = -1;
 
@@ -28,7 +28,7 @@ class BagData {
 
     const std::optional<BagDataStorage>& Storage() const { return _storage; }
 
-  private:
+private:
     std::optional<BagDataStorage> _storage;
 };
 

@@ -24,7 +24,7 @@
 namespace game {
 
 class DataMgr : public fw::Singleton<DataMgr> {
-  public:
+public:
     // The cache directory joined with "GameData"; filled on first use unless set before.
     inline static std::string S_SaveDir;
 
@@ -88,7 +88,7 @@ class DataMgr : public fw::Singleton<DataMgr> {
 
     static const std::string& GetSaveDir();
 
-  private:
+private:
     template <class T>
     std::optional<std::string> GetDumpPath(const char* refusal) const {
         if (Me == nullptr || Me->PlayerId == -1) {

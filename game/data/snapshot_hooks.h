@@ -12,7 +12,7 @@
 namespace game {
 
 class SnapshotHooks {
-  public:
+public:
     // Parents first: a record lays out its fields before they are taken.
     template <class T>
     static void CallBeforeSerialize(T& value) {

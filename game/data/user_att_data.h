@@ -10,7 +10,7 @@
 namespace game {
 
 class UserAttData {
-  public:
+public:
     // From the snapshot, which never carries entries: the five default colours.
     void Load();
     // Fresh defaults, then every colour the login answer names.
@@ -23,7 +23,7 @@ class UserAttData {
     std::optional<std::vector<PropItem>> GetUpNeed(int colorId) const;
     void SetAttLv(int color, int newLv, int att, const std::optional<protocol::PlayerSourceList>& upNeed);
 
-  private:
+private:
     std::optional<UserAttDataStorage> _storage;
 };
 

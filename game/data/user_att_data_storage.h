@@ -33,7 +33,7 @@ struct UserAttDataStorage {
     static void MtVisitFields(MtVisitor&&) {}
     static constexpr bool MtIsRecord = true;
 
-  private:
+private:
     const UserAttInfo* Find(int color) const;
 };
 

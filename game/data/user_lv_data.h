@@ -12,7 +12,7 @@
 namespace game {
 
 class UserLvData {
-  public:
+public:
     // Reads the snapshot and builds the level list from the table when it has none. A
     // snapshot that cannot be read is reported and replaced by the table's list, so that a
     // login always completes; false when that happened or nobody is logged in.
@@ -30,7 +30,7 @@ class UserLvData {
 
     const std::optional<UserLvDataStorage>& Storage() const { return _storage; }
 
-  private:
+private:
     void CompleteStorage();
 
     std::optional<UserLvDataStorage> _storage;

@@ -5,7 +5,7 @@
 namespace game {
 
 class StarConst {
-  public:
+public:
     static float GetHpReduceCfgValue();
     static float GetGridAddCfgValue();
     static float GetAttackAddCfgValue();

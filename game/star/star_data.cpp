@@ -124,7 +124,8 @@ void StarData::ApplyBuffer(StarLvBufferType bufferType) {
         case StarLvBufferType::AddLvAtt: {
             const float add = StarConst::GetAttackAddCfgValue();
             for (GridAttInfo& info : GridAttInfoList)
-                info.AttValue = SaturatedInt(static_cast<int64_t>(info.AttValue) + TruncatedShare(add, info.AttValue));
+                info.AttValue =
+                    SaturatedInt(static_cast<int64_t>(info.AttValue) + TruncatedShare(add, info.AttValue));
             break;
         }
         case StarLvBufferType::None:

@@ -23,7 +23,7 @@
 namespace game {
 
 class StarData : public fw::Singleton<StarData> {
-  public:
+public:
     StarGameMode PlayMode = StarGameMode::Normal;
     bool HangUpGoOnFlag = false;
     bool IsLvEnd = true;
@@ -74,7 +74,7 @@ class StarData : public fw::Singleton<StarData> {
 
     StarLvMaker* Maker() { return _maker.get(); }
 
-  private:
+private:
     std::unique_ptr<StarLvMaker> _maker;
     const GenBombCfg* _genBombCfg = nullptr;
 };

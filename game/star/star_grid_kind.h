@@ -4,7 +4,7 @@
 namespace game {
 
 class StarGridKind {
-  public:
+public:
     static constexpr int S_SquareBombId = 1001;
     static constexpr int S_HorizontalBombId = 1101;
     static constexpr int S_VerticalBombId = 1102;

@@ -18,7 +18,7 @@
 namespace game {
 
 class StarLvMaker {
-  public:
+public:
     static constexpr int S_RowCnt = 10;
     static constexpr int S_ColCnt = 10;
     static constexpr int S_FirstDynGId = 8000;
@@ -39,7 +39,7 @@ class StarLvMaker {
     void FillLvInfoOther(LvInfo& newLvInfo, int lvCfgId);
     void FillMonsterInfo(MonsterInfo& monsterInfo, int lvCfgId);
 
-  private:
+private:
     // A cell of the given form; false when the grid id has no row.
     bool InitGridFromCfg(GridInfo& grid, int gridCfgId);
 

@@ -1,13 +1,12 @@
 #include "asset/asset_mgr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "asset/asset_content.h"
 #include "asset/asset_loader.h"
@@ -42,7 +41,9 @@ public:
 
 struct Recorder : IAssetLoadCallback {
     std::vector<std::pair<std::string, int>> Calls;
-    void OnLoadAssetCompleted(const std::string& name, int result, fw::ResObj*) override { Calls.emplace_back(name, result); }
+    void OnLoadAssetCompleted(const std::string& name, int result, fw::ResObj*) override {
+        Calls.emplace_back(name, result);
+    }
 };
 
 // A small content folder: a cell graphic, a window, sprite and atlas references, a broken prefab.
@@ -52,7 +53,8 @@ protected:
         _dir = fs::temp_directory_path() / ("mt_asset_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
-        Write("Star/Grid/Grid101.prefab", R"({"name": "Grid101", "transform": {"position": [1, 2, 0], "scale": [0.5, 0.5, 1]},
+        Write("Star/Grid/Grid101.prefab",
+              R"({"name": "Grid101", "transform": {"position": [1, 2, 0], "scale": [0.5, 0.5, 1]},
             "components": [{"type": "PrefabLink", "Elements": [{"object": "Body", "component": "SpriteRenderer"}]}],
             "children": [{"name": "Body", "active": false, "components": [{"type": "SpriteRenderer", "Sprite": "DynIcon/1"}]}]})");
         Write("Lobby/UITestWnd.prefab", R"({"name": "UITestWnd", "rect": {"sizeDelta": [720, 1280]}})");
@@ -147,7 +149,8 @@ TEST_F(AssetMgrTest, LastReleasedIsReusedFirstAndDoubleReleaseChangesNothing) {
     {
         engine::ConsoleCapture capture;
         mgr->Unload(b);
-        EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "AssetHolder.Unload : can't find asset - Star/Grid/Grid101"));
+        EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error,
+                                     "AssetHolder.Unload : can't find asset - Star/Grid/Grid101"));
     }
     EXPECT_EQ(Cached("Star/Grid/Grid101"), 2);
     EXPECT_EQ(mgr->LoadInstantiateAsset("Star/Grid/Grid101", kLifeCache), b);
@@ -163,7 +166,8 @@ TEST_F(AssetMgrTest, TypeMismatchGivesTheCachedOneBack) {
 }
 
 TEST_F(AssetMgrTest, ModelAndSkeletonKindsFindTheirParts) {
-    auto model = std::dynamic_pointer_cast<ModelAsset>(mgr->LoadAsset(AssetTypeModel, "Star/Grid/Grid101", kLifeCache, false));
+    auto model = std::dynamic_pointer_cast<ModelAsset>(
+        mgr->LoadAsset(AssetTypeModel, "Star/Grid/Grid101", kLifeCache, false));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->Render.size(), 1u);  // the inactive body counts
     mgr->Unload(model);
@@ -191,7 +195,8 @@ TEST_F(AssetMgrTest, SpritesTexturesAndAtlases) {
 
     engine::ConsoleCapture capture;
     EXPECT_EQ(mgr->LoadSpriteAsset("Star/Grid/Grid101", kLifeCache), nullptr);
-    EXPECT_TRUE(capture.Contains("AssetProcessor.ProcessCreate : resource is not Sprite - Star/Grid/Grid101"));
+    EXPECT_TRUE(
+        capture.Contains("AssetProcessor.ProcessCreate : resource is not Sprite - Star/Grid/Grid101"));
 }
 
 // A record of another class than its type asks for is refused, naming the record, on both ends
@@ -221,10 +226,12 @@ TEST_F(AssetMgrTest, RecordOfTheWrongClassIsRefused) {
         ba->Resource = res;
         engine::ConsoleCapture capture;
         EXPECT_FALSE(AssetProcessor::ProcessCreate(ba));
-        EXPECT_TRUE(capture.Contains(std::string("AssetProcessor.ProcessCreate : ") + c.Create + " - Icons/Coin"));
+        EXPECT_TRUE(
+            capture.Contains(std::string("AssetProcessor.ProcessCreate : ") + c.Create + " - Icons/Coin"));
         EXPECT_EQ(ba->Go(), nullptr);
         EXPECT_FALSE(AssetProcessor::ProcessDestroy(ba));
-        EXPECT_TRUE(capture.Contains(std::string("AssetProcessor.ProcessDestroy : ") + c.Destroy + " - Icons/Coin"));
+        EXPECT_TRUE(
+            capture.Contains(std::string("AssetProcessor.ProcessDestroy : ") + c.Destroy + " - Icons/Coin"));
     }
     fw::ResMgr::UnloadResource(res, true);
 }
@@ -315,7 +322,9 @@ TEST_F(AssetMgrTest, CancelledLoadReleasesItsResourceAndStaysSilent) {
     Recorder rec;
     mgr->LoadAsyn(AssetTypeInstance, "Star/Grid/Grid101", &rec, kLifeCache, 1);
     // Admission, then the resource load starts.
-    for (int i = 0; i < 10 && !(mgr->GetLoader()->RequestingCount() == 1 && fw::ResMgr::GetInstance()->PendingLoadCount() == 1); ++i) {
+    for (int i = 0; i < 10 && !(mgr->GetLoader()->RequestingCount() == 1 &&
+                                fw::ResMgr::GetInstance()->PendingLoadCount() == 1);
+         ++i) {
         engine::Scene::Current().Tick();
     }
     ASSERT_EQ(fw::ResMgr::GetInstance()->PendingLoadCount(), 1);

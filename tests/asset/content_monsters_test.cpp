@@ -15,9 +15,9 @@
 #include "engine/core/paths.h"
 #include "engine/prefab/prefab_link.h"
 #include "engine/render/compositor.h"
-#include "engine/render/texture.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "framework/base/lum_log.h"
@@ -36,7 +36,8 @@ std::vector<int> MonsterIds() {
     if (!data) return ids;
     auto doc = nlohmann::json::parse(data->Text(), nullptr, false);
     if (doc.is_discarded()) return ids;
-    for (const auto& row : doc.value("_entryList", nlohmann::json::array())) ids.push_back(row.value("Id", 0));
+    for (const auto& row : doc.value("_entryList", nlohmann::json::array()))
+        ids.push_back(row.value("Id", 0));
     return ids;
 }
 
@@ -57,7 +58,8 @@ TEST(ContentMonstersTest, EveryMonsterHasAnAnimatedFigure) {
         auto* skeleton = dynamic_cast<SkeletonAsset*>(monster.get());
         ASSERT_NE(skeleton, nullptr);
         ASSERT_NE(skeleton->Sa.Get(), nullptr);
-        for (const char* name : {"idle", "hit", "attack", "die"}) EXPECT_TRUE(skeleton->Sa->HasAnimation(name)) << name;
+        for (const char* name : {"idle", "hit", "attack", "die"})
+            EXPECT_TRUE(skeleton->Sa->HasAnimation(name)) << name;
         ASSERT_NE(monster->RootPLink.Get(), nullptr);
         auto* body = monster->RootPLink->Get<engine::SpriteRenderer>(0);
         ASSERT_NE(body, nullptr);

@@ -58,7 +58,8 @@ TEST(ContentPrefabsTest, ReferenceWindowAndMonsterExposeTheirParts) {
     auto* skeleton = dynamic_cast<SkeletonAsset*>(monster.get());
     ASSERT_NE(skeleton, nullptr);
     ASSERT_NE(skeleton->Sa.Get(), nullptr);  // a scene figure
-    for (const char* name : {"idle", "hit", "attack", "die"}) EXPECT_TRUE(skeleton->Sa->HasAnimation(name)) << name;
+    for (const char* name : {"idle", "hit", "attack", "die"})
+        EXPECT_TRUE(skeleton->Sa->HasAnimation(name)) << name;
     ASSERT_NE(monster->RootPLink.Get(), nullptr);
     EXPECT_EQ(monster->RootPLink->Elements[1].Name, "anim");
     mgr->Unload(wnd);

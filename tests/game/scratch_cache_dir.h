@@ -14,7 +14,7 @@
 namespace gametest {
 
 class ScratchCacheDir {
-  public:
+public:
     explicit ScratchCacheDir(const std::string& prefix)
         : _path(std::filesystem::temp_directory_path() /
                 (prefix + "_" + std::to_string(::getpid()) + "_" +
@@ -39,7 +39,7 @@ class ScratchCacheDir {
     // Error lines reach the console and a log file in the directory from now on.
     void LogErrors() const { fw::LumLog::GetInstance()->SetConfig(fw::LumLog::Type::Error, _path.string()); }
 
-  private:
+private:
     std::filesystem::path _path;
 };
 

@@ -27,7 +27,8 @@ TEST(NetSignTest, SignatureIsMd5OfBodyKeyAndTimeDigits) {
     const std::string token = NetSign::CreateToken(body, 1700000000, NetSign::S_DefaultSigningKey);
     EXPECT_EQ(token, "9efe14b2e2fb96a4393adf74c4de6b85");
     // The time in the signature is the full 64-bit value, even past 32 bits.
-    EXPECT_EQ(NetSign::CreateToken(R"({"package":"com.test"})", 4294967296LL, "KEY"), "f457edc5903ebd27e079dd0883f219ae");
+    EXPECT_EQ(NetSign::CreateToken(R"({"package":"com.test"})", 4294967296LL, "KEY"),
+              "f457edc5903ebd27e079dd0883f219ae");
 
     EXPECT_TRUE(NetSign::Verify(body, 1700000000, NetSign::S_DefaultSigningKey, token));
     EXPECT_FALSE(NetSign::Verify(body + " ", 1700000000, NetSign::S_DefaultSigningKey, token));
@@ -43,7 +44,7 @@ TEST(NetSignTest, SignedTimeRestoresTheBodysThirtyTwoBitTime) {
     const Case cases[] = {
         {1700000000, 1700000000, 1700000000},
         {1699999700, 1700000000, 1699999700},   // a little behind the server
-        {0, 1700000000, 0},                      // far off: stays far off, so it is stale
+        {0, 1700000000, 0},                     // far off: stays far off, so it is stale
         {-2147483643, 2147483650, 2147483653},  // past 2038 the body's number has wrapped
         {2147483653, 2147483650, 2147483653},   // a client writing all 64 bits is read as is
     };
@@ -62,10 +63,11 @@ TEST(NetRecordsTest, WireNamesAndOptionalMembers) {
     req.player_id = 3;
     req.stage_id = 10001;
     req.operate_data.push_back({{{1, 3}, {2, 2}}});
-    EXPECT_EQ(engine::json::ToJson(req),
-              R"({"player_id":3,"stage_id":10001,"star_level":0,"bar_bomb_total":0,"spherical_bomb_total":0,)"
-              R"("cross_bomb_total":0,"reset_props_total":0,"hammer_props_total":0,"color_props_total":0,)"
-              R"("is_success":0,"operate_data":[{"color_data":[{"color_id":1,"color_num":3},{"color_id":2,"color_num":2}]}]})");
+    EXPECT_EQ(
+        engine::json::ToJson(req),
+        R"({"player_id":3,"stage_id":10001,"star_level":0,"bar_bomb_total":0,"spherical_bomb_total":0,)"
+        R"("cross_bomb_total":0,"reset_props_total":0,"hammer_props_total":0,"color_props_total":0,)"
+        R"("is_success":0,"operate_data":[{"color_data":[{"color_id":1,"color_num":3},{"color_id":2,"color_num":2}]}]})");
 
     // An error answer has no data; a success keeps an empty list apart from an absent one.
     LoginRsp rsp;

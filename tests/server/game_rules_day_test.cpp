@@ -36,11 +36,14 @@ protected:
 
     int Login(const std::string& account, int64_t now) {
         Json body = {{"account_id", account}, {"account_type", 0}, {"name", account}};
-        return Do([&](StorageTx& tx) { return _rules->Login(tx, body, now); })["data"]["player_id"].get<int>();
+        return Do([&](StorageTx& tx) { return _rules->Login(tx, body, now); })["data"]["player_id"]
+            .get<int>();
     }
 
     Json Sign(int player, int special, int64_t now) {
-        return Do([&](StorageTx& tx) { return _rules->SignIn(tx, player, Json{{"is_special", special}}, now); });
+        return Do([&](StorageTx& tx) {
+            return _rules->SignIn(tx, player, Json{{"is_special", special}}, now);
+        });
     }
 
     std::vector<int> Statuses(int player, int64_t now) {
@@ -74,13 +77,16 @@ TEST_F(GameRulesDayTest, SignInCycleAdvancesOneDayPerUtcDayAndStartsOver) {
     EXPECT_EQ(Statuses(p, kMonday + 8 * kDay), (std::vector<int>{2, 2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(Statuses(p, kMonday + 9 * kDay), (std::vector<int>{1, 0, 0, 0, 0, 0, 0}));
     // 500 at the start; days 1-3, 5-7 give 50 each, day 4 doubled gives 200.
-    EXPECT_EQ(Sign(p, 0, kMonday + 9 * kDay)["player_source_data"][0], Json::parse(R"({"prop_id":1,"prop_num":1050})"));
+    EXPECT_EQ(Sign(p, 0, kMonday + 9 * kDay)["player_source_data"][0],
+              Json::parse(R"({"prop_id":1,"prop_num":1050})"));
 }
 
 TEST_F(GameRulesDayTest, TasksStartAfreshEachUtcDay) {
     const int p = Login("tasks", kMonday);
     auto report = [&](int64_t now) {
-        return Do([&](StorageTx& tx) { return _rules->Complete(tx, p, LevelReport(p, 10001, false, 0, {Crush(1, 2)}), now); });
+        return Do([&](StorageTx& tx) {
+            return _rules->Complete(tx, p, LevelReport(p, 10001, false, 0, {Crush(1, 2)}), now);
+        });
     };
     auto claim = [&](int64_t now) {
         return Do([&](StorageTx& tx) { return _rules->TaskClaim(tx, p, Json{{"task_id", 101}}, now); });
@@ -89,7 +95,8 @@ TEST_F(GameRulesDayTest, TasksStartAfreshEachUtcDay) {
     ASSERT_EQ(report(kMonday + 20)["code"], 0);
     ASSERT_EQ(claim(kMonday + 30)["code"], 0);
     EXPECT_EQ(claim(kMonday + 40)["code"], 104);
-    const Json next = Do([&](StorageTx& tx) { return _rules->TaskList(tx, p, Json::object(), kMonday + kDay); });
+    const Json next =
+        Do([&](StorageTx& tx) { return _rules->TaskList(tx, p, Json::object(), kMonday + kDay); });
     EXPECT_EQ(next["data"]["task_list"]["task_list"][0]["task_num"], 0);
     EXPECT_EQ(next["data"]["task_list"]["task_list"][0]["status"], 0);
     EXPECT_EQ(claim(kMonday + kDay)["code"], 103);
@@ -98,10 +105,13 @@ TEST_F(GameRulesDayTest, TasksStartAfreshEachUtcDay) {
 TEST_F(GameRulesDayTest, WeeklyAndDailyRankingsFollowTheirPeriods) {
     const int p = Login("ranked", kMonday);
     auto report = [&](int64_t now, int cells) {
-        return Do([&](StorageTx& tx) { return _rules->Complete(tx, p, LevelReport(p, 10001, false, 0, {Crush(1, cells)}), now); });
+        return Do([&](StorageTx& tx) {
+            return _rules->Complete(tx, p, LevelReport(p, 10001, false, 0, {Crush(1, cells)}), now);
+        });
     };
     auto own = [&](Board b, int64_t now) {
-        return Do([&](StorageTx& tx) { return _rules->Rank(tx, p, b, now); })["data"]["player_score"].get<int>();
+        return Do([&](StorageTx& tx) { return _rules->Rank(tx, p, b, now); })["data"]["player_score"]
+            .get<int>();
     };
     ASSERT_EQ(report(kMonday - 1, 3)["code"], 0);  // Sunday, the week before
     ASSERT_EQ(report(kMonday + 1, 4)["code"], 0);  // Monday

@@ -104,11 +104,14 @@ TEST_F(ServerApiTest, EnvelopeChecksRefuseBeforeAnyGameLogic) {
     auto other = NewPlayer("envelope-other");
     const int64_t now = std::time(nullptr);
     // A hammer bought with coins: would cost 60 coins if any of these got through.
-    const Json buy = {{"player_id", c->PlayerId}, {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")}, {"scenes", 4}};
+    const Json buy = {{"player_id", c->PlayerId},
+                      {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
+                      {"scenes", 4}};
     const std::string body = c->Body(buy, now);
     const std::string sig = GameClient::Sign(body, now);
     const std::string stale = c->Body(buy, now - 3600);
-    const std::string foreign = c->Body(Json{{"player_id", other->PlayerId}, {"props", buy["props"]}, {"scenes", 4}}, now);
+    const std::string foreign =
+        c->Body(Json{{"player_id", other->PlayerId}, {"props", buy["props"]}, {"scenes", 4}}, now);
     const std::string noTs = R"({"package":"p","player_id":1})";
     struct Case {
         const char* name;
@@ -120,7 +123,8 @@ TEST_F(ServerApiTest, EnvelopeChecksRefuseBeforeAnyGameLogic) {
         {"missing token", body, sig, "", Code::BadToken},
         {"unknown token", body, sig, std::string(64, 'a'), Code::BadToken},
         {"someone else's player_id", foreign, GameClient::Sign(foreign, now), c->Token, Code::ForeignPlayer},
-        {"malformed JSON", "{\"timestamp\":", GameClient::Sign("{\"timestamp\":", now), c->Token, Code::BadRequest},
+        {"malformed JSON", "{\"timestamp\":", GameClient::Sign("{\"timestamp\":", now), c->Token,
+         Code::BadRequest},
         {"no timestamp", noTs, GameClient::Sign(noTs, now), c->Token, Code::BadRequest},
     };
     for (const auto& k : cases) {
@@ -133,14 +137,20 @@ TEST_F(ServerApiTest, EnvelopeChecksRefuseBeforeAnyGameLogic) {
     EXPECT_EQ(c->PostRaw(P(Api::StageConsume), huge, GameClient::Sign(huge, now), c->Token).Status, 413);
     // Nothing was spent by any of them, and the other player was not touched either.
     EXPECT_EQ(c->Post(P(Api::StageConsume), buy).Item(1), 440);
-    EXPECT_EQ(other->Post(P(Api::StageConsume), Json{{"player_id", other->PlayerId}, {"props", buy["props"]}, {"scenes", 4}}).Item(1), 440);
+    EXPECT_EQ(other
+                  ->Post(P(Api::StageConsume),
+                         Json{{"player_id", other->PlayerId}, {"props", buy["props"]}, {"scenes", 4}})
+                  .Item(1),
+              440);
 }
 
 TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
     auto c = NewPlayer("level");
     // Not yet unlocked: the second level before the first is won.
-    EXPECT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, true, 3, {Crush(1, 5)})).Code(), Code::LevelLocked);
-    EXPECT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 99999, true, 3, {Crush(1, 5)})).Code(), Code::LevelLocked);
+    EXPECT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, true, 3, {Crush(1, 5)})).Code(),
+              Code::LevelLocked);
+    EXPECT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 99999, true, 3, {Crush(1, 5)})).Code(),
+              Code::LevelLocked);
     // Reports no board can produce.
     Json bombs = LevelReport(c->PlayerId, 10001, true, 1, {Crush(1, 5)});
     bombs["cross_bomb_total"] = 2;
@@ -151,8 +161,10 @@ TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
     }
 
     // A win: score = sum of group size squared times the multiplier (1); stars; unlock; first award.
-    Json mixed = {{"color_data", Json::parse(R"([{"color_id":2,"color_num":3},{"color_id":3,"color_num":1}])")}};
-    Reply win = c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 2, {Crush(1, 5), mixed}));
+    Json mixed = {
+        {"color_data", Json::parse(R"([{"color_id":2,"color_num":3},{"color_id":3,"color_num":1}])")}};
+    Reply win =
+        c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 2, {Crush(1, 5), mixed}));
     ASSERT_EQ(win.Code(), 0) << win.Body.dump();
     EXPECT_EQ(win.Item(6), 25 + 16);
     EXPECT_EQ(win.Item(5), 2);
@@ -162,7 +174,10 @@ TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
     // Colour 1 gained 25 experience: past level 1 (20), 12% of level 2 (20..60), one material.
     const Json& magic = win.Body["data"]["color_magic"];
     ASSERT_EQ(magic.size(), 3u);
-    EXPECT_EQ(magic[0], Json::parse(R"({"color":1,"start_level":1,"end_level":2,"exp_progress":12,"exp":25,"reward":[{"prop_id":10001,"prop_num":1}]})"));
+    EXPECT_EQ(
+        magic[0],
+        Json::parse(
+            R"({"color":1,"start_level":1,"end_level":2,"exp_progress":12,"exp":25,"reward":[{"prop_id":10001,"prop_num":1}]})"));
     EXPECT_EQ(win.Item(10001), 1);
 
     // A repeat win with more stars: the repeat award, stars only ever rise.
@@ -183,13 +198,14 @@ TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
 TEST_F(ServerApiTest, ConsumptionTakesOnlyOwnedItemsAtConfiguredPrices) {
     auto c = NewPlayer("consume");
     auto consume = [&](int prop, int num, int scene) {
-        return c->Post(P(Api::StageConsume), Json{{"player_id", c->PlayerId},
-                                                  {"props", Json::array({Json{{"prop_id", prop}, {"prop_num", num}}})},
-                                                  {"scenes", scene}});
+        return c->Post(P(Api::StageConsume),
+                       Json{{"player_id", c->PlayerId},
+                            {"props", Json::array({Json{{"prop_id", prop}, {"prop_num", num}}})},
+                            {"scenes", scene}});
     };
-    EXPECT_EQ(consume(13, 1, 4).Item(13), 1);   // a hammer from the bag
-    EXPECT_EQ(consume(1, 80, 5).Item(1), 420);  // a discolor bought with coins
-    EXPECT_EQ(consume(1, 100, 0).Item(1), 320); // a revive
+    EXPECT_EQ(consume(13, 1, 4).Item(13), 1);                   // a hammer from the bag
+    EXPECT_EQ(consume(1, 80, 5).Item(1), 420);                  // a discolor bought with coins
+    EXPECT_EQ(consume(1, 100, 0).Item(1), 320);                 // a revive
     EXPECT_EQ(consume(1, 1, 4).Code(), Code::NotEnoughItems);   // not the hammer's price
     EXPECT_EQ(consume(12, 1, 4).Code(), Code::NotEnoughItems);  // not the hammer
     EXPECT_EQ(consume(13, 1, 4).Item(13), 0);
@@ -203,15 +219,21 @@ TEST_F(ServerApiTest, ConsumptionTakesOnlyOwnedItemsAtConfiguredPrices) {
 
 TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {
     auto c = NewPlayer("upgrade");
-    auto up = [&](int color) { return c->Post(P(Api::UpgradeColor), Json{{"player_id", c->PlayerId}, {"color", color}}); };
+    auto up = [&](int color) {
+        return c->Post(P(Api::UpgradeColor), Json{{"player_id", c->PlayerId}, {"color", color}});
+    };
     Reply r = up(1);
     ASSERT_EQ(r.Code(), 0) << r.Body.dump();
-    EXPECT_EQ(r.Body["data"], Json::parse(R"({"level":2,"color":1,"attack":15,"upgrade_props":[{"prop_id":10001,"prop_num":1}]})"));
+    EXPECT_EQ(
+        r.Body["data"],
+        Json::parse(R"({"level":2,"color":1,"attack":15,"upgrade_props":[{"prop_id":10001,"prop_num":1}]})"));
     EXPECT_EQ(r.Item(1), 400);
     EXPECT_EQ(up(1).Code(), Code::NotEnoughItems);  // no material 10001 yet
     EXPECT_EQ(up(6).Code(), Code::BadRequest);
     // Colour experience grants the material.
-    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 5)})).Item(10001), 1);
+    ASSERT_EQ(
+        c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 5)})).Item(10001),
+        1);
     r = up(1);
     ASSERT_EQ(r.Code(), 0);
     EXPECT_EQ(r.Body["data"]["level"], 3);
@@ -223,11 +245,14 @@ TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {
 TEST_F(ServerApiTest, StarBoxesSlideAlongTheOpenedOnes) {
     auto c = NewPlayer("boxes");
     auto list = [&] { return c->Post(P(Api::BoxList), Who(*c)).Body["data"]; };
-    EXPECT_EQ(list(), Json::parse(R"([{"id":1,"star_total":3},{"id":2,"star_total":6},{"id":3,"star_total":9}])"));
+    EXPECT_EQ(list(),
+              Json::parse(R"([{"id":1,"star_total":3},{"id":2,"star_total":6},{"id":3,"star_total":9}])"));
     EXPECT_EQ(c->Post(P(Api::Box), Who(*c)).Code(), Code::NotReached);
     int stage = 10001;
     for (int i = 0; i < 2; ++i, ++stage) {
-        ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, stage, true, 3, {Crush(1, 3)})).Code(), 0);
+        ASSERT_EQ(
+            c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, stage, true, 3, {Crush(1, 3)})).Code(),
+            0);
     }
     Reply first = c->Post(P(Api::Box), Who(*c));
     ASSERT_EQ(first.Code(), 0);
@@ -235,7 +260,8 @@ TEST_F(ServerApiTest, StarBoxesSlideAlongTheOpenedOnes) {
     EXPECT_EQ(first.Item(7), 1);
     ASSERT_EQ(c->Post(P(Api::Box), Who(*c)).Item(7), 2);
     EXPECT_EQ(c->Post(P(Api::Box), Who(*c)).Code(), Code::NotReached);  // 9 stars needed, 6 owned
-    EXPECT_EQ(list(), Json::parse(R"([{"id":2,"star_total":6},{"id":3,"star_total":9},{"id":4,"star_total":12}])"));
+    EXPECT_EQ(list(),
+              Json::parse(R"([{"id":2,"star_total":6},{"id":3,"star_total":9},{"id":4,"star_total":12}])"));
 }
 
 TEST_F(ServerApiTest, SignInGrantsOncePerDayAndDoublesOnlyOnSpecialDays) {
@@ -246,7 +272,9 @@ TEST_F(ServerApiTest, SignInGrantsOncePerDayAndDoublesOnlyOnSpecialDays) {
     EXPECT_EQ(cal.Body["data"][0]["status"], 1);
     EXPECT_EQ(cal.Body["data"][1]["status"], 0);
     EXPECT_EQ(cal.Body["data"][3]["special"], 1);
-    auto sign = [&](int special) { return c->Post(P(Api::SignReward), Json{{"player_id", c->PlayerId}, {"is_special", special}}); };
+    auto sign = [&](int special) {
+        return c->Post(P(Api::SignReward), Json{{"player_id", c->PlayerId}, {"is_special", special}});
+    };
     EXPECT_EQ(sign(1).Code(), Code::NotReached);  // day 1 is not a special day
     Reply ok = sign(0);
     ASSERT_EQ(ok.Code(), 0);
@@ -260,21 +288,31 @@ TEST_F(ServerApiTest, SignInGrantsOncePerDayAndDoublesOnlyOnSpecialDays) {
 
 TEST_F(ServerApiTest, TasksAndAchievementsGrantOnceWhenReached) {
     auto c = NewPlayer("tasks");
-    auto task = [&](int id) { return c->Post(P(Api::Task), Json{{"player_id", c->PlayerId}, {"task_id", id}}); };
-    auto ach = [&](int id) { return c->Post(P(Api::Achievement), Json{{"player_id", c->PlayerId}, {"achievement_id", id}}); };
+    auto task = [&](int id) {
+        return c->Post(P(Api::Task), Json{{"player_id", c->PlayerId}, {"task_id", id}});
+    };
+    auto ach = [&](int id) {
+        return c->Post(P(Api::Achievement), Json{{"player_id", c->PlayerId}, {"achievement_id", id}});
+    };
     EXPECT_EQ(task(101).Code(), Code::NotReached);
     EXPECT_EQ(ach(2).Code(), Code::NotReached);
     EXPECT_EQ(task(999).Code(), Code::BadRequest);
-    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 1, {Crush(1, 4)})).Code(), 0);
-    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, false, 0, {Crush(2, 6)})).Code(), 0);
+    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10001, true, 1, {Crush(1, 4)})).Code(),
+              0);
+    ASSERT_EQ(c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, 10002, false, 0, {Crush(2, 6)})).Code(),
+              0);
 
     Reply list = c->Post(P(Api::AchievementTaskList), Who(*c));
     ASSERT_EQ(list.Code(), 0);
-    EXPECT_EQ(list.Body["data"]["task_list"]["task_list"],
-              Json::parse(R"([{"task_id":101,"task_num":2,"num":2,"status":0,"award":[{"prop_id":1,"prop_num":30}]},)"
-                          R"({"task_id":301,"task_num":10,"num":10,"status":0,"award":[{"prop_id":13,"prop_num":1}]}])"));
-    EXPECT_EQ(list.Body["data"]["achievement_list"]["achievement_list"],
-              Json::parse(R"([{"achievement_id":2,"achievement_level":1,"achievement_total":1,"num":1,"award":[{"prop_id":1,"prop_num":200}]}])"));
+    EXPECT_EQ(
+        list.Body["data"]["task_list"]["task_list"],
+        Json::parse(
+            R"([{"task_id":101,"task_num":2,"num":2,"status":0,"award":[{"prop_id":1,"prop_num":30}]},)"
+            R"({"task_id":301,"task_num":10,"num":10,"status":0,"award":[{"prop_id":13,"prop_num":1}]}])"));
+    EXPECT_EQ(
+        list.Body["data"]["achievement_list"]["achievement_list"],
+        Json::parse(
+            R"([{"achievement_id":2,"achievement_level":1,"achievement_total":1,"num":1,"award":[{"prop_id":1,"prop_num":200}]}])"));
 
     Reply t = task(101);
     ASSERT_EQ(t.Code(), 0);
@@ -292,8 +330,13 @@ TEST_F(ServerApiTest, TasksAndAchievementsGrantOnceWhenReached) {
 TEST_F(ServerApiTest, RankingsListTopScoresAndTheOwnRank) {
     auto low = NewPlayer("rank-low");
     auto high = NewPlayer("rank-high");
-    ASSERT_EQ(low->Post(P(Api::StageComplete), LevelReport(low->PlayerId, 10001, false, 0, {Crush(1, 3)})).Code(), 0);
-    ASSERT_EQ(high->Post(P(Api::StageComplete), LevelReport(high->PlayerId, 10001, false, 0, {Crush(1, 30), Crush(2, 30)})).Code(), 0);
+    ASSERT_EQ(
+        low->Post(P(Api::StageComplete), LevelReport(low->PlayerId, 10001, false, 0, {Crush(1, 3)})).Code(),
+        0);
+    ASSERT_EQ(high->Post(P(Api::StageComplete),
+                         LevelReport(high->PlayerId, 10001, false, 0, {Crush(1, 30), Crush(2, 30)}))
+                  .Code(),
+              0);
     for (auto path : {Api::TotalRank, Api::WeeklyRank, Api::DailyRank}) {
         const Reply r = low->Post(P(path), Who(*low));
         ASSERT_EQ(r.Code(), 0) << path;
@@ -301,7 +344,8 @@ TEST_F(ServerApiTest, RankingsListTopScoresAndTheOwnRank) {
         EXPECT_EQ(d["player_score"], 9) << path;
         int lowAt = 0, highAt = 0;
         for (const auto& line : d["rank_arr"]) {
-            if (line["name"] == "Tester" && line["score"] == 9 && lowAt == 0) lowAt = line["daily_rank"].get<int>();
+            if (line["name"] == "Tester" && line["score"] == 9 && lowAt == 0)
+                lowAt = line["daily_rank"].get<int>();
             if (line["score"] == 1800 && highAt == 0) highAt = line["daily_rank"].get<int>();
         }
         ASSERT_GT(highAt, 0) << path;
@@ -322,7 +366,9 @@ TEST_F(ServerApiTest, TimeEndpointAnswersUnixSeconds) {
 TEST_F(ServerApiTest, ConcurrentSpendingAndEarningLoseNoUpdate) {
     auto owner = NewPlayer("concurrent");
     // Win the first level once, so every further win pays the repeat award of 10 coins.
-    ASSERT_EQ(owner->Post(P(Api::StageComplete), LevelReport(owner->PlayerId, 10001, true, 1, {Crush(1, 2)})).Item(1), 600);
+    ASSERT_EQ(owner->Post(P(Api::StageComplete), LevelReport(owner->PlayerId, 10001, true, 1, {Crush(1, 2)}))
+                  .Item(1),
+              600);
     constexpr int kThreads = 8, kRounds = 15;
     std::atomic<int> earned{0}, spent{0}, failures{0};
     std::vector<std::thread> threads;
@@ -337,9 +383,10 @@ TEST_F(ServerApiTest, ConcurrentSpendingAndEarningLoseNoUpdate) {
                     r = c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, true, 1, {Crush(2, 2)}));
                     if (r.Code() == 0) ++earned;
                 } else {
-                    r = c.Post(P(Api::StageConsume), Json{{"player_id", c.PlayerId},
-                                                          {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
-                                                          {"scenes", 4}});
+                    r = c.Post(P(Api::StageConsume),
+                               Json{{"player_id", c.PlayerId},
+                                    {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
+                                    {"scenes", 4}});
                     if (r.Code() == 0) ++spent;
                 }
                 if (r.Code() != 0 && r.Code() != Code::NotEnoughItems) ++failures;
@@ -348,9 +395,10 @@ TEST_F(ServerApiTest, ConcurrentSpendingAndEarningLoseNoUpdate) {
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
-    const Reply check = owner->Post(P(Api::StageConsume), Json{{"player_id", owner->PlayerId},
-                                                              {"props", Json::parse(R"([{"prop_id":13,"prop_num":1}])")},
-                                                              {"scenes", 4}});
+    const Reply check =
+        owner->Post(P(Api::StageConsume), Json{{"player_id", owner->PlayerId},
+                                               {"props", Json::parse(R"([{"prop_id":13,"prop_num":1}])")},
+                                               {"scenes", 4}});
     EXPECT_EQ(check.Item(1), 600 + 10 * earned.load() - 60 * spent.load());
     EXPECT_EQ(check.Item(6), 4 + 4 * earned.load());
 }
@@ -375,7 +423,8 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
             c.PlayerId = login.PlayerId;
             while (!stop) {
                 ++sent;
-                Reply r = c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}));
+                Reply r =
+                    c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}));
                 if (r.Code() == 0) ++answered;
                 if (r.Status == 0) break;
             }
@@ -418,11 +467,14 @@ TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
             c.Token = owner.Token;
             c.PlayerId = owner.PlayerId;
             for (int i = 0; i < kRounds; ++i) {
-                const Reply r = c.Post(P(Api::StageConsume), Json{{"player_id", c.PlayerId},
-                                                                 {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
-                                                                 {"scenes", 4}});
-                if (r.Code() == 0) ++spent;
-                else if (r.Code() != Code::NotEnoughItems) ++failures;
+                const Reply r = c.Post(P(Api::StageConsume),
+                                       Json{{"player_id", c.PlayerId},
+                                            {"props", Json::parse(R"([{"prop_id":1,"prop_num":60}])")},
+                                            {"scenes", 4}});
+                if (r.Code() == 0)
+                    ++spent;
+                else if (r.Code() != Code::NotEnoughItems)
+                    ++failures;
             }
         });
     }
@@ -438,7 +490,8 @@ TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
 TEST(ServerStartTest, RateLimitAnswers429PerClient) {
     TempDir dir;
     ServerProcess server;
-    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir(), {"--rate-limit", "0.5", "--rate-burst", "2"}))
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir(),
+                             {"--rate-limit", "0.5", "--rate-burst", "2"}))
         << server.Error;
     GameClient c(server.Port());
     ASSERT_EQ(c.Login("limited").Code(), 0);
@@ -457,7 +510,8 @@ TEST(ServerStartTest, RateLimitAnswers429PerClient) {
 TEST(ServerStartTest, RandomTokensFromOneClientAreLimited) {
     TempDir dir;
     ServerProcess server;
-    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir(), {"--rate-limit", "0.5", "--rate-burst", "4"}))
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir(),
+                             {"--rate-limit", "0.5", "--rate-burst", "4"}))
         << server.Error;
     GameClient c(server.Port());
     ASSERT_EQ(c.Login("guesser").Code(), 0);
@@ -468,8 +522,8 @@ TEST(ServerStartTest, RandomTokensFromOneClientAreLimited) {
         c.Token = std::string(63, 'a') + static_cast<char>('0' + i);
         codes.push_back(c.Post(P(Api::BoxList), who).Code());
     }
-    const std::vector<int> expected = {Code::BadToken, Code::BadToken, Code::BadToken, Code::TooManyRequests,
-                                       Code::TooManyRequests, Code::TooManyRequests};
+    const std::vector<int> expected = {Code::BadToken,        Code::BadToken,        Code::BadToken,
+                                       Code::TooManyRequests, Code::TooManyRequests, Code::TooManyRequests};
     EXPECT_EQ(codes, expected);
 }
 
@@ -477,7 +531,8 @@ TEST(ServerStartTest, ShippedContentLoadsAndServesALogin) {
     TempDir dir;
     ServerProcess server;
     const char* src = std::getenv("MT_SOURCE_DIR");
-    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", std::string(src ? src : ".") + "/content")) << server.Error;
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", std::string(src ? src : ".") + "/content"))
+        << server.Error;
     GameClient c(server.Port());
     const Reply r = c.Login("shipped");
     ASSERT_EQ(r.Code(), 0) << r.Body.dump();

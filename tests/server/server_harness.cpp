@@ -50,19 +50,32 @@ std::string FixtureContentDir() {
 
 ServerProcess::~ServerProcess() { Stop(); }
 
-bool ServerProcess::Start(const std::string& database, const std::string& contentDir, const std::vector<std::string>& extra) {
+bool ServerProcess::Start(const std::string& database, const std::string& contentDir,
+                          const std::vector<std::string>& extra) {
     int out[2];
     if (pipe(out) != 0) {
         Error = "pipe failed";
         return false;
     }
     _logPath = std::filesystem::path(database).parent_path().string();
-    if (_logPath.empty() || database.find('=') != std::string::npos || database.find("://") != std::string::npos) {
+    if (_logPath.empty() || database.find('=') != std::string::npos ||
+        database.find("://") != std::string::npos) {
         _logPath = std::filesystem::temp_directory_path().string();
     }
     _logPath += "/server_" + RandomSuffix() + ".log";
-    std::vector<std::string> args = {MT_SERVER_BINARY, "--port", "0", "--database", database, "--content-dir", contentDir,
-                                     "--rate-limit", "0", "--threads", "16", "--db-connections", "3"};
+    std::vector<std::string> args = {MT_SERVER_BINARY,
+                                     "--port",
+                                     "0",
+                                     "--database",
+                                     database,
+                                     "--content-dir",
+                                     contentDir,
+                                     "--rate-limit",
+                                     "0",
+                                     "--threads",
+                                     "16",
+                                     "--db-connections",
+                                     "3"};
     args.insert(args.end(), extra.begin(), extra.end());
     _pid = fork();
     if (_pid == 0) {
@@ -163,8 +176,14 @@ Reply GameClient::Post(const std::string& path, const Json& record) {
 }
 
 Reply GameClient::Login(const std::string& accountId, int accountType, const std::string& name) {
-    Json req = {{"account_id", accountId}, {"device_id", "device-" + accountId}, {"account_type", accountType},
-                {"avatar", "avatar/3.png"}, {"name", name}, {"player_type", 0}, {"os", 0}, {"zone", ""}};
+    Json req = {{"account_id", accountId},
+                {"device_id", "device-" + accountId},
+                {"account_type", accountType},
+                {"avatar", "avatar/3.png"},
+                {"name", name},
+                {"player_type", 0},
+                {"os", 0},
+                {"zone", ""}};
     Token.clear();
     Reply r = Post(std::string(protocol::ApiPath::Login), req);
     if (r.Code() == 0) {
@@ -184,15 +203,17 @@ Reply GameClient::Get(const std::string& path) {
     return r;
 }
 
-Json Crush(int color, int n) { return Json{{"color_data", Json::array({Json{{"color_id", color}, {"color_num", n}}})}}; }
+Json Crush(int color, int n) {
+    return Json{{"color_data", Json::array({Json{{"color_id", color}, {"color_num", n}}})}};
+}
 
 Json LevelReport(int playerId, int stageId, bool win, int stars, const std::vector<Json>& crushes) {
     Json ops = Json::array();
     for (const auto& c : crushes) ops.push_back(c);
-    return Json{{"player_id", playerId},      {"stage_id", stageId},          {"star_level", stars},
-                {"bar_bomb_total", 0},        {"spherical_bomb_total", 0},    {"cross_bomb_total", 0},
-                {"reset_props_total", 0},     {"hammer_props_total", 0},      {"color_props_total", 0},
-                {"is_success", win ? 1 : 0},  {"operate_data", ops}};
+    return Json{{"player_id", playerId},     {"stage_id", stageId},       {"star_level", stars},
+                {"bar_bomb_total", 0},       {"spherical_bomb_total", 0}, {"cross_bomb_total", 0},
+                {"reset_props_total", 0},    {"hammer_props_total", 0},   {"color_props_total", 0},
+                {"is_success", win ? 1 : 0}, {"operate_data", ops}};
 }
 
 TestDatabase::TestDatabase(bool postgres) {
@@ -218,7 +239,8 @@ TestDatabase::TestDatabase(bool postgres) {
     // Every test server gets a schema of its own, so suites never see each other's players.
     const bool uri = _pgUrl.find("://") != std::string::npos;
     if (uri) {
-        _database = _pgUrl + (_pgUrl.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + _schema;
+        _database = _pgUrl + (_pgUrl.find('?') == std::string::npos ? "?" : "&") +
+                    "options=-csearch_path%3D" + _schema;
     } else {
         _database = _pgUrl + " options='-csearch_path=" + _schema + "'";
     }

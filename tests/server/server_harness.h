@@ -32,7 +32,8 @@ class ServerProcess {
 public:
     ~ServerProcess();
     // False (with the reason in Error) when the process does not report its port in time.
-    bool Start(const std::string& database, const std::string& contentDir, const std::vector<std::string>& extra = {});
+    bool Start(const std::string& database, const std::string& contentDir,
+               const std::vector<std::string>& extra = {});
     void Stop();      // SIGTERM and wait
     void HardKill();  // SIGKILL and wait: no chance to flush anything
     int Port() const { return _port; }
@@ -64,7 +65,8 @@ public:
     // Signs and posts a record's JSON; fields of `record` follow the envelope.
     Reply Post(const std::string& path, const Json& record);
     // Posts a ready body with explicit headers (for refusals).
-    Reply PostRaw(const std::string& path, const std::string& body, const std::string& xtoken, const std::string& token);
+    Reply PostRaw(const std::string& path, const std::string& body, const std::string& xtoken,
+                  const std::string& token);
     // The body and its signature as the client makes them, at the given time.
     std::string Body(const Json& record, int64_t ts) const;
     static std::string Sign(const std::string& body, int64_t ts);

@@ -109,7 +109,8 @@ TEST(GameServerTest, StorageFailureIsAnHttpErrorTheClientRetries) {
     run.join();
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 503);
-    EXPECT_EQ(res->body.rfind(R"({"code":)" + std::to_string(protocol::NetCode::ServerError) + ",", 0), 0u) << res->body;
+    EXPECT_EQ(res->body.rfind(R"({"code":)" + std::to_string(protocol::NetCode::ServerError) + ",", 0), 0u)
+        << res->body;
 }
 
 }  // namespace

@@ -50,9 +50,11 @@ void AddElements(std::vector<std::string>& pool, int baseId, const std::vector<i
                            std::to_string(counts[c]));
 }
 
-int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss, int skillId) {
+int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss,
+              int skillId) {
     double value = hp.Base * (1.0 + hp.PerLevel * std::pow(level - 1, hp.Curve));
-    if (auto it = hp.SkillFactor.find(std::to_string(skillId)); it != hp.SkillFactor.end()) value *= it->second;
+    if (auto it = hp.SkillFactor.find(std::to_string(skillId)); it != hp.SkillFactor.end())
+        value *= it->second;
     const double t =
         levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
     value *= boss ? hp.WaveHigh * hp.BossFactor : hp.WaveLow + (hp.WaveHigh - hp.WaveLow) * std::min(t, 1.0);

@@ -19,7 +19,8 @@ void CameraAdapter::Awake() {
 void CameraAdapter::OnEnable() { Reposition(); }
 
 float CameraAdapter::OrthographicSizeFor(float width, float height) const {
-    if (width <= 0.0f || height <= 0.0f || ManualWidth <= 0.0f || ManualHeight <= 0.0f) return OrthographicSize;
+    if (width <= 0.0f || height <= 0.0f || ManualWidth <= 0.0f || ManualHeight <= 0.0f)
+        return OrthographicSize;
     return OrthographicSize * (height / width) / (ManualHeight / ManualWidth);
 }
 

@@ -25,7 +25,8 @@ void FullScreenSprite::Fit() {
     engine::Vector2 view{2.0f * cam->OrthographicSize * aspect, 2.0f * cam->OrthographicSize};
     engine::Vector2 size{DesignWidth / 100.0f, DesignHeight / 100.0f};
     if (engine::SpriteRenderer* sr = _spriteRenderer.Get()) {
-        if (const engine::SpritePtr& sprite = sr->GetSprite()) size = {sprite->WorldWidth(), sprite->WorldHeight()};
+        if (const engine::SpritePtr& sprite = sr->GetSprite())
+            size = {sprite->WorldWidth(), sprite->WorldHeight()};
     }
     float factor = FactorFor(view, size, aspect);
     engine::Transform* tf = GetTransform();

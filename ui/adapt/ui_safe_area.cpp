@@ -20,7 +20,8 @@ void UISafeArea::Apply(const engine::Rect& area, int width, int height) {
     screenWidth = width;
     screenHeight = height;
     // An empty area stands for the whole screen.
-    engine::Rect r = (area.width > 0 && area.height > 0) ? area : engine::Rect(0, 0, float(width), float(height));
+    engine::Rect r =
+        (area.width > 0 && area.height > 0) ? area : engine::Rect(0, 0, float(width), float(height));
     float w = static_cast<float>(width), h = static_cast<float>(height);
     panel->SetAnchors({r.x / w, r.y / h}, {r.XMax() / w, r.YMax() / h});
     if (!isAutoScale) return;

@@ -30,8 +30,14 @@ protected:
     void SetUp() override {
         Time::SetClock(&clock);  // not stepped: the scene's own Update adds no time
         prefab::RegisterAnimPrefabComponents(prefab::ComponentRegistry::Instance());
-        AnimationPlayer::SetColorAccess({[this](GameObject&, Color& c) { c = color; return true; },
-                                         [this](GameObject&, const Color& c) { color = c; return true; }});
+        AnimationPlayer::SetColorAccess({[this](GameObject&, Color& c) {
+                                             c = color;
+                                             return true;
+                                         },
+                                         [this](GameObject&, const Color& c) {
+                                             color = c;
+                                             return true;
+                                         }});
         std::vector<std::string> faults;
         root = prefab::Prefab::Parse(kMonster, "Monster/1")->Instantiate(nullptr, true, &faults);
         ASSERT_TRUE(faults.empty()) << faults.front();
@@ -71,7 +77,7 @@ TEST_F(AnimationTest, HitThenIdleQueuedWithADelay) {
     ASSERT_NE(hit, nullptr);
     hit->Complete = [&](TrackEntry&) { ++hitCompletes; };
     player->AddAnimation(0, "idle", true, 0.3f);  // cuts the hit short, 0.3 s after it started
-    EXPECT_EQ(color, (Color{1, 0, 0, 1}));  // the first frame shows at once
+    EXPECT_EQ(color, (Color{1, 0, 0, 1}));        // the first frame shows at once
     Run(0.2f);
     EXPECT_EQ(player->State().GetCurrent(0)->Name, "hit");
     EXPECT_NEAR(body->LocalPosition().x, -1.0f, 1e-4f);
@@ -121,7 +127,8 @@ TEST_F(AnimationTest, ClipFaultsAreReportedAndTheRestLoads) {
     GameObject* go = prefab::Prefab::Parse(bad, "Bad/Anim")->Instantiate(nullptr, true, &faults);
     ASSERT_EQ(faults.size(), 3u);
     EXPECT_NE(faults[0].find("Bad/Anim: M.AnimationPlayer.Clips: clip \"a\".tracks[0]: unknown \"property\""),
-              std::string::npos) << faults[0];
+              std::string::npos)
+        << faults[0];
     auto* p = go->GetComponent<AnimationPlayer>();
     ASSERT_EQ(p->Clips.size(), 1u);
     EXPECT_EQ(p->Clips[0].Tracks.size(), 1u);

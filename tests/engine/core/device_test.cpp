@@ -70,8 +70,8 @@ TEST(Device, OverridesAndQuitRequest) {
 }
 
 TEST(CommandLine, FlagsAndValuesInBothSpellings) {
-    const char* argv[] = {"game", "--headless", "--frames", "10", "--cache-dir=/x/y", "--width", "--fixed-dt", "-1",
-                          "--seed"};
+    const char* argv[] = {"game",    "--headless", "--frames", "10",    "--cache-dir=/x/y",
+                          "--width", "--fixed-dt", "-1",       "--seed"};
     engine::CommandLine::Set(9, argv);
     EXPECT_TRUE(engine::CommandLine::Has("--headless"));
     EXPECT_TRUE(engine::CommandLine::Has("--cache-dir"));

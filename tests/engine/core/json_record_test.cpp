@@ -1,7 +1,8 @@
 #include "engine/core/json_record.h"
-#include "engine/core/md5.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/core/md5.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ TEST(JsonRecord, ReadOverwritesPresentFieldsOnly) {
     Rsp r;
     r.message = "keep";
     r.ids = {9};
-    ASSERT_TRUE(engine::json::FromJson(R"({"code":7,"items":[{"PropId":1,"Num":5}],"unknown":1,"ok":"bad"})", r));
+    ASSERT_TRUE(
+        engine::json::FromJson(R"({"code":7,"items":[{"PropId":1,"Num":5}],"unknown":1,"ok":"bad"})", r));
     EXPECT_EQ(r.code, 7);
     EXPECT_EQ(r.message, "keep");
     ASSERT_TRUE(r.items.has_value());
@@ -67,7 +69,8 @@ TEST(JsonRecord, DamagedTextIsRefusedWithoutChange) {
 
 TEST(Md5, KnownDigests) {
     EXPECT_EQ(engine::Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(engine::Md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(engine::Md5Hex("The quick brown fox jumps over the lazy dog"),
+              "9e107d9d372bb6826bd81d3542a419d6");
 }
 
 }  // namespace

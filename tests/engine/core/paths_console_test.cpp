@@ -61,7 +61,7 @@ TEST(Console, ColourTagsBecomeTerminalColoursOrGo) {
         {"--<color=yellow>Init</color> --", true, "--\x1b[33mInit\x1b[0m --"},
         {"--<color=yellow>Init</color> --", false, "--Init --"},
         {"<color=#FF7A1AFF>odd</color>", true, "odd"},  // no terminal colour for it
-        {"a < b <color=", true, "a < b <color="},             // not a tag
+        {"a < b <color=", true, "a < b <color="},       // not a tag
     };
     for (const Case& c : cases) EXPECT_EQ(engine::Console::ForTerminal(c.line, c.colours), c.shown) << c.line;
 }

@@ -75,8 +75,8 @@ TEST_F(StoredState, DamagedFilesFallBackWithAWarning) {
 }
 
 TEST_F(StoredState, NumbersBeyondTheirTypeReadAsTheDefault) {
-    ASSERT_TRUE(engine::WriteFileAtomic(Settings::FilePath(),
-                                        R"({"Big":1e300,"Huge":99999999999,"Negative":-99999999999,"Ok":-5})"));
+    ASSERT_TRUE(engine::WriteFileAtomic(
+        Settings::FilePath(), R"({"Big":1e300,"Huge":99999999999,"Negative":-99999999999,"Ok":-5})"));
     Settings::Reload();
     EXPECT_FLOAT_EQ(Settings::GetFloat("Big", 0.5f), 0.5f);
     EXPECT_EQ(Settings::GetInt("Huge", 3), 3);

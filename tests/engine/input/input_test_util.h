@@ -43,8 +43,8 @@ protected:
         return cam;
     }
     // An element covering [x0, x1] x [y0, y1] of its parent, in fractions.
-    GameObject* AddElement(GameObject* parent, const std::string& name, float x0 = 0, float y0 = 0, float x1 = 1,
-                           float y1 = 1) {
+    GameObject* AddElement(GameObject* parent, const std::string& name, float x0 = 0, float y0 = 0,
+                           float x1 = 1, float y1 = 1) {
         GameObject* go = GameObject::Create(name, parent);
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetAnchors({x0, y0}, {x1, y1});

@@ -67,15 +67,21 @@ TEST_F(PointerEventsTest, SequencesOfOnePointer) {
         std::vector<std::string> Expected;
     };
     const std::vector<Case> cases = {
-        {"tap", {{PointerAction::Down, 50}, {PointerAction::Up, 50}}, {"A:enter", "A:down", "A:up", "A:click"}},
+        {"tap",
+         {{PointerAction::Down, 50}, {PointerAction::Up, 50}},
+         {"A:enter", "A:down", "A:up", "A:click"}},
         {"small wobble still clicks",
          {{PointerAction::Down, 50}, {PointerAction::Move, 55}, {PointerAction::Up, 55}},
          {"A:enter", "A:down", "A:up", "A:click"}},
         {"drag from A and drop on B",
-         {{PointerAction::Down, 50}, {PointerAction::Move, 80}, {PointerAction::Move, 150}, {PointerAction::Up, 150}},
+         {{PointerAction::Down, 50},
+          {PointerAction::Move, 80},
+          {PointerAction::Move, 150},
+          {PointerAction::Up, 150}},
          {"A:enter", "A:down", "A:begindrag", "A:drag", "A:exit", "B:enter", "A:drag", "A:up", "B:drop",
           "A:enddrag"}},
-        {"hover across", {{PointerAction::Move, 50}, {PointerAction::Move, 150}, {PointerAction::Move, 150}},
+        {"hover across",
+         {{PointerAction::Move, 50}, {PointerAction::Move, 150}, {PointerAction::Move, 150}},
          {"A:enter", "A:exit", "B:enter"}},
     };
     for (const auto& c : cases) {

@@ -86,10 +86,12 @@ TEST_F(WidgetsTest, InputFieldTakesTextWhileFocused) {
     Release(100, 150);
     ASSERT_TRUE(field->IsFocused());
     EXPECT_FALSE(hint->GetComponent<Image>()->Enabled());
-    _events->PushText("ab\x01" "c");  // control bytes are dropped
-    _events->PushText("兑换码");       // CJK counts by character
-    _events->PushText("\xFF\xFE");    // malformed UTF-8 is dropped
-    _events->PushText("xyz");         // beyond the limit
+    _events->PushText(
+        "ab\x01"
+        "c");                       // control bytes are dropped
+    _events->PushText("兑换码");    // CJK counts by character
+    _events->PushText("\xFF\xFE");  // malformed UTF-8 is dropped
+    _events->PushText("xyz");       // beyond the limit
     _events->ProcessQueued();
     EXPECT_EQ(field->GetText(), "abc兑换码");
     EXPECT_EQ(text->GetText(), "abc兑换码|");

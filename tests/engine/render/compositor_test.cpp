@@ -128,7 +128,8 @@ TEST(Compositor, WideSpansBlendLikeSinglePixels) {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (auto& p : t.Pixels) {
-        uint32_t a = next() >> 24, r = (next() >> 24) * a / 255, g = (next() >> 24) * a / 255, b = (next() >> 24) * a / 255;
+        uint32_t a = next() >> 24, r = (next() >> 24) * a / 255, g = (next() >> 24) * a / 255,
+                 b = (next() >> 24) * a / 255;
         p = (a << 24) | (r << 16) | (g << 8) | b;
     }
     for (MaskMode mode : {MaskMode::None, MaskMode::VisibleInsideMask, MaskMode::VisibleOutsideMask}) {
@@ -151,7 +152,8 @@ TEST(Compositor, WideSpansBlendLikeSinglePixels) {
                 for (int sh = 0; sh < 32; sh += 8)
                     expect |= ((((d >> sh) & 255) * ia >> 8) + ((s >> sh) & 255)) << sh;
             }
-            ASSERT_EQ(fb.Color().Pixels[static_cast<size_t>(i)], expect) << "texel " << i << " mask " << static_cast<int>(mode);
+            ASSERT_EQ(fb.Color().Pixels[static_cast<size_t>(i)], expect)
+                << "texel " << i << " mask " << static_cast<int>(mode);
         }
     }
 }
@@ -162,9 +164,9 @@ TEST(Compositor, IgnoresDegenerateQuads) {
     comp.Clear(0xFF000000u);
     Texture t(4, 4);
     std::fill(t.Pixels.begin(), t.Pixels.end(), 0xFFFFFFFFu);
-    DrawQuad zero = FullQuad(t, 0, 0, 0);              // singular transform
-    DrawQuad far = FullQuad(t, 1e9f, -1e9f, 1e6f);     // far outside
-    DrawQuad none;                                     // no texture
+    DrawQuad zero = FullQuad(t, 0, 0, 0);           // singular transform
+    DrawQuad far = FullQuad(t, 1e9f, -1e9f, 1e6f);  // far outside
+    DrawQuad none;                                  // no texture
     DrawQuad nan = FullQuad(t, std::nanf(""), 0);
     DrawQuad badRegion = FullQuad(t, 0, 0);
     badRegion.U0 = 100;

@@ -87,7 +87,9 @@ TEST_P(GoldenTest, MatchesGolden) {
     Texture expected = LoadPng(golden);
     ASSERT_FALSE(expected.Empty()) << "missing golden " << golden << " (MT_UPDATE_GOLDENS=1 writes it)";
     double diff = BlockDifference(frame, expected, 40);
-    if (diff > 0.03) SavePng(frame, (std::filesystem::temp_directory_path() / (std::string(gc.Name) + "_actual.png")).string());
+    if (diff > 0.03)
+        SavePng(frame,
+                (std::filesystem::temp_directory_path() / (std::string(gc.Name) + "_actual.png")).string());
     EXPECT_LE(diff, 0.03) << gc.Name << ": " << diff * 100 << "% of blocks differ";
 }
 

@@ -24,9 +24,11 @@ TEST(ScreenshotPlan, ParsesFrameAndPathLists) {
         size_t Count;
     };
     const Case cases[] = {
-        {"30:shot.png", true, 1},   {"1:a.png,60:dir/b.png", true, 2}, {"5:C:/x.png", true, 1},
-        {"0:a.png", false, 0},      {"x:a.png", false, 0},             {"10:", false, 0},
-        {":a.png", false, 0},       {"12", false, 0},                  {"3:a.png,,bad", false, 1},
+        {"30:shot.png", true, 1},   {"1:a.png,60:dir/b.png", true, 2},
+        {"5:C:/x.png", true, 1},    {"0:a.png", false, 0},
+        {"x:a.png", false, 0},      {"10:", false, 0},
+        {":a.png", false, 0},       {"12", false, 0},
+        {"3:a.png,,bad", false, 1},
     };
     for (const auto& c : cases) {
         std::vector<ScreenshotRequest> out;

@@ -23,8 +23,8 @@ namespace {
 
 const Color kOutline{0.106f, 0.09f, 0.251f, 1.0f};
 
-GameObject* Node(GameObject* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                 Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+GameObject* Node(GameObject* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax,
+                 Vector2 pos, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
     GameObject* go = GameObject::Create(name, parent);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchors(anchorMin, anchorMax);
@@ -34,7 +34,8 @@ GameObject* Node(GameObject* parent, const std::string& name, Vector2 anchorMin,
     return go;
 }
 
-Image* AddImage(GameObject* go, const std::string& sprite, ImageType type = ImageType::Simple, Color c = Color::White()) {
+Image* AddImage(GameObject* go, const std::string& sprite, ImageType type = ImageType::Simple,
+                Color c = Color::White()) {
     auto* img = go->AddComponent<Image>();
     if (!sprite.empty()) img->SetSpriteKey(sprite);
     img->Type = type;
@@ -42,8 +43,8 @@ Image* AddImage(GameObject* go, const std::string& sprite, ImageType type = Imag
     return img;
 }
 
-Text* AddText(GameObject* go, const std::string& s, int size, bool bold, TextAnchor align, Color c = Color::White(),
-              float outline = 0) {
+Text* AddText(GameObject* go, const std::string& s, int size, bool bold, TextAnchor align,
+              Color c = Color::White(), float outline = 0) {
     auto* t = go->AddComponent<Text>();
     t->SetText(s);
     t->FontSize = size;
@@ -59,8 +60,8 @@ Text* AddText(GameObject* go, const std::string& s, int size, bool bold, TextAnc
     return t;
 }
 
-GameObject* Sprite(GameObject* parent, const std::string& name, const std::string& key, Vector3 pos, int order,
-                   float scale = 1.0f) {
+GameObject* Sprite(GameObject* parent, const std::string& name, const std::string& key, Vector3 pos,
+                   int order, float scale = 1.0f) {
     GameObject* go = GameObject::Create(name, parent);
     go->GetTransform()->SetLocalPosition(pos);
     go->GetTransform()->SetLocalScale({scale, scale, 1});
@@ -121,8 +122,8 @@ void BuildHud(ReferenceScene& s, GameObject* hudRoot) {
 
     // Monster panel: name, hit-point bar and value.
     GameObject* panel = count(Node(hudRoot, "MonsterHud", top, top, {0, -130}, {560, 92}, {0.5f, 1}));
-    AddText(count(Node(panel, "Name", {0, 1}, {1, 1}, {0, -4}, {0, 40}, {0.5f, 1})), "泡泡怪 Bubbly", 30, true,
-            TextAnchor::MiddleCenter, Color::White(), 2);
+    AddText(count(Node(panel, "Name", {0, 1}, {1, 1}, {0, -4}, {0, 40}, {0.5f, 1})), "泡泡怪 Bubbly", 30,
+            true, TextAnchor::MiddleCenter, Color::White(), 2);
     GameObject* hp = count(Node(panel, "HpSlider", {0, 0}, {1, 0}, {0, 6}, {-40, 34}, {0.5f, 0}));
     AddImage(hp, "UI/Common/SliderBg", ImageType::Sliced);
     GameObject* fillArea = count(Node(hp, "FillArea", {0, 0}, {1, 1}, {0, 0}, {-6, -6}));
@@ -132,8 +133,8 @@ void BuildHud(ReferenceScene& s, GameObject* hudRoot) {
     slider->FillRect = fill->GetComponent<RectTransform>();
     slider->Interactable = false;
     slider->SetValue(0.68f);
-    AddText(count(Node(hp, "HpValue", {0, 0}, {1, 1}, {0, 0}, {0, 0})), "816/1200", 24, true, TextAnchor::MiddleCenter,
-            Color::White(), 2);
+    AddText(count(Node(hp, "HpValue", {0, 0}, {1, 1}, {0, 0}, {0, 0})), "816/1200", 24, true,
+            TextAnchor::MiddleCenter, Color::White(), 2);
     AddImage(count(Node(hp, "Heart", {0, 0.5f}, {0, 0.5f}, {-6, 0}, {48, 48})), "UI/Icons/Heart");
 
     // Monster: an interface image in the stage above the board.
@@ -177,7 +178,8 @@ void BuildHud(ReferenceScene& s, GameObject* hudRoot) {
         GameObject* btn = count(Node(props, std::string("Prop") + labels[i], {0.5f, 0.5f}, {0.5f, 0.5f},
                                      {(i - 1) * 200.0f, 14}, {96, 96}));
         AddImage(btn, "UI/Common/BtnRound");
-        Image* icon = AddImage(count(Node(btn, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {80, 80})), icons[i]);
+        Image* icon =
+            AddImage(count(Node(btn, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {80, 80})), icons[i]);
         GameObject* badge = count(Node(btn, "Badge", {1, 1}, {1, 1}, {-8, -8}, {36, 36}));
         Image* bi = AddImage(badge, "UI/Common/Badge");
         AddText(count(Node(badge, "Count", {0, 0}, {1, 1}, {0, 0}, {0, 0})), counts[i], 22, true,
@@ -207,11 +209,12 @@ void BuildPopup(ReferenceScene& s, GameObject* root, Camera* windowCam) {
     AddImage(panel, "UI/Common/Panel", ImageType::Sliced);
     GameObject* ribbon = Node(panel, "Ribbon", {0.5f, 1}, {0.5f, 1}, {0, 10}, {440, 96});
     AddImage(ribbon, "UI/Common/PanelTitle", ImageType::Sliced);
-    AddText(Node(ribbon, "Title", {0, 0}, {1, 1}, {0, 4}, {0, 0}), "胜利 Victory!", 44, true, TextAnchor::MiddleCenter,
-            Color::White(), 3);
+    AddText(Node(ribbon, "Title", {0, 0}, {1, 1}, {0, 4}, {0, 0}), "胜利 Victory!", 44, true,
+            TextAnchor::MiddleCenter, Color::White(), 3);
     for (int i = 0; i < 3; ++i) {
         GameObject* st = Node(panel, "Star" + std::to_string(i), {0.5f, 1}, {0.5f, 1},
-                              {(i - 1) * 150.0f, i == 1 ? -150.0f : -170.0f}, {i == 1 ? 150.0f : 120.0f, i == 1 ? 150.0f : 120.0f});
+                              {(i - 1) * 150.0f, i == 1 ? -150.0f : -170.0f},
+                              {i == 1 ? 150.0f : 120.0f, i == 1 ? 150.0f : 120.0f});
         AddImage(st, i < 2 ? "UI/Common/StarOn" : "UI/Common/StarOff");
     }
     AddText(Node(panel, "Score", {0, 1}, {1, 1}, {0, -280}, {-60, 60}),
@@ -222,8 +225,8 @@ void BuildPopup(ReferenceScene& s, GameObject* root, Camera* windowCam) {
     const char* icons[] = {"DynIcon/1", "DynIcon/5", "DynIcon/11"};
     const char* amounts[] = {"x120", "x3", "x1"};
     for (int i = 0; i < 3; ++i) {
-        GameObject* cell = Node(rewards, "Cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 1) * 150.0f, 8},
-                                {72, 72});
+        GameObject* cell = Node(rewards, "Cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                {(i - 1) * 150.0f, 8}, {72, 72});
         AddImage(cell, icons[i]);
         AddText(Node(cell, "Count", {0.5f, 0}, {0.5f, 0}, {0, -18}, {120, 34}), amounts[i], 26, true,
                 TextAnchor::MiddleCenter, Color::White(), 2);
@@ -234,8 +237,8 @@ void BuildPopup(ReferenceScene& s, GameObject* root, Camera* windowCam) {
             Color::White(), 2);
     GameObject* lobby = Node(panel, "BtnLobby", {0.5f, 0}, {0.5f, 0}, {-120, 70}, {230, 96});
     AddImage(lobby, "UI/Common/BtnSecondary", ImageType::Sliced);
-    AddText(Node(lobby, "Label", {0, 0}, {1, 1}, {0, 4}, {0, 0}), "大厅 Lobby", 30, true, TextAnchor::MiddleCenter,
-            Color::White(), 2);
+    AddText(Node(lobby, "Label", {0, 0}, {1, 1}, {0, 4}, {0, 0}), "大厅 Lobby", 30, true,
+            TextAnchor::MiddleCenter, Color::White(), 2);
     AddImage(Node(panel, "Close", {1, 1}, {1, 1}, {-18, -18}, {64, 64}), "UI/Common/BtnClose");
 }
 
@@ -276,8 +279,8 @@ ReferenceScene BuildReferenceScene(bool popup) {
             // The top row is still falling in: partly outside the mask.
             if (row == 9 && col >= 6) y += 0.3f;
             GameObject* t = Sprite(s.Board, "Grid_" + std::to_string(row) + "_" + std::to_string(col),
-                                   "Star/Grid/GridSpriteAtlas/Grid" + std::to_string(GridIdAt(row, col)), {x, y, 0}, row,
-                                   cell / 0.64f * 0.98f);
+                                   "Star/Grid/GridSpriteAtlas/Grid" + std::to_string(GridIdAt(row, col)),
+                                   {x, y, 0}, row, cell / 0.64f * 0.98f);
             t->GetComponent<SpriteRenderer>()->MaskInteraction = MaskMode::VisibleInsideMask;
             s.Tiles.push_back(t);
         }

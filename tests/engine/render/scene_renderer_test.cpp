@@ -52,7 +52,8 @@ protected:
         c->SortingOrder = order;
         return c;
     }
-    Image* AddImage(GameObject* parent, uint32_t argb, Vector2 anchorMin = {0, 0}, Vector2 anchorMax = {1, 1}) {
+    Image* AddImage(GameObject* parent, uint32_t argb, Vector2 anchorMin = {0, 0},
+                    Vector2 anchorMax = {1, 1}) {
         GameObject* go = GameObject::Create("Image", parent);
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetAnchors(anchorMin, anchorMax);
@@ -98,7 +99,7 @@ TEST_F(SceneRendererTest, CanvasesAndSpritesShareTheCameraOrderAndOverlaysCoverA
 TEST_F(SceneRendererTest, CamerasDrawByDepthAndCullingMask) {
     AddCamera(0, 1 << 0);
     AddCamera(10, 1 << 5, CameraClearFlags::Depth);
-    AddSprite(kRed, 0, {}, 1, 5);   // window layer: drawn by the second camera
+    AddSprite(kRed, 0, {}, 1, 5);     // window layer: drawn by the second camera
     AddSprite(kBlue, 100, {}, 1, 0);  // a high order does not lift it over a later camera
     EXPECT_EQ(Render(), kRed);
 }

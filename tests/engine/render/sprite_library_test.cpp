@@ -26,7 +26,8 @@ TEST(SpriteLibrary, EveryPackagedSpriteDraws) {
             EXPECT_FALSE(s->IsPlaceholder) << atlas << "/" << name;
             EXPECT_GT(s->W, 0);
             // Something visible was drawn.
-            bool ink = std::any_of(s->Tex->Pixels.begin(), s->Tex->Pixels.end(), [](uint32_t p) { return (p >> 24) > 16; });
+            bool ink = std::any_of(s->Tex->Pixels.begin(), s->Tex->Pixels.end(),
+                                   [](uint32_t p) { return (p >> 24) > 16; });
             EXPECT_TRUE(ink) << atlas << "/" << name;
             ++count;
         }
@@ -45,8 +46,8 @@ TEST(SpriteLibrary, EveryCellFormAndItemOfTheTablesHasASprite) {
         const char* Key;
         const char* Prefix;
     };
-    for (const Case& c : {Case{"GridCfg", "Id", "Star/Grid/GridSpriteAtlas/Grid"}, Case{"PropCfg", "Id", "DynIcon/"},
-                          Case{"TaskCfg", "TaskId", "DynIcon/Task_"},
+    for (const Case& c : {Case{"GridCfg", "Id", "Star/Grid/GridSpriteAtlas/Grid"},
+                          Case{"PropCfg", "Id", "DynIcon/"}, Case{"TaskCfg", "TaskId", "DynIcon/Task_"},
                           Case{"AchievementCfg", "AchievementId", "DynIcon/Task_"}}) {
         std::ifstream in(testing::SourceDir() + "/content/Cfgs/" + c.Table + ".json");
         ASSERT_TRUE(in) << c.Table;
@@ -86,9 +87,9 @@ TEST(SpriteLibrary, FaultsGiveAPlaceholderAndOneErrorEach) {
     EXPECT_FALSE(lib.Get("Mixed/Good")->IsPlaceholder);
     // A wrong kind of value where a number or text belongs is a fault like any other.
     EXPECT_FALSE(lib.Get("Mixed/BadPivot")->IsPlaceholder);
-    for (const char* key : {"Mixed/BadColour", "Mixed/BadLayer", "Mixed/NoSize", "Mixed/Huge", "Mixed/NoTemplate",
-                            "Mixed/TypeNumber", "Mixed/BadGradient", "Mixed/HugeNumber", "Mixed/NotAnObject",
-                            "Mixed/Absent", "Broken/Any", "Nowhere/Any", "NoSlash"}) {
+    for (const char* key : {"Mixed/BadColour", "Mixed/BadLayer", "Mixed/NoSize", "Mixed/Huge",
+                            "Mixed/NoTemplate", "Mixed/TypeNumber", "Mixed/BadGradient", "Mixed/HugeNumber",
+                            "Mixed/NotAnObject", "Mixed/Absent", "Broken/Any", "Nowhere/Any", "NoSlash"}) {
         capture.Clear();
         SpritePtr s = lib.Get(key);
         ASSERT_TRUE(s) << key;
@@ -110,7 +111,8 @@ TEST(SpriteLibrary, PaletteVariablesGiveEachColourItsTile) {
         SpritePtr s = lib.Get(key);
         return s->Tex->At(10, static_cast<int>(s->H * 0.6f));
     };
-    uint32_t red = body("Star/Grid/GridSpriteAtlas/Grid101"), blue = body("Star/Grid/GridSpriteAtlas/Grid102");
+    uint32_t red = body("Star/Grid/GridSpriteAtlas/Grid101"),
+             blue = body("Star/Grid/GridSpriteAtlas/Grid102");
     EXPECT_GT((red >> 16) & 255, red & 255);
     EXPECT_GT(blue & 255, (blue >> 16) & 255);
 }

@@ -26,7 +26,8 @@ TEST(TextMarkup, TurnsTheGameTagsIntoMarkup) {
         {"stray </color> end", "stray  end"},
         {"<color=#XYZ>bad</color>", "&lt;color=#XYZ&gt;bad"},
         {"<unknown>tag", "&lt;unknown&gt;tag"},
-        {"<b><color=red>x</b></color>", "<b><span foreground=\"#FF0000\">x</span></b>"},  // misnested close dropped
+        {"<b><color=red>x</b></color>",
+         "<b><span foreground=\"#FF0000\">x</span></b>"},  // misnested close dropped
     };
     for (const auto& c : cases) EXPECT_EQ(TextRasterizer::ToMarkup(c.In, true), c.Out) << c.In;
     EXPECT_EQ(TextRasterizer::ToMarkup("<b>x</b>", false), "&lt;b&gt;x&lt;/b&gt;");
@@ -57,7 +58,8 @@ TEST(TextRasterizer, DrawsCjkAndLatinInTheStyleAsked) {
     EXPECT_GT(regular.Height, 30);
     EXPECT_GT(InkColumns(regular), regular.Width / 2);
     // Opaque ink is red.
-    auto px = std::find_if(regular.Tex->Pixels.begin(), regular.Tex->Pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    auto px = std::find_if(regular.Tex->Pixels.begin(), regular.Tex->Pixels.end(),
+                           [](uint32_t p) { return (p >> 24) == 255; });
     ASSERT_NE(px, regular.Tex->Pixels.end());
     EXPECT_EQ(*px & 0x00FFFFFFu, 0x00FF0000u);
 

@@ -1,10 +1,9 @@
-#include "engine/tween/tweens.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
 #include "engine/tween/catmull_rom_path.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/tweens.h"
 
 namespace engine {
 namespace {
@@ -36,9 +35,11 @@ TEST(EaseTest, KeyPoints) {
         float Want;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},    {Ease::Default, 0.5f, 0.75f},     {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InOutBounce, 0.5f, 0.5f}, {Ease::InOutBounce, 0.25f, 0.1171875f},
-        {Ease::InOutBack, 0.5f, 0.5f},   {Ease::OutBack, 0.0f, 0.0f},      {Ease::OutBack, 1.0f, 1.0f},
+        {Ease::Linear, 0.25f, 0.25f},    {Ease::Default, 0.5f, 0.75f},
+        {Ease::InOutSine, 0.5f, 0.5f},   {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::InOutBounce, 0.5f, 0.5f}, {Ease::InOutBounce, 0.25f, 0.1171875f},
+        {Ease::InOutBack, 0.5f, 0.5f},   {Ease::OutBack, 0.0f, 0.0f},
+        {Ease::OutBack, 1.0f, 1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.E));
@@ -81,7 +82,9 @@ TEST_F(TweenTest, SequenceAppendJoinIntervalAndCallbacks) {
     auto* other = GameObject::Create("O");
     std::vector<std::string> log;
     auto seq = Tweens::Sequence();
-    seq.Append(Tweens::LocalMoveX(go, 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { log.push_back("move"); }))
+    seq.Append(Tweens::LocalMoveX(go, 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+           log.push_back("move");
+       }))
         .Join(Tweens::Scale(other, 2.0f, 0.5f).SetEase(Ease::Linear))
         .AppendInterval(0.5f)
         .AppendCallback([&] { log.push_back("cb"); })
@@ -136,7 +139,9 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenQuietly) {
 
 TEST_F(TweenTest, YoyoLoopsComeBack) {
     float v = -1.0f;
-    Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+    Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { v = x; })
+        .SetEase(Ease::Linear)
+        .SetLoops(2, LoopType::Yoyo);
     Run(1.5f);
     EXPECT_NEAR(v, 0.5f, 1e-4f);
     Run(0.6f);
@@ -196,7 +201,8 @@ TEST_F(TweenTest, FinishedTweensAreRecycled) {
 
 TEST_F(TweenTest, TweensMadeInACallbackStartNextFrame) {
     float v = 0.0f;
-    Tweens::DelayedCall(0.1f, [&] { Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { v = x; }).SetEase(Ease::Linear); });
+    Tweens::DelayedCall(
+        0.1f, [&] { Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { v = x; }).SetEase(Ease::Linear); });
     Tweens::Update(0.1f, 0.1f);
     EXPECT_EQ(v, 0.0f);
     Tweens::Update(0.25f, 0.25f);

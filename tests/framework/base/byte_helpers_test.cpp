@@ -29,8 +29,13 @@ TEST(StringBuilderOperatorTest, AppendIntPadsOnTheLeft) {
         const char* Expected;
     };
     const Case cases[] = {
-        {7, 2, "07"}, {123, 2, "123"}, {-5, 2, "-05"}, {0, 0, "0"}, {0, 3, "000"},
-        {59, 2, "59"}, {INT_MIN, 1, "-2147483648"},
+        {7, 2, "07"},
+        {123, 2, "123"},
+        {-5, 2, "-05"},
+        {0, 0, "0"},
+        {0, 3, "000"},
+        {59, 2, "59"},
+        {INT_MIN, 1, "-2147483648"},
     };
     for (const Case& c : cases) {
         std::string buffer = "[";

@@ -70,7 +70,7 @@ TEST(LumArrayListTest, BadIndicesReadDefaultsAndChangeNothing) {
 
 TEST(LumArrayListTest, InsertRemoveKeepOrder) {
     fw::LumArrayList<std::string> list(2, 0);
-    list.Insert(5, "c");   // past the end appends
+    list.Insert(5, "c");  // past the end appends
     list.Insert(0, "a");
     list.Insert(-1, "d");  // negative appends
     list.Insert(list.Count(), "e");
@@ -83,9 +83,10 @@ TEST(LumArrayListTest, InsertRemoveKeepOrder) {
     list.RemoveAt(0);
     EXPECT_EQ(Items(list), (std::vector<std::string>{"b", "d", "e"}));
     EXPECT_TRUE(list.Contains("e"));
-    EXPECT_EQ(list.IndexOf("E", [](const std::string& a, const std::string& b) {
-                  return a.size() == b.size() && std::tolower(a[0]) == std::tolower(b[0]);
-              }),
+    EXPECT_EQ(list.IndexOf("E",
+                           [](const std::string& a, const std::string& b) {
+                               return a.size() == b.size() && std::tolower(a[0]) == std::tolower(b[0]);
+                           }),
               2);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/base/lum_log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/core/clock.h"
 #include "engine/core/command_line.h"
-#include "engine/core/paths.h"
 #include "engine/core/console.h"
+#include "engine/core/paths.h"
 #include "framework/base/g_log.h"
 
 namespace {
@@ -31,9 +30,8 @@ std::string ReadText(const fs::path& path) {
 class LumLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("mt_lumlog_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = fs::temp_directory_path() / ("mt_lumlog_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         _clock.SetNow(engine::LocalDateTime::Make(2027, 3, 5, 9, 5, 3));
@@ -129,7 +127,8 @@ TEST_F(LumLogTest, UnconfiguredLoggerStillWritesTheConsoleButNoFile) {
 TEST_F(LumLogTest, OnlyExceptionMessagesBecomeCrashLines) {
     fw::LumLog::GetInstance()->SetConfig(fw::LumLog::Type::Error, _dir.string());
     fw::GLog::Application_LogMessageReceived("plain", "trace", fw::GLog::EngineLogType::Error);
-    fw::GLog::Application_LogMessageReceived("bad_alloc", "at Board::Fill", fw::GLog::EngineLogType::Exception);
+    fw::GLog::Application_LogMessageReceived("bad_alloc", "at Board::Fill",
+                                             fw::GLog::EngineLogType::Exception);
     EXPECT_EQ(ReadText(TodayFile()), "[09:05:03]E:Crash:bad_alloc\nat Board::Fill\n");
 }
 
@@ -154,8 +153,8 @@ TEST_F(LumLogTest, GameThresholdIsNoneUnlessTheFlagLowersIt) {
 TEST(GLogTest, LogLevelFlagValues) {
     using T = fw::LumLog::Type;
     const std::pair<const char*, std::optional<T>> cases[] = {
-        {"debug", T::Debug}, {"Warning", T::Warning}, {"ERROR", T::Error}, {"none", T::None},
-        {"", std::nullopt},  {"verbose", std::nullopt},
+        {"debug", T::Debug}, {"Warning", T::Warning}, {"ERROR", T::Error},
+        {"none", T::None},   {"", std::nullopt},      {"verbose", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(fw::GLog::ParseLogLevel(text), expected) << text;
 }

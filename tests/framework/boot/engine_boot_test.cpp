@@ -40,7 +40,6 @@ std::string Alive() {
 // Every creation and teardown in the order it happened: "+Name" / "-Name".
 Log g_order;
 
-
 template <BootSlot Slot>
 void InstallRecorder(const char* name) {
     static const char* s_name = name;
@@ -63,8 +62,9 @@ protected:
 TEST(EngineBootTest, StartAndShutdownOrder) {
     g_log.clear();
     g_order.clear();
-    fw::SingletonManager::SetListener(
-        [](bool created, const std::type_info& type) { g_order.push_back((created ? "+" : "-") + fw::TypeName(type)); });
+    fw::SingletonManager::SetListener([](bool created, const std::type_info& type) {
+        g_order.push_back((created ? "+" : "-") + fw::TypeName(type));
+    });
     InstallRecorder<BootSlot::LocalizeMgr>("Localize");
     InstallRecorder<BootSlot::AssetMgr>("Asset");
     InstallRecorder<BootSlot::HttpMgr>("Http");
@@ -84,21 +84,21 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
 
     // L logger, R resources, S scheduler, C routines, N native files, E events, T states, Y systems.
     EXPECT_EQ((Log{"+Localize LR", "+Asset LRSCN", "+Http LRSCNET", "+UGUIRoot LRSCNET", "+UICommon LRSCNET",
-                   "+Audio LRSCNET", "+TimeSync LRSCNET",
-                   "sys down LRSCNETY",
-                   "-UICommon LRSCNE", "-UGUIRoot LRSCNE", "-TimeSync LRSCNE", "-Http LRSCN", "-Audio LRSCN",
-                   "-Asset LRSC", "-Localize LR"}),
+                   "+Audio LRSCNET", "+TimeSync LRSCNET", "sys down LRSCNETY", "-UICommon LRSCNE",
+                   "-UGUIRoot LRSCNE", "-TimeSync LRSCNE", "-Http LRSCN", "-Audio LRSCN", "-Asset LRSC",
+                   "-Localize LR"}),
               g_log);
     EXPECT_EQ("", Alive());  // the logger went last
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
     fw::SingletonManager::SetListener(nullptr);
-    EXPECT_EQ((Log{"+fw::LumLog", "+fw::ResMgr", "+Localize",
-                   "+fw::ScheduleMgr", "+fw::CorMgr", "+fw::NativeMgr", "+Asset", "+fw::EventMgr", "+fw::StateMgr", "+Http",
-                   "+UGUIRoot", "+UICommon", "+Audio", "+TimeSync", "+fw::SysMgr",
-                   "-fw::SysMgr",
-                   "-fw::StateMgr", "-UICommon", "-UGUIRoot", "-TimeSync", "-fw::EventMgr", "-Http", "-Audio",
-                   "-fw::NativeMgr", "-Asset", "-fw::CorMgr", "-fw::ScheduleMgr",
-                   "-Localize", "-fw::ResMgr", "-fw::LumLog"}),
+    EXPECT_EQ((Log{"+fw::LumLog",   "+fw::ResMgr",    "+Localize",        "+fw::ScheduleMgr",
+                   "+fw::CorMgr",   "+fw::NativeMgr", "+Asset",           "+fw::EventMgr",
+                   "+fw::StateMgr", "+Http",          "+UGUIRoot",        "+UICommon",
+                   "+Audio",        "+TimeSync",      "+fw::SysMgr",      "-fw::SysMgr",
+                   "-fw::StateMgr", "-UICommon",      "-UGUIRoot",        "-TimeSync",
+                   "-fw::EventMgr", "-Http",          "-Audio",           "-fw::NativeMgr",
+                   "-Asset",        "-fw::CorMgr",    "-fw::ScheduleMgr", "-Localize",
+                   "-fw::ResMgr",   "-fw::LumLog"}),
               g_order);
     EngineBoot::ClearSteps();
 }

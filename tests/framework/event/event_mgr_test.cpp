@@ -25,7 +25,8 @@ struct Listener {
     std::function<void()> During;
     int Seen = 0;
 
-    explicit Listener(std::string name, std::vector<std::string>* log = nullptr) : Name(std::move(name)), Log(log) {}
+    explicit Listener(std::string name, std::vector<std::string>* log = nullptr)
+        : Name(std::move(name)), Log(log) {}
     void OnEvent(const EventArg*) {
         ++Seen;
         if (Log) Log->push_back(Name);
@@ -107,7 +108,8 @@ TEST_F(EventMgrTest, DoubleSubscriptionRunsTwiceAndOneRemovalLeavesOne) {
 TEST_F(EventMgrTest, MisuseIsLoggedAndOtherwiseIgnored) {
     Listener a("a");
     EXPECT_EQ("", Errors([&] { bus->SendEvent(20); }));  // never subscribed: silent
-    EXPECT_NE(std::string::npos, Errors([&] { bus->RemoveEventHandler(20, a.Handler()); }).find("was not found!"));
+    EXPECT_NE(std::string::npos,
+              Errors([&] { bus->RemoveEventHandler(20, a.Handler()); }).find("was not found!"));
 
     bus->AddEventHandler(21, a.Handler());
     bus->RemoveEventHandler(21, a.Handler());

@@ -1,6 +1,7 @@
 #include "framework/res/file_util.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
@@ -39,7 +38,8 @@ class FileUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("mt_fileutil_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("mt_fileutil_" + std::to_string(::getpid()) + "_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         fw::LumLog::LogLevel = fw::LumLog::Type::Error;
@@ -61,7 +61,8 @@ protected:
 
 TEST(FileUtilPaths, CombineAndSplit) {
     const std::pair<std::pair<const char*, const char*>, const char*> combine[] = {
-        {{"a", "/b"}, "a/b"}, {{"a/", "b"}, "a/b"}, {{"a/", "/b"}, "a/b"}, {{"", "/b"}, "b"}, {{"a", ""}, "a/"},
+        {{"a", "/b"}, "a/b"}, {{"a/", "b"}, "a/b"}, {{"a/", "/b"}, "a/b"},
+        {{"", "/b"}, "b"},    {{"a", ""}, "a/"},
     };
     for (const auto& [in, out] : combine) EXPECT_EQ(FileUtil::CombinePath(in.first, in.second), out);
     EXPECT_EQ(FileUtil::CombinePaths({"cache", "GameData", "/bag.bytes"}), "cache/GameData/bag.bytes");
@@ -78,7 +79,8 @@ TEST(FileUtilPaths, CombineAndSplit) {
 
     const std::pair<const char*, const char*> ext[] = {
         {"icon.png", ".png"}, {".hidden", ""}, {"name.", ""}, {"plain", ""}, {"a.tar.gz", ".gz"}};
-    for (const auto& [in, out] : ext) EXPECT_EQ(FileUtil::GetExtension(in), std::optional<std::string>(out)) << in;
+    for (const auto& [in, out] : ext)
+        EXPECT_EQ(FileUtil::GetExtension(in), std::optional<std::string>(out)) << in;
     EXPECT_EQ(FileUtil::GetExtension(""), std::nullopt);
 }
 
@@ -160,8 +162,10 @@ TEST_F(FileUtilTest, UnreadablePathRetriesThreeTimesThenReports) {
     auto lines = console.Lines();
     ASSERT_EQ(lines.size(), 4u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(lines[static_cast<size_t>(i)].Text.rfind("Read File " + spaced + " Error! Exception = ", 0), 0u);
-        EXPECT_NE(lines[static_cast<size_t>(i)].Text.find(", TryCount = " + std::to_string(i)), std::string::npos);
+        EXPECT_EQ(lines[static_cast<size_t>(i)].Text.rfind("Read File " + spaced + " Error! Exception = ", 0),
+                  0u);
+        EXPECT_NE(lines[static_cast<size_t>(i)].Text.find(", TryCount = " + std::to_string(i)),
+                  std::string::npos);
     }
     EXPECT_EQ(lines[3].Text, "Read File " + spaced + " Fail!, TryCount = 3");
     ASSERT_EQ(_fails.size(), 1u);

@@ -1,12 +1,11 @@
 #include "framework/res/res_mgr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
@@ -25,7 +24,8 @@ class ResMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("mt_resmgr_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("mt_resmgr_" + std::to_string(::getpid()) + "_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(_dir);
         fs::create_directories(_dir / "Cfgs");
         fs::create_directories(_dir / "Lobby");

@@ -53,7 +53,8 @@ TEST_F(CorMgrTest, WaitsForSecondsFramesAndAnotherRoutine) {
         log->push_back("zero seconds@" + std::to_string(*frame));
     };
     std::vector<std::uint32_t> finished;
-    const std::uint32_t id = cor->StartSession(routine(&log, &frame), [&](std::uint32_t f) { finished.push_back(f); });
+    const std::uint32_t id =
+        cor->StartSession(routine(&log, &frame), [&](std::uint32_t f) { finished.push_back(f); });
     Frames(10);
     EXPECT_EQ((Log{"start@0", "seconds@3", "frame@4", "inner start@4", "inner end@6", "after inner@6",
                    "zero seconds@7"}),
@@ -158,9 +159,8 @@ TEST_F(CorMgrTest, StartEdgesAndTeardown) {
     // A finish callback may start the next routine.
     auto waitOne = []() -> CorRoutine { co_await WaitForFrames{1}; };
     int chained = 0;
-    cor->StartSession(waitOne(), [&](std::uint32_t) {
-        cor->StartSession(waitOne(), [&](std::uint32_t) { ++chained; });
-    });
+    cor->StartSession(
+        waitOne(), [&](std::uint32_t) { cor->StartSession(waitOne(), [&](std::uint32_t) { ++chained; }); });
     Frames(2);
     EXPECT_EQ(1, chained);
 

@@ -23,7 +23,8 @@ struct Recorder : fw::IScheduleHandler {
     std::vector<int> FiredFrames;
     std::function<void(ScheduleType, std::uint32_t)> During;
 
-    explicit Recorder(std::string n = "", std::vector<std::string>* log = nullptr) : Name(std::move(n)), Log(log) {}
+    explicit Recorder(std::string n = "", std::vector<std::string>* log = nullptr)
+        : Name(std::move(n)), Log(log) {}
     void OnScheduleHandle(ScheduleType type, std::uint32_t id) override {
         FiredFrames.push_back(Frame);
         if (Log) Log->push_back(Name);

@@ -108,23 +108,30 @@ TEST_F(StateMgrTest, NestedChangeRunsAtOnceAndTheOuterChangeFinishesWithItsOwnNa
 TEST_F(StateMgrTest, RefusedChangesAndRegistrations) {
     states->ChangeState("A");
     log.clear();
-    EXPECT_NE(std::string::npos, Errors([&] { states->ChangeState("A"); }).find("StateService.ChangeState : already existed"));
-    EXPECT_NE(std::string::npos, Errors([&] { states->ChangeState(""); }).find("StateService.ChangeState : invalid parameter"));
+    EXPECT_NE(std::string::npos,
+              Errors([&] { states->ChangeState("A"); }).find("StateService.ChangeState : already existed"));
+    EXPECT_NE(std::string::npos,
+              Errors([&] { states->ChangeState(""); }).find("StateService.ChangeState : invalid parameter"));
     EXPECT_TRUE(log.empty());
 
     // An unknown name leaves the old state and enters nothing.
-    EXPECT_NE(std::string::npos, Errors([&] { states->ChangeState("Nowhere"); }).find("StateService.ChangeState : not registed"));
+    EXPECT_NE(std::string::npos, Errors([&] {
+                                     states->ChangeState("Nowhere");
+                                 }).find("StateService.ChangeState : not registed"));
     EXPECT_EQ((Log{"A.leave"}), log);
     EXPECT_EQ("", states->CurrentState());
 
     // A second state of a known name is refused before its InitializeState.
     log.clear();
-    EXPECT_NE(std::string::npos, Errors([&] { states->RegisteState(std::make_unique<RecState>("B", &log)); })
-                                     .find("StateService:Already Registed:B"));
+    EXPECT_NE(std::string::npos, Errors([&] {
+                                     states->RegisteState(std::make_unique<RecState>("B", &log));
+                                 }).find("StateService:Already Registed:B"));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(rec[1], states->GetState("B"));
 
-    EXPECT_NE(std::string::npos, Errors([&] { states->AddCallback(&cb1); }).find("duplicate add call back - (anonymous namespace)::RecCallback"));
+    EXPECT_NE(std::string::npos, Errors([&] {
+                                     states->AddCallback(&cb1);
+                                 }).find("duplicate add call back - (anonymous namespace)::RecCallback"));
     states->RemoveCallback(&cb1);
     states->ChangeState("B");
     EXPECT_EQ("cb2 >B -", log.back());

@@ -60,15 +60,16 @@ TEST(SysMgrTest, CreatesInOrderHearsStateChangesAndTearsDownInReverse) {
     EXPECT_TRUE(second1->findableDuringInit);
 
     EXPECT_EQ(first, sys->GetSys<NumberedSys<1>>());  // the first of two
-    EXPECT_EQ(nullptr, sys->GetSys<DerivedSys>());     // never created
+    EXPECT_EQ(nullptr, sys->GetSys<DerivedSys>());    // never created
 
     fw::StateMgr::GetInstance()->RegisteState(std::make_unique<MiniState>("StateLobby"));
     fw::StateMgr::GetInstance()->ChangeState("StateLobby");
 
     fw::SysMgr::DestroyInstance();
-    EXPECT_EQ((Log{"init 1", "init 2", "init 3", "init 1", "1 >StateLobby", "2 >StateLobby", "3 >StateLobby",
-                   "1 >StateLobby", "uninit 1 states", "uninit 3 states", "uninit 2 states", "uninit 1 states"}),
-              g_log);
+    EXPECT_EQ(
+        (Log{"init 1", "init 2", "init 3", "init 1", "1 >StateLobby", "2 >StateLobby", "3 >StateLobby",
+             "1 >StateLobby", "uninit 1 states", "uninit 3 states", "uninit 2 states", "uninit 1 states"}),
+        g_log);
 
     // Gone from the state machine's callbacks: a later change reaches nobody.
     g_log.clear();

@@ -15,16 +15,16 @@
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
 #include "engine/core/clock.h"
+#include "framework/base/lum_log.h"
 #include "framework/base/singleton.h"
+#include "framework/base/type_name.h"
 #include "framework/event/event_mgr.h"
+#include "framework/res/native_mgr.h"
+#include "framework/res/res_mgr.h"
 #include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "framework/state/state_mgr.h"
 #include "framework/sys/sys_mgr.h"
-#include "framework/base/lum_log.h"
-#include "framework/base/type_name.h"
-#include "framework/res/native_mgr.h"
-#include "framework/res/res_mgr.h"
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
@@ -80,7 +80,6 @@ protected:
 std::vector<std::string> g_startup;
 std::vector<std::string> g_teardown;
 
-
 TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     g_startup.clear();
     g_teardown.clear();
@@ -88,10 +87,12 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
         (created ? g_startup : g_teardown).push_back(fw::TypeName(type));
     });
     engine::App app(HeadlessOptions(30), std::make_unique<engine::HeadlessBackend>());
-    ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+    ASSERT_TRUE(app.Begin(
+        [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
     ASSERT_TRUE(app.Frame());  // Start runs with the first frame
     // The common managers, the framework's, then the game's.
-    std::vector<std::string> up = {"fw::LumLog", "fw::ResMgr", "fw::ScheduleMgr", "fw::CorMgr", "fw::NativeMgr"};
+    std::vector<std::string> up = {"fw::LumLog", "fw::ResMgr", "fw::ScheduleMgr", "fw::CorMgr",
+                                   "fw::NativeMgr"};
 #if MT_HAS_ASSET
     up.push_back("asset::AssetMgr");
 #endif
@@ -162,7 +163,8 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 TEST(BootTest, TheVirtualClockPlaysMinutesOfGameTimeWithoutWaiting) {
     // Ten minutes after the first frame.
     engine::App app(HeadlessOptions(36001), std::make_unique<engine::HeadlessBackend>());
-    ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+    ASSERT_TRUE(app.Begin(
+        [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
     ASSERT_TRUE(app.Frame());
     // The longest timer the game sets: the five-minute server time sync.
     Ticker sync;
@@ -216,7 +218,8 @@ TEST(BootTest, DebugAwardCommandSendsTheGrant) {
             Popup = award->IsShowAwardPopUp;
         }
     } catcher;
-    fw::EventMgr::GetInstance()->AddEventHandler(game::EventId::GotAward, fw::EventHandler::Of<&Catcher::On>(&catcher));
+    fw::EventMgr::GetInstance()->AddEventHandler(game::EventId::GotAward,
+                                                 fw::EventHandler::Of<&Catcher::On>(&catcher));
     EXPECT_EQ(1, game::TestGo::RunCommand("test_award", "3"));
     ASSERT_EQ(3u, catcher.Items.size());
     EXPECT_TRUE(catcher.Popup);

@@ -29,7 +29,8 @@ TEST(LaunchScreenTest, HeadlessStartShowsTheLaunchScreenAndLeavingReleasesIt) {
     o.VirtualClock = true;
     o.Frames = 10;
     engine::App app(o, std::make_unique<engine::HeadlessBackend>());
-    ASSERT_TRUE(app.Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+    ASSERT_TRUE(app.Begin(
+        [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.Frame());
 
     fw::StateMgr* states = fw::StateMgr::GetInstance();

@@ -35,7 +35,7 @@ struct HookedRecord {
 };
 
 class DataMgrTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         game::DataMgr::S_SaveDir = (_dir / "GameData").string();
         _scratch.LogErrors();

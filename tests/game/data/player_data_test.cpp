@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // Levels 1 to 10 in the table, a logged-in player 77 and a scratch cache directory.
 class PlayerDataTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         game::DataMgr::S_SaveDir = (_dir / "GameData").string();
         _scratch.LogErrors();

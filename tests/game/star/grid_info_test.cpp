@@ -11,7 +11,7 @@ namespace {
 using startest::Grid;
 
 class GridInfoTest : public startest::StarTablesTest {
-  protected:
+protected:
     void SetUp() override {
         StarTablesTest::SetUp();
         SetTable<game::GridCfg>({

@@ -16,7 +16,7 @@ using startest::GenBomb;
 using startest::Global;
 
 class StarDataTest : public startest::StarTablesTest {
-  protected:
+protected:
     void SetUp() override {
         StarTablesTest::SetUp();
         game::DataMgr::S_SaveDir = (_dir / "GameData").string();

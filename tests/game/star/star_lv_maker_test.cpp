@@ -15,7 +15,7 @@ using startest::Grid;
 using startest::Level;
 
 class StarLvMakerTest : public startest::StarTablesTest {
-  protected:
+protected:
     std::shared_ptr<game::LvInfo> Make(int lvId, StarLvBufferType buffer = StarLvBufferType::None) {
         _maker.Init();
         return _maker.MakeLvInfo(lvId, buffer);
@@ -105,9 +105,9 @@ TEST_F(StarLvMakerTest, BadPoolElementsAreSkippedAndBrokenLevelsGiveNoLevel) {
     SetTable<game::LevelCfg>({
         // Bad elements (a count no level could use among them), and enough good ones.
         Level(10, {"101#0", "102", "999#5", "x#3", "102#2000000000", "101#100"}),
-        Level(11, {}),                                           // no pool at all
-        Level(12, {"101#0", "999#20"}),                          // nothing valid
-        Level(13, {"101#60", "102#39"}),                         // one short of a full grid
+        Level(11, {}),                    // no pool at all
+        Level(12, {"101#0", "999#20"}),   // nothing valid
+        Level(13, {"101#60", "102#39"}),  // one short of a full grid
     });
     struct Case {
         int LvId;

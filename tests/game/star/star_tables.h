@@ -63,7 +63,7 @@ inline protocol::GenBombCfgEntry GenBomb(int id, std::vector<int> range, int gen
 }
 
 class StarTablesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::Random::InitState(12345);
         game::CfgMgr::S_PackagedTextReader = [this](const std::string& path) -> std::optional<std::string> {
