@@ -4,6 +4,7 @@
 
 #include "framework/base/g_log.h"
 #include "game/data/data_mgr.h"
+#include "protocol/prop_id.h"
 
 namespace game {
 
@@ -75,11 +76,11 @@ std::string UserInfo::GetAvatarUrl() const {
     return S_AvatarBaseUrl + "2" + ".png";
 }
 
-int UserInfo::GetCoinNum() const { return OwnCnt(1); }
-int UserInfo::GetHeartNum() const { return OwnCnt(2); }
-int UserInfo::GetScoreMult() const { return OwnCnt(4); }
-int UserInfo::GetStarLvNum() const { return OwnCnt(5); }
-int UserInfo::GetTotalScoreNum() const { return OwnCnt(6); }
-int UserInfo::GetStarBoxNum() const { return OwnCnt(7); }
+int UserInfo::GetCoinNum() const { return OwnCnt(protocol::PropId::Coins); }
+int UserInfo::GetHeartNum() const { return OwnCnt(protocol::PropId::Hearts); }
+int UserInfo::GetScoreMult() const { return OwnCnt(protocol::PropId::ScoreMult); }
+int UserInfo::GetStarLvNum() const { return OwnCnt(protocol::PropId::Stars); }
+int UserInfo::GetTotalScoreNum() const { return OwnCnt(protocol::PropId::TotalScore); }
+int UserInfo::GetStarBoxNum() const { return OwnCnt(protocol::PropId::Boxes); }
 
 }  // namespace game

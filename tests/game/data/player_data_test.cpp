@@ -8,12 +8,14 @@
 #include "engine/core/console.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/data/data_mgr.h"
+#include "protocol/prop_id.h"
 #include "protocol/tables/table_file.h"
 #include "tests/game/scratch_cache_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace protocol::PropId;
 
 // Levels 1 to 10 in the table, a logged-in player 77 and a scratch cache directory.
 class PlayerDataTest : public ::testing::Test {
@@ -157,12 +159,12 @@ TEST_F(PlayerDataTest, ColourLevelsComeFromTheLoginWithDefaultsForTheRest) {
 
     protocol::LoginRspData rsp = Login(1);
     rsp.player_color_level_data = std::vector<protocol::PlayerColorLevelInfo>{
-        {2, 4, 35, protocol::PlayerSourceList{{1, 300}, {12, 1}}}, {6, 9, 99, std::nullopt}};
+        {2, 4, 35, protocol::PlayerSourceList{{Coins, 300}, {Discolor, 1}}}, {6, 9, 99, std::nullopt}};
     att.LoadByLogin(rsp);
     EXPECT_EQ(att.GetAttLv(2), 4);
     EXPECT_EQ(att.GetAttValue(2, true), 35);
     ASSERT_TRUE(att.GetUpNeed(2).has_value());
-    EXPECT_EQ((*att.GetUpNeed(2))[1].PropId, 12);
+    EXPECT_EQ((*att.GetUpNeed(2))[1].PropId, Discolor);
     EXPECT_EQ(att.GetAttLv(6), 1);  // an unknown colour is ignored
     EXPECT_EQ(att.GetAttValue(6), 0);
     att.Load();  // the snapshot never carries colours
@@ -174,18 +176,18 @@ TEST_F(PlayerDataTest, BagTakesServerCountsAndBridgesLocalUse) {
     engine::ConsoleCapture console;
     bag.LoadByLogin(Login(1));
     EXPECT_TRUE(console.Contains(engine::ConsoleLevel::Error, "Login BagData Error"));
-    EXPECT_EQ(bag.GetOwnCnt(1), 0);
+    EXPECT_EQ(bag.GetOwnCnt(Coins), 0);
 
     protocol::LoginRspData rsp = Login(1);
-    rsp.player_source_data = protocol::PlayerSourceList{{1, 100}, {13, 2}, {4, 3}};
+    rsp.player_source_data = protocol::PlayerSourceList{{Coins, 100}, {Hammer, 2}, {ScoreMult, 3}};
     bag.LoadByLogin(rsp);
-    EXPECT_EQ(bag.GetOwnCnt(13), 2);
+    EXPECT_EQ(bag.GetOwnCnt(Hammer), 2);
     EXPECT_EQ(Data().Me->GetScoreMult(), 3);
     EXPECT_EQ(Data().Me->GetCoinNum(), 100);
 
-    bag.SyncBySvrChange({{13, 0}, {11, 5}});
-    EXPECT_EQ(bag.GetOwnCnt(13), 0);
-    EXPECT_EQ(bag.GetOwnCnt(11), 5);
+    bag.SyncBySvrChange({{Hammer, 0}, {Switch, 5}});
+    EXPECT_EQ(bag.GetOwnCnt(Hammer), 0);
+    EXPECT_EQ(bag.GetOwnCnt(Switch), 5);
 
     struct Case {
         int PropId;
@@ -195,11 +197,11 @@ TEST_F(PlayerDataTest, BagTakesServerCountsAndBridgesLocalUse) {
         const char* Message;  // nullptr: no error line
     };
     const Case cases[] = {
-        {1, -1, 30, 70, nullptr}, {1, 1, 5, 75, nullptr},
-        {1, -1, 0, 75, nullptr},  {1, 1, -3, 75, nullptr},
-        {1, 2, 5, 75, nullptr},   {11, -1, 7, -2, "Sub BagItem Owerflow"},
-        {12, 1, 4, 4, nullptr},   {2, -1, 1, 0, "Op Bag Data Sub None"},
-        {2, -1, 0, 0, nullptr},
+        {Coins, -1, 30, 70, nullptr}, {Coins, 1, 5, 75, nullptr},
+        {Coins, -1, 0, 75, nullptr},  {Coins, 1, -3, 75, nullptr},
+        {Coins, 2, 5, 75, nullptr},   {Switch, -1, 7, -2, "Sub BagItem Owerflow"},
+        {Discolor, 1, 4, 4, nullptr}, {Hearts, -1, 1, 0, "Op Bag Data Sub None"},
+        {Hearts, -1, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         console.Clear();

@@ -7,11 +7,15 @@
 #include "game/data/data_mgr.h"
 #include "game/star/star_const.h"
 #include "game/star/star_lv_storage.h"
+#include "protocol/prop_id.h"
 #include "star_tables.h"
 
 namespace {
 
 using game::StarLvBufferType;
+using protocol::PropId::Discolor;
+using protocol::PropId::Hammer;
+using protocol::PropId::Switch;
 using startest::GenBomb;
 using startest::Global;
 
@@ -171,26 +175,26 @@ TEST_F(StarDataTest, ReviveTuningValues) {
 
 TEST_F(StarDataTest, TestPlayGathersExperienceAndUsesPropsFreely) {
     SetPlayer({1, 1, 1, 1, 1}, 1);
-    game::DataMgr::GetInstance()->BagData->SyncBySvrChange({{13, 0}, {11, 2}});
+    game::DataMgr::GetInstance()->BagData->SyncBySvrChange({{Hammer, 0}, {Switch, 2}});
     game::StarData& data = Data();
     ASSERT_NE(data.LoadLv(1, StarLvBufferType::None), nullptr);
 
     data.PlayMode = game::StarGameMode::Normal;
     EXPECT_EQ(data.TriggerStatCrush({{2, 4}}, 4, false).GotColorExp, 0);
-    EXPECT_FALSE(data.CheckIsCanUseSkillProp(13));
-    EXPECT_TRUE(data.CheckIsCanUseSkillProp(11));
-    data.DoStatUseSkillProp(11);
-    data.DoStatUseSkillProp(11);
+    EXPECT_FALSE(data.CheckIsCanUseSkillProp(Hammer));
+    EXPECT_TRUE(data.CheckIsCanUseSkillProp(Switch));
+    data.DoStatUseSkillProp(Switch);
+    data.DoStatUseSkillProp(Switch);
     ASSERT_TRUE(data.StatSkillOpRecord.UseCntDic.has_value());
-    EXPECT_EQ(data.StatSkillOpRecord.UseCntDic->at(11), 2);
+    EXPECT_EQ(data.StatSkillOpRecord.UseCntDic->at(Switch), 2);
 
     data.PlayMode = game::StarGameMode::TestLv;
     EXPECT_EQ(data.TriggerStatCrush({{2, 4}, {3, 1}}, 5, true).GotColorExp, 17);
     EXPECT_EQ(data.StatCrushExpInfoList[1].GotValue, 16);
     EXPECT_EQ(data.StatCrushExpInfoList[2].GotValue, 1);
-    EXPECT_TRUE(data.CheckIsCanUseSkillProp(13));
-    data.DoStatUseSkillProp(12);
-    EXPECT_EQ(data.StatSkillOpRecord.UseCntDic->count(12), 0u);
+    EXPECT_TRUE(data.CheckIsCanUseSkillProp(Hammer));
+    data.DoStatUseSkillProp(Discolor);
+    EXPECT_EQ(data.StatSkillOpRecord.UseCntDic->count(Discolor), 0u);
 
     data.RecordGenBomb(1001);
     data.RecordGenBomb(1001);
