@@ -2,31 +2,23 @@
 // The game's rules on the server: one method per endpoint, each run inside the request's
 // transaction after every check of the envelope has passed. A method answers the text to send;
 // with a code other than 0 it has changed nothing and the transaction is rolled back.
+// Implemented in one file per endpoint family (game_rules_*.cpp).
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "engine/core/json_record.h"
-#include "protocol/rank_proto.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
+#include "server/rule_answer.h"
 #include "server/storage.h"
 
 namespace server {
 
-struct RuleAnswer {
-    int Code = 0;
-    std::string Body;
-    std::string Why;  // for the log on a refusal
-    // A success is written out by this after the transaction has ended, so the writing does
-    // not hold the database for other players.
-    std::function<std::string()> Write;
-    std::string Text() { return Write ? Write() : Body; }
-};
+class PlayerRecord;
+struct LevelReport;
 
 struct RuleOptions {
     int64_t TokenTtlSeconds = 7 * 24 * 3600;
@@ -57,18 +49,18 @@ public:
 
     // The state of a new player: starting bag, colour levels 1, the first level to play.
     PlayerState NewPlayerState() const;
-    static RuleAnswer Refuse(int code, std::string message);
-
-    // Limits of a plausible level report.
-    static constexpr int S_MaxCrushes = 2000;
-    static constexpr int S_MaxCellsPerCrush = 100;
-    static constexpr int S_MaxPropUses = 1000;
+    static RuleAnswer Refuse(int code, std::string message) {
+        return server::Refuse(code, std::move(message));
+    }
 
 private:
     struct CachedTop {
         double ReadAt = -1e18;
         std::string LinesJson;  // the rank_arr member's text
     };
+
+    // The level end: a checked report applied to the player's document.
+    RuleAnswer ApplyResult(StorageTx& tx, PlayerRecord& player, const LevelReport& report, int64_t now) const;
 
     const GameTables& _tables;
     RuleOptions _options;

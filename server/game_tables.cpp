@@ -54,6 +54,20 @@ bool GameTables::ParseItems(const std::vector<std::string>& texts, ItemList& out
 }
 
 bool GameTables::Load(const std::string& contentDir, std::string& error) {
+    // Awards first: the levels, the calendar, the tasks and the achievements name them.
+    if (!LoadAwards(contentDir, error) || !LoadLevels(contentDir, error)) return false;
+    LoadProps(contentDir);
+    LoadGrids(contentDir);
+    if (!LoadAttack(contentDir, error)) return false;
+    LoadMagic(contentDir);
+    LoadBoxes(contentDir);
+    LoadSignIn(contentDir);
+    LoadTasks(contentDir);
+    LoadAchievements(contentDir);
+    return true;
+}
+
+bool GameTables::LoadAwards(const std::string& contentDir, std::string& error) {
     std::vector<protocol::AwardCfgEntry> awards;
     ReadTable(contentDir, "AwardCfg", awards);
     for (const auto& a : awards) {
@@ -68,7 +82,10 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         error = "AwardCfg is missing or empty";
         return false;
     }
+    return true;
+}
 
+bool GameTables::LoadLevels(const std::string& contentDir, std::string& error) {
     auto awardIds = [&](const std::vector<std::string>& texts, int levelId) {
         std::vector<int> ids;
         for (const auto& t : texts) {
@@ -97,7 +114,10 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         error = "LevelCfg is missing or empty";
         return false;
     }
+    return true;
+}
 
+void GameTables::LoadProps(const std::string& contentDir) {
     std::vector<protocol::PropCfgEntry> props;
     ReadTable(contentDir, "PropCfg", props);
     for (const auto& p : props) {
@@ -105,11 +125,15 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         // A new player starts with every prop's initial count.
         if (p.Id > 0) _startingBag.push_back({p.Id, std::max(0, p.InitNum)});
     }
+}
 
+void GameTables::LoadGrids(const std::string& contentDir) {
     std::vector<protocol::GridCfgEntry> grids;
     ReadTable(contentDir, "GridCfg", grids);
     for (const auto& g : grids) _maxCellStars = std::max(_maxCellStars, g.AddStarCnt);
+}
 
+bool GameTables::LoadAttack(const std::string& contentDir, std::string& error) {
     std::vector<protocol::AttCfgEntry> atts;
     ReadTable(contentDir, "AttCfg", atts);
     for (const auto& a : atts) {
@@ -121,13 +145,16 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         r.Attack = a.AttValue;
         _att[a.ColorId][r.Level] = std::move(r);
     }
-    for (int c = 1; c <= 5; ++c) {
+    for (int c = 1; c <= kColorCount; ++c) {
         if (!FindAtt(c, 1)) {
             error = "AttCfg has no level 1 of colour " + std::to_string(c);
             return false;
         }
     }
+    return true;
+}
 
+void GameTables::LoadMagic(const std::string& contentDir) {
     std::vector<protocol::MagicCfgEntry> magics;
     ReadTable(contentDir, "MagicCfg", magics);
     for (const auto& m : magics) {
@@ -142,7 +169,9 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
     for (auto& [color, rows] : _magic) {
         std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
     }
+}
 
+void GameTables::LoadBoxes(const std::string& contentDir) {
     std::vector<protocol::TreasureCfgEntry> boxes;
     ReadTable(contentDir, "TreasureCfg", boxes);
     std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
@@ -156,7 +185,9 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         r.StarTotal = b.Star_Total_Prop;
         _boxes.push_back(std::move(r));
     }
+}
 
+void GameTables::LoadSignIn(const std::string& contentDir) {
     std::vector<protocol::SignInCfgEntry> days;
     ReadTable(contentDir, "SignInCfg", days);
     std::sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.Day < b.Day; });
@@ -164,7 +195,9 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         const ItemList* award = FindAward(d.RewardId);
         _signIn.push_back({d.Day, d.RewardId, d.RewardType == 1, award ? *award : ItemList{}});
     }
+}
 
+void GameTables::LoadTasks(const std::string& contentDir) {
     std::vector<protocol::TaskCfgEntry> tasks;
     ReadTable(contentDir, "TaskCfg", tasks);
     for (const auto& t : tasks) {
@@ -172,7 +205,9 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
         _tasks.push_back(
             {t.TaskId, t.TaskId / 100, std::max(1, t.TaskTargetCount), award ? *award : ItemList{}});
     }
+}
 
+void GameTables::LoadAchievements(const std::string& contentDir) {
     std::vector<protocol::AchievementCfgEntry> achs;
     ReadTable(contentDir, "AchievementCfg", achs);
     for (const auto& a : achs) {
@@ -183,7 +218,6 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
     for (auto& [id, chain] : _achievements) {
         std::sort(chain.begin(), chain.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
     }
-    return true;
 }
 
 const LevelRule* GameTables::FindLevel(int id) const {

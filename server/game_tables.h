@@ -71,6 +71,7 @@ enum class Metric : int {
     SignIns = 8,
 };
 inline constexpr int kMetricCount = 8;
+inline constexpr int kColorCount = 5;  // colours 1 to 5; 0 is a bomb's own cell
 
 class GameTables {
 public:
@@ -102,6 +103,18 @@ public:
     static bool ParseItems(const std::vector<std::string>& texts, ItemList& out);
 
 private:
+    // One loader per table; those the rules cannot do without answer false with the reason.
+    bool LoadAwards(const std::string& contentDir, std::string& error);
+    bool LoadLevels(const std::string& contentDir, std::string& error);
+    void LoadProps(const std::string& contentDir);
+    void LoadGrids(const std::string& contentDir);
+    bool LoadAttack(const std::string& contentDir, std::string& error);
+    void LoadMagic(const std::string& contentDir);
+    void LoadBoxes(const std::string& contentDir);
+    void LoadSignIn(const std::string& contentDir);
+    void LoadTasks(const std::string& contentDir);
+    void LoadAchievements(const std::string& contentDir);
+
     std::vector<LevelRule> _levels;
     std::map<int, size_t> _levelIndex;
     std::map<int, int> _prices;

@@ -278,7 +278,7 @@ bool PgStorage::Migrate(std::string& error) {
         }
         const std::string mark = "INSERT INTO schema_migrations (version, applied_at) VALUES (" +
                                  std::to_string(m.Version) + ", extract(epoch from now())::bigint)";
-        if (!c.Exec(m.Postgres) || !c.Exec(mark.c_str()) || !c.Exec("COMMIT")) {
+        if (m.Postgres.empty() || !c.Exec(m.Postgres.c_str()) || !c.Exec(mark.c_str()) || !c.Exec("COMMIT")) {
             c.Exec("ROLLBACK");
             error = "migration " + std::to_string(m.Version) + " failed";
             return false;

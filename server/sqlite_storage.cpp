@@ -4,84 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <unordered_map>
 
 #include "server/migrations.h"
 #include "server/server_log.h"
+#include "server/sqlite_conn.h"
 #include "server/storage_sql.h"
 
 namespace server {
-
-struct SqliteConn {
-    sqlite3* Db = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> Statements;
-
-    ~SqliteConn() {
-        for (auto& [sql, stmt] : Statements) sqlite3_finalize(stmt);
-        if (Db) sqlite3_close(Db);
-    }
-
-    // Transaction control runs often: through cached statements rather than parsed each time.
-    bool Control(const char* sql) {
-        sqlite3_stmt* s = Prepare(sql);
-        if (!s) return false;
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        if (rc != SQLITE_DONE) {
-            ServerLog::Error(std::string("sqlite: ") + sqlite3_errmsg(Db) + " in " + sql);
-            return false;
-        }
-        return true;
-    }
-
-    bool Exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(Db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            ServerLog::Error(std::string("sqlite: ") + (err ? err : "error") + " in " +
-                             std::string(sql).substr(0, 60));
-            sqlite3_free(err);
-            return false;
-        }
-        return true;
-    }
-
-    // A cached prepared statement, reset and with its bindings cleared.
-    sqlite3_stmt* Prepare(const char* sql) {
-        auto it = Statements.find(sql);
-        if (it != Statements.end()) {
-            sqlite3_reset(it->second);
-            sqlite3_clear_bindings(it->second);
-            return it->second;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            ServerLog::Error(std::string("sqlite prepare: ") + sqlite3_errmsg(Db));
-            return nullptr;
-        }
-        Statements.emplace(sql, stmt);
-        return stmt;
-    }
-
-    static std::unique_ptr<SqliteConn> Open(const std::string& path, std::string& error) {
-        auto conn = std::make_unique<SqliteConn>();
-        int rc = sqlite3_open_v2(path.c_str(), &conn->Db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            error = std::string("cannot open the database: ") +
-                    (conn->Db ? sqlite3_errmsg(conn->Db) : "out of memory");
-            return nullptr;
-        }
-        // Another process on the same file (a second server, a backup) is waited for, not failed.
-        sqlite3_busy_timeout(conn->Db, 5000);
-        // WAL with synchronous=NORMAL: a commit survives a killed process; see docs/server.md.
-        if (!conn->Exec("PRAGMA journal_mode=WAL") || !conn->Exec("PRAGMA synchronous=NORMAL") ||
-            !conn->Exec("PRAGMA cache_size=-16000") || !conn->Exec("PRAGMA mmap_size=268435456")) {
-            error = "cannot set up the database journal";
-            return nullptr;
-        }
-        return conn;
-    }
-};
 
 namespace {
 
@@ -391,7 +320,7 @@ bool SqliteStorage::Migrate(std::string& error) {
         }
         sqlite3_stmt* mark =
             c.Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, strftime('%s','now'))");
-        bool ok = c.Exec(m.Sqlite) && mark;
+        bool ok = !m.Sqlite.empty() && c.Exec(m.Sqlite.c_str()) && mark;
         if (ok) {
             sqlite3_bind_int(mark, 1, m.Version);
             ok = sqlite3_step(mark) == SQLITE_DONE;

@@ -1,0 +1,107 @@
+// Accounts: the first login of an account makes its player, every login issues a token.
+#include "protocol/login_proto.h"
+#include "protocol/net_code.h"
+#include "protocol/prop_id.h"
+#include "server/game_rules.h"
+#include "server/player_bag.h"
+#include "server/player_record.h"
+#include "server/request_fields.h"
+#include "server/token_util.h"
+#include "server/utc_calendar.h"
+#include "server/wire_int.h"
+
+namespace server {
+
+namespace NetCode = protocol::NetCode;
+namespace PropId = protocol::PropId;
+
+namespace {
+// show_id is the player id shifted into eight digits.
+constexpr int64_t kShowIdBase = 10000000;
+}  // namespace
+
+PlayerState GameRules::NewPlayerState() const {
+    PlayerState s;
+    PlayerBag bag(s);
+    s.last_stage_id = _tables.FirstLevelId();
+    bag.Grant(_tables.StartingBag());
+    // These counters are always listed, so the client sees them from the first answer on.
+    for (int prop :
+         {PropId::Coins, PropId::Hearts, PropId::ScoreMult, PropId::Stars, PropId::TotalScore, PropId::Boxes})
+        bag.Add(prop, 0);
+    if (bag.Owned(PropId::ScoreMult) < 1) bag.Add(PropId::ScoreMult, 1 - bag.Owned(PropId::ScoreMult));
+    for (int c = 1; c <= kColorCount; ++c) s.colors.push_back({c, 1, 0});
+    s.daily.counters.assign(kMetricCount, 0);
+    s.totals.assign(kMetricCount, 0);
+    return s;
+}
+
+RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const {
+    if (!HasString(body, "account_id") || !HasInt(body, "account_type")) {
+        return Refuse(NetCode::BadRequest, "account_id and account_type are required");
+    }
+    protocol::LoginReq req;
+    engine::json::FromJsonValue(body, req);
+    if (req.account_id.empty() || req.account_id.size() > 128 || req.device_id.size() > 128 ||
+        req.name.size() > 64 || req.avatar.size() > 512) {
+        return Refuse(NetCode::BadRequest, "account fields out of range");
+    }
+
+    auto id = tx.FindAccount(req.account_id, req.account_type);
+    if (!id) {
+        if (tx.Failed()) return StorageFailure();
+        PlayerRow row;
+        row.AccountId = req.account_id;
+        row.AccountType = req.account_type;
+        row.Name = req.name.empty() ? "Guest" : req.name;
+        row.Avatar = req.avatar;
+        row.DeviceId = req.device_id;
+        row.CreatedAt = now;
+        row.LastLogin = now;
+        row.State = engine::json::ToJson(NewPlayerState());
+        id = tx.InsertPlayer(row);
+        if (!id) return StorageFailure();
+    }
+    auto l = PlayerRecord::Load(tx, *id, now);
+    // The account was just found or made: a player missing now is the storage's fault.
+    if (!l) return StorageFailure();
+    const int64_t previousLogin = l.Row.LastLogin;
+    if (!req.name.empty()) l.Row.Name = req.name;
+    if (!req.avatar.empty()) l.Row.Avatar = req.avatar;
+    if (!req.device_id.empty()) l.Row.DeviceId = req.device_id;
+    l.Row.LastLogin = now;
+
+    const std::string token = TokenUtil::NewToken();
+    if (token.empty()) return StorageFailure();
+    if (!l.Save(tx) || !tx.DeleteExpiredTokens(*id, now) ||
+        !tx.InsertToken(TokenUtil::HashToken(token), *id, now + _options.TokenTtlSeconds)) {
+        return StorageFailure();
+    }
+
+    protocol::LoginRspData d;
+    d.player_id = WireInt(*id);
+    d.name = l.Row.Name;
+    d.avatar = l.Row.Avatar;
+    d.login_token = token;
+    d.firstLogin = UtcCalendar::DateTimeText(l.Row.CreatedAt);
+    d.last_login = UtcCalendar::DateTimeText(previousLogin);
+    d.show_id = std::to_string(kShowIdBase + *id);
+    d.last_stage_id = l.State.last_stage_id;
+    d.player_source_data = PlayerBag(l.State).List();
+    std::vector<protocol::PlayerColorLevelInfo> colors;
+    for (const auto& c : l.State.colors) {
+        protocol::PlayerColorLevelInfo info;
+        info.color = c.c;
+        info.level = c.lv;
+        const AttLevelRule* att = _tables.FindAtt(c.c, c.lv);
+        info.attack = att ? att->Attack : 0;
+        info.upgrade_props = (att && _tables.FindAtt(c.c, c.lv + 1)) ? att->UpNeed : ItemList{};
+        colors.push_back(std::move(info));
+    }
+    d.player_color_level_data = std::move(colors);
+    protocol::LoginRsp rsp;
+    rsp.data = std::move(d);
+    return Ok(rsp);
+}
+
+}  // namespace server

@@ -1,0 +1,38 @@
+#pragma once
+// A level report read and checked against what one board can produce, before the player's
+// document is touched, with the sums the rules apply.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "engine/core/json_record.h"
+#include "protocol/lv_end_proto.h"
+#include "server/game_tables.h"
+#include "server/player_record.h"
+#include "server/rule_answer.h"
+
+namespace server {
+
+struct LevelReport {
+    // Limits of a plausible level report.
+    static constexpr int S_MaxCrushes = 2000;
+    static constexpr int S_MaxCellsPerCrush = 100;
+    static constexpr int S_MaxPropUses = 1000;
+
+    protocol::LvEndProto::LvEndReq Req;
+    int64_t Cells = 0;      // cells of all crushes
+    int64_t BaseScore = 0;  // the sum of each crush's cells squared, before the multiplier
+    int64_t Bombs = 0;
+    int64_t PropUses = 0;
+    std::array<int64_t, kColorCount + 1> Exp{};  // colour experience earned, by colour
+
+    bool Win() const { return Req.is_success == 1; }
+    int Stars() const { return std::min(Req.star_level, 3); }
+
+    // Reads the body into `out`; a refusal (101 for a missing member, 106 for an impossible
+    // report) when it cannot be played, else an answer with code 0.
+    static RuleAnswer Read(const engine::json::Json& body, const GameTables& tables, LevelReport& out);
+};
+
+}  // namespace server

@@ -1,0 +1,29 @@
+#pragma once
+// One SQLite connection with its cache of prepared statements.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+struct SqliteConn {
+    sqlite3* Db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> Statements;
+
+    ~SqliteConn();
+
+    // Opens (and creates) the file in WAL mode; nullptr with the reason in error.
+    static std::unique_ptr<SqliteConn> Open(const std::string& path, std::string& error);
+    // Transaction control runs often: through cached statements rather than parsed each time.
+    bool Control(const char* sql);
+    // Runs one or more statements given as text (the schema, pragmas).
+    bool Exec(const char* sql);
+    // A cached prepared statement, reset and with its bindings cleared; keyed by the text's address.
+    sqlite3_stmt* Prepare(const char* sql);
+};
+
+}  // namespace server
