@@ -1,7 +1,7 @@
 # Shared build helpers: warnings, sanitizers, one library per folder, one test binary per folder.
 
 add_library(mt_options INTERFACE)
-target_compile_options(mt_options INTERFACE -Wall -Wextra)
+target_compile_options(mt_options INTERFACE -Wall -Wextra -Wshadow)
 target_include_directories(mt_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(MT_WERROR)
   target_compile_options(mt_options INTERFACE -Werror)

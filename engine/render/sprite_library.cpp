@@ -589,8 +589,8 @@ SpritePtr SpriteLibrary::Rasterize(const json& desc, const std::string& name, st
     }
     if (desc.contains("border") && Numbers(desc["border"], 4, v)) {
         // Borders larger than the sprite would turn the slices inside out.
-        auto clampTo = [](double b, float size) {
-            return static_cast<float>(std::clamp(b, 0.0, static_cast<double>(size) / 2));
+        auto clampTo = [](double b, float extent) {
+            return static_cast<float>(std::clamp(b, 0.0, static_cast<double>(extent) / 2));
         };
         s->Border = {clampTo(v[0], s->W), clampTo(v[1], s->H), clampTo(v[2], s->W), clampTo(v[3], s->H)};
     }

@@ -95,7 +95,7 @@ TEST_P(GoldenTest, MatchesGolden) {
 
 INSTANTIATE_TEST_SUITE_P(Reference, GoldenTest,
                          ::testing::Values(GoldenCase{"level", false}, GoldenCase{"level_popup", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(GoldenCompare, FlagsAMissingLayerButNotASlightTint) {
     Texture a = RenderReference(false, 360, 640);

@@ -41,16 +41,16 @@ CorRoutine Inner(Log* log, const int* frame) {
 }
 
 TEST_F(CorMgrTest, WaitsForSecondsFramesAndAnotherRoutine) {
-    auto routine = [](Log* log, const int* frame) -> CorRoutine {
-        log->push_back("start@" + std::to_string(*frame));
+    auto routine = [](Log* out, const int* at) -> CorRoutine {
+        out->push_back("start@" + std::to_string(*at));
         co_await WaitForSeconds{0.25f};  // 0.1 s frames: over at the third
-        log->push_back("seconds@" + std::to_string(*frame));
+        out->push_back("seconds@" + std::to_string(*at));
         co_await WaitForFrames{1};
-        log->push_back("frame@" + std::to_string(*frame));
-        co_await Inner(log, frame);  // starts in the same step
-        log->push_back("after inner@" + std::to_string(*frame));
+        out->push_back("frame@" + std::to_string(*at));
+        co_await Inner(out, at);  // starts in the same step
+        out->push_back("after inner@" + std::to_string(*at));
         co_await WaitForSeconds{0.0f};
-        log->push_back("zero seconds@" + std::to_string(*frame));
+        out->push_back("zero seconds@" + std::to_string(*at));
     };
     std::vector<std::uint32_t> finished;
     const std::uint32_t id =
@@ -88,9 +88,9 @@ TEST_F(CorMgrTest, RoutineStartedDuringAFrameWaitsFromTheNextOne) {
 }
 
 TEST_F(CorMgrTest, StoppedSessionFinishesOnceAfterItsWait) {
-    auto routine = [](Log* log) -> CorRoutine {
+    auto routine = [](Log* out) -> CorRoutine {
         co_await WaitForFrames{3};
-        log->push_back("never resumed");
+        out->push_back("never resumed");
     };
     int calls = 0;
     const std::uint32_t id = cor->StartSession(routine(&log), "board", [&](std::uint32_t) { ++calls; });
@@ -108,12 +108,12 @@ TEST_F(CorMgrTest, StoppedSessionFinishesOnceAfterItsWait) {
 
 TEST_F(CorMgrTest, RoutineStoppingItselfEndsAfterItsNextWait) {
     static std::uint32_t s_id = 0;
-    auto routine = [](Log* log) -> CorRoutine {
+    auto routine = [](Log* out) -> CorRoutine {
         co_await WaitForFrames{1};
         CorMgr::GetInstance()->StopSession(s_id);
-        log->push_back("went on to its wait");
+        out->push_back("went on to its wait");
         co_await WaitForFrames{2};
-        log->push_back("never resumed");
+        out->push_back("never resumed");
     };
     std::vector<int> endFrames;
     s_id = cor->StartSession(routine(&log), [&](std::uint32_t) { endFrames.push_back(frame); });
@@ -147,8 +147,8 @@ TEST_F(CorMgrTest, StartEdgesAndTeardown) {
     EXPECT_EQ(0u, id);
 
     // A routine without a wait ends inside its start, finish callback included.
-    auto instant = [](Log* log) -> CorRoutine {
-        log->push_back("ran");
+    auto instant = [](Log* out) -> CorRoutine {
+        out->push_back("ran");
         co_return;
     };
     std::uint32_t finishedId = 0;
@@ -183,9 +183,9 @@ TEST_F(CorMgrTest, ThrowingRoutineEndsItsSessionOnly) {
         co_await WaitForFrames{1};
         throw std::runtime_error("bad board");
     };
-    auto steady = [](Log* log) -> CorRoutine {
+    auto steady = [](Log* out) -> CorRoutine {
         for (int i = 0; i < 3; ++i) co_await WaitForFrames{1};
-        log->push_back("steady done");
+        out->push_back("steady done");
     };
     int failedFinished = 0;
     cor->StartSession(failing(), [&](std::uint32_t) { ++failedFinished; });
