@@ -14,16 +14,21 @@
 //
 // Writing: every listed field, in order; an empty std::optional is omitted.
 // Reading: members present overwrite the field, absent ones keep the constructor value,
-// unknown keys are ignored, a member of the wrong JSON type leaves the field alone.
+// unknown keys are ignored. Two modes (see ReadMode): FromJson reads local files leniently, a
+// value that does not fit leaving its field alone; FromJsonStrict reads outside input and
+// fails on any such value. Whole-number fields never take a decimal, and no number is wrapped
+// into a narrower field.
 // A field whose name is listed through MT_FIELD_AS(name, "json") uses another JSON key.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine::json {
@@ -126,81 +131,122 @@ Json ToJsonValue(const T& value) {
     }
 }
 
-// ---- reading ---------------------------------------------------------------------------
+// ---- reading ----------------------------------------------------------------------------
+
+// How a read treats a present value that does not fit its field.
+enum class ReadMode {
+    // Local files (tables, snapshots, settings): the field keeps its default and the read goes on.
+    // A number out of the field's range or a decimal for a whole-number field also writes an
+    // error line; a value of the wrong JSON type is skipped quietly.
+    Lenient,
+    // Outside input (requests from the network): any such value fails the whole read.
+    Strict,
+};
+
+// The state of one read. After a strict read, Failed tells whether a value did not fit and
+// Error names the first one.
+struct ReadContext {
+    ReadMode Mode = ReadMode::Lenient;
+    bool Failed = false;
+    std::string Error;
+};
+
+// A value of `field` did not fit: a strict read fails, a lenient one writes the error line when
+// `logLenient` is set. Returns false, so a reader can `return Reject(...)`.
+bool Reject(ReadContext& ctx, const char* field, const Json& value, const char* why, bool logLenient);
 
 template <class T>
-bool FromJsonValue(const Json& j, T& out);
+bool FromJsonValue(const Json& j, T& out, ReadContext& ctx, const char* field = "");
 
 template <class T>
-bool ReadRecord(const Json& j, T& record) {
-    if (!j.is_object()) return false;
+bool ReadRecord(const Json& j, T& record, ReadContext& ctx, const char* field = "") {
+    if (!j.is_object()) return Reject(ctx, field, j, "is not an object", false);
     T::MtVisitFields([&](const char* name, auto member) {
+        if (ctx.Failed) return;
         auto it = j.find(name);
         if (it == j.end()) return;
-        auto& field = record.*member;
-        FromJsonValue(*it, field);
+        FromJsonValue(*it, record.*member, ctx, name);
     });
-    return true;
+    return !ctx.Failed;
+}
+
+// Whole numbers only: a decimal or a value beyond T's range is refused, never wrapped or cut.
+template <class T>
+bool ReadInteger(const Json& j, T& out, ReadContext& ctx, const char* field) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (!std::in_range<T>(v)) return Reject(ctx, field, j, "is out of range", true);
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (!std::in_range<T>(v)) return Reject(ctx, field, j, "is out of range", true);
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (j.is_number_float()) return Reject(ctx, field, j, "is not a whole number", true);
+    return Reject(ctx, field, j, "is not a number", false);
 }
 
 template <class T>
-bool FromJsonValue(const Json& j, T& out) {
+bool FromJsonValue(const Json& j, T& out, ReadContext& ctx, const char* field) {
     if constexpr (IsRecord<T>::value) {
-        return ReadRecord(j, out);
+        return ReadRecord(j, out, ctx, field);
     } else if constexpr (IsOptional<T>::value) {
         if (j.is_null()) {
             out.reset();
             return true;
         }
         typename T::value_type v{};
-        if (!FromJsonValue(j, v)) return false;
+        if (!FromJsonValue(j, v, ctx, field)) return false;
         out = std::move(v);
         return true;
     } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array()) return false;
+        if (!j.is_array()) return Reject(ctx, field, j, "is not a list", false);
         T result;
         result.reserve(j.size());
         for (const auto& e : j) {
             typename T::value_type v{};
-            FromJsonValue(e, v);
+            FromJsonValue(e, v, ctx, field);  // lenient: an element that does not fit stays default
+            if (ctx.Failed) return false;
             result.push_back(std::move(v));
         }
         out = std::move(result);
         return true;
     } else if constexpr (IsStringMap<T>::value) {
-        if (!j.is_object()) return false;
+        if (!j.is_object()) return Reject(ctx, field, j, "is not an object", false);
         T result;
         for (auto it = j.begin(); it != j.end(); ++it) {
             typename T::mapped_type v{};
-            FromJsonValue(it.value(), v);
+            FromJsonValue(it.value(), v, ctx, field);
+            if (ctx.Failed) return false;
             result.emplace(it.key(), std::move(v));
         }
         out = std::move(result);
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) return false;
+        if (!j.is_boolean()) return Reject(ctx, field, j, "is not true or false", false);
         out = j.get<bool>();
         return true;
     } else if constexpr (std::is_enum_v<T>) {
-        if (!j.is_number_integer()) return false;
-        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        std::underlying_type_t<T> v{};
+        if (!ReadInteger(j, v, ctx, field)) return false;
+        out = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_integral_v<T>) {
-        if (j.is_number_integer()) {
-            out = j.get<T>();
-            return true;
-        }
-        if (j.is_number_float()) {
-            out = static_cast<T>(j.get<double>());
-            return true;
-        }
-        return false;
+        return ReadInteger(j, out, ctx, field);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) return false;
-        out = j.get<T>();
+        if (!j.is_number()) return Reject(ctx, field, j, "is not a number", false);
+        const auto v = j.get<double>();
+        // A double beyond a float's range has no float value (converting it is undefined).
+        if (v > static_cast<double>(std::numeric_limits<T>::max()) ||
+            v < static_cast<double>(std::numeric_limits<T>::lowest()))
+            return Reject(ctx, field, j, "is out of range", true);
+        out = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.is_string()) return false;
+        if (!j.is_string()) return Reject(ctx, field, j, "is not a text", false);
         out = j.get<std::string>();
         return true;
     } else if constexpr (std::is_same_v<T, Json>) {
@@ -210,6 +256,28 @@ bool FromJsonValue(const Json& j, T& out) {
         static_assert(sizeof(T) == 0, "type is not a JSON record field type");
         return false;
     }
+}
+
+// Lenient read of an already parsed value (local files).
+template <class T>
+bool FromJsonValue(const Json& j, T& out) {
+    ReadContext ctx;
+    return FromJsonValue(j, out, ctx);
+}
+
+// Strict read of an already parsed value (outside input). On failure `out` is left as it was
+// and `error`, when given, names the value that did not fit.
+template <class T>
+bool FromJsonValueStrict(const Json& j, T& out, std::string* error = nullptr) {
+    ReadContext ctx;
+    ctx.Mode = ReadMode::Strict;
+    T result = out;
+    if (!FromJsonValue(j, result, ctx) || ctx.Failed) {
+        if (error != nullptr) *error = ctx.Error;
+        return false;
+    }
+    out = std::move(result);
+    return true;
 }
 
 // ---- text entry points -----------------------------------------------------------------
@@ -223,8 +291,8 @@ std::string ToJson(const T& value) {
     return ToJsonValue(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Overwrites the fields of `out` that the text holds. False when the text is not JSON or
-// not of the record's shape; `out` is then left as it was.
+// Lenient read of text (local files): overwrites the fields of `out` that the text holds.
+// False when the text is not JSON or not of the record's shape; `out` is then left as it was.
 template <class T>
 bool FromJson(std::string_view text, T& out) {
     auto j = Parse(text);
@@ -233,6 +301,18 @@ bool FromJson(std::string_view text, T& out) {
         if (!j->is_object()) return false;
     }
     return FromJsonValue(*j, out);
+}
+
+// Strict read of text (outside input): false, with `out` unchanged, when the text is not JSON,
+// not of the record's shape, or holds a value that does not fit its field.
+template <class T>
+bool FromJsonStrict(std::string_view text, T& out, std::string* error = nullptr) {
+    auto j = Parse(text);
+    if (!j) {
+        if (error != nullptr) *error = "not JSON";
+        return false;
+    }
+    return FromJsonValueStrict(*j, out, error);
 }
 
 }  // namespace engine::json

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/console.h"
 #include "engine/core/md5.h"
 
 namespace {
@@ -65,6 +66,102 @@ TEST(JsonRecord, DamagedTextIsRefusedWithoutChange) {
         EXPECT_FALSE(engine::json::FromJson(text, r)) << text;
         EXPECT_EQ(r.code, 42) << text;
     }
+}
+
+struct Numbers {
+    int i = -7;
+    int64_t big = -7;
+    uint32_t u = 7;
+    float f = -7.0f;
+    std::vector<int> list;
+    MT_RECORD(Numbers, i, big, u, f, list);
+};
+
+// Values that do not fit their field: never wrapped or cut. A lenient read keeps the default with
+// an error line naming the field; a strict read refuses the whole record and leaves it as it was.
+TEST(JsonRecord, NumbersThatDoNotFitKeepTheDefaultOrFailAStrictRead) {
+    struct Case {
+        const char* Text;
+        const char* Field;  // nullptr: every value fits
+        int I;
+        int64_t Big;
+        uint32_t U;
+        std::vector<int> List;
+    };
+    const Case cases[] = {
+        {R"({"i":2147483647,"big":3000000000,"u":4294967295,"list":[-2147483648]})",
+         nullptr,
+         2147483647,
+         3000000000,
+         4294967295u,
+         {-2147483648}},
+        {R"({"i":3000000000,"big":1})", "'i'", -7, 1, 7, {}},
+        {R"({"i":-3000000000})", "'i'", -7, -7, 7, {}},
+        {R"({"i":2.5})", "'i'", -7, -7, 7, {}},
+        {R"({"i":4.0})", "'i'", -7, -7, 7, {}},
+        {R"({"i":1e300})", "'i'", -7, -7, 7, {}},
+        {R"({"big":18446744073709551615})", "'big'", -7, -7, 7, {}},
+        {R"({"u":-1})", "'u'", -7, -7, 7, {}},
+        {R"({"f":1e300})", "'f'", -7, -7, 7, {}},
+        {R"({"list":[1,3000000000,3]})", "'list'", -7, -7, 7, {1, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        engine::ConsoleCapture console;
+        Numbers lenient;
+        ASSERT_TRUE(engine::json::FromJson(c.Text, lenient)) << c.Text;
+        EXPECT_EQ(lenient.i, c.I) << c.Text;
+        EXPECT_EQ(lenient.big, c.Big) << c.Text;
+        EXPECT_EQ(lenient.u, c.U) << c.Text;
+        EXPECT_EQ(lenient.f, -7.0f) << c.Text;
+        EXPECT_EQ(lenient.list, c.List) << c.Text;
+        if (c.Field == nullptr) {
+            EXPECT_EQ(console.Count(engine::ConsoleLevel::Error), 0) << c.Text;
+        } else {
+            EXPECT_EQ(console.Count(engine::ConsoleLevel::Error), 1) << c.Text;
+            EXPECT_TRUE(console.Contains(engine::ConsoleLevel::Error, c.Field)) << c.Text;
+        }
+
+        Numbers strict;
+        std::string error;
+        EXPECT_EQ(engine::json::FromJsonStrict(c.Text, strict, &error), c.Field == nullptr) << c.Text;
+        if (c.Field == nullptr) {
+            EXPECT_EQ(strict.big, c.Big);
+        } else {
+            EXPECT_NE(error.find(c.Field), std::string::npos) << error;
+            EXPECT_EQ(strict.i, -7) << c.Text;  // nothing was taken, not even the values that fit
+            EXPECT_EQ(strict.big, -7) << c.Text;
+        }
+    }
+}
+
+// Outside input of the wrong type is refused; the lenient read skips such a value quietly.
+TEST(JsonRecord, StrictReadRefusesWrongTypesAndDamagedText) {
+    const char* refused[] = {
+        R"({"code":"7"})",
+        R"({"code":null})",
+        R"({"ok":1})",
+        R"({"ids":{}})",
+        R"({"ids":[1,"x"]})",
+        R"({"single":[]})",
+        R"({"message":3})",
+        R"({"items":[{"Num":true}]})",
+        R"([1])",
+        "not json",
+        "",
+    };
+    for (const char* text : refused) {
+        Rsp r;
+        r.code = 42;
+        std::string error;
+        EXPECT_FALSE(engine::json::FromJsonStrict(text, r, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(r.code, 42) << text;
+    }
+    Rsp r;
+    ASSERT_TRUE(engine::json::FromJsonStrict(R"({"code":7,"items":null,"unknown":{},"ratio":2})", r));
+    EXPECT_EQ(r.code, 7);
+    EXPECT_FALSE(r.items.has_value());
+    EXPECT_EQ(r.ratio, 2.0f);
 }
 
 TEST(Md5, KnownDigests) {
