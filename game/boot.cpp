@@ -25,6 +25,10 @@
 #if MT_HAS_UI_ADAPT
 #include "ui/adapt/adapt_components.h"
 #endif
+#if MT_HAS_UI
+#include "ui/ui_components.h"
+#include "ui/wnd/ugui_root.h"
+#endif
 #if MT_HAS_GAME_CFG
 #include "game/cfg/cfg_mgr.h"
 #endif
@@ -46,8 +50,14 @@ void InstallUpperSteps() {
                                                          asset::AssetMgr::DestroyInstance();
                                                      }});
 #endif
-    // Texts, downloads, windows (and the window manager's frame), common UI, audio and the
-    // server time join the same way as they arrive.
+#if MT_HAS_UI
+    fw::EngineBoot::SetStep(fw::BootSlot::UGUIRoot,
+                            {[] { ui::UGUIRoot::GetInstance(); }, [] { ui::UGUIRoot::DestroyInstance(); }});
+    fw::EngineBoot::SetUiUpdate([] {
+        if (ui::UGUIRoot::IsValidate()) ui::UGUIRoot::GetInstance()->CustomUpdate();
+    });
+#endif
+    // Texts, downloads, common UI, audio and the server time join the same way as they arrive.
 }
 
 }  // namespace
@@ -61,6 +71,9 @@ void Boot::StartFramework(engine::Component& entry) {
 #if MT_HAS_UI_ADAPT
     // The screen-fitting kinds are known before the asset service loads the first window.
     ui::RegisterAdaptComponents();
+#endif
+#if MT_HAS_UI
+    ui::RegisterUIComponents();
 #endif
     fw::EngineBoot::InitCommon(true);
     // A fixed seed (--seed) replaces the clock's, so a run can be replayed exactly.

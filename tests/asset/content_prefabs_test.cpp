@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "framework/base/lum_log.h"
 #include "ui/adapt/adapt_components.h"
+#include "ui/ui_components.h"
 
 namespace asset {
 namespace {
@@ -21,6 +22,7 @@ TEST(ContentPrefabsTest, EveryPrefabLoadsCleanly) {
     engine::Resources::Rebuild();
     ASSERT_NE(AssetMgr::GetInstance(), nullptr);  // registers the drawing and animation kinds
     ui::RegisterAdaptComponents();
+    ui::RegisterUIComponents();
     int seen = 0;
     for (const std::string& path : engine::Resources::List()) {
         std::string file = engine::Resources::ResolveFile(path);

@@ -96,7 +96,11 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #if MT_HAS_ASSET
     up.push_back("asset::AssetMgr");
 #endif
-    up.insert(up.end(), {"fw::EventMgr", "fw::StateMgr", "fw::SysMgr"});
+    up.insert(up.end(), {"fw::EventMgr", "fw::StateMgr"});
+#if MT_HAS_UI
+    up.push_back("ui::UGUIRoot");
+#endif
+    up.push_back("fw::SysMgr");
 #if MT_HAS_GAME_CFG
     up.push_back("game::CfgMgr");
 #endif
@@ -148,6 +152,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #endif
 #if MT_HAS_GAME_CFG
     order.push_back("game::CfgMgr");
+#endif
+#if MT_HAS_UI
+    order.push_back("ui::UGUIRoot");
 #endif
     order.insert(order.end(), {"fw::EventMgr", "fw::NativeMgr"});
 #if MT_HAS_ASSET

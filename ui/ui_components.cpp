@@ -1,0 +1,90 @@
+#include "ui/ui_components.h"
+
+#include "engine/prefab/component_registry.h"
+#include "ui/widget/ui_audio_cfg.h"
+#include "ui/widget/ui_button.h"
+#include "ui/widget/ui_curve_cfg.h"
+#include "ui/wnd/ui_view.h"
+#include "ui/wnd/ui_wnd.h"
+
+namespace engine::prefab {
+
+// {"Name": "Click", "Audio": "Common/Audio/Ef_Btn_Click"}
+template <>
+struct PrefabValue<ui::UIAudioPreset> {
+    static bool Read(const Json& j, ui::UIAudioPreset& out, PrefabReadContext&) {
+        if (!j.is_object() || !j.contains("Name") || !j["Name"].is_string() || !j.contains("Audio") ||
+            !j["Audio"].is_string())
+            return false;
+        out.Name = j["Name"].get<std::string>();
+        out.Audio = j["Audio"].get<std::string>();
+        return true;
+    }
+    static Json Write(const ui::UIAudioPreset& v, PrefabWriteContext&) {
+        return Json{{"Name", v.Name}, {"Audio", v.Audio}};
+    }
+};
+
+}  // namespace engine::prefab
+
+namespace ui {
+
+namespace {
+
+// The element table of a window or a view reads exactly as the plain table's does.
+template <class T>
+void ElementsProp(engine::prefab::ComponentKindBuilder<T>& b) {
+    const auto* plain = engine::prefab::ComponentRegistry::Instance().Find("UIViewLink");
+    const engine::prefab::PropertyDesc* elements = plain ? plain->FindProperty("Elements") : nullptr;
+    if (elements == nullptr) return;
+    auto set = elements->Set;
+    auto get = elements->Get;
+    b.Raw(
+        "Elements",
+        [set](T& c, const engine::prefab::Json& j, engine::prefab::PrefabReadContext& ctx) {
+            return set(c, j, ctx);
+        },
+        [get](const T& c, engine::prefab::PrefabWriteContext& ctx) { return get(c, ctx); });
+}
+
+void RegisterWindows(engine::prefab::ComponentRegistry& reg) {
+    auto wnd = reg.Register<UIWnd>("UIWnd");
+    ElementsProp(wnd);
+    wnd.Field("ReferenceResolution", &UIWnd::ReferenceResolution)
+        .Field("IsSingleton", &UIWnd::IsSingleton)
+        .Field("IsModal", &UIWnd::IsModal)
+        .Field("ShowPriority", &UIWnd::ShowPriority)
+        .Field("GroupId", &UIWnd::GroupId)
+        .Field("IsFullScreenBG", &UIWnd::IsFullScreenBG)
+        .Field("IsDisableInput", &UIWnd::IsDisableInput)
+        .Field("IsHideUnderForms", &UIWnd::IsHideUnderForms)
+        .Field("IsAlwaysKeepVisible", &UIWnd::IsAlwaysKeepVisible)
+        .Field("EnableAutoAdaptScreen", &UIWnd::EnableAutoAdaptScreen)
+        .Field("FormPath", &UIWnd::FormPath);
+    auto view = reg.Register<UIView>("UIView");
+    ElementsProp(view);
+}
+
+void RegisterButtons(engine::prefab::ComponentRegistry& reg) {
+    reg.Register<UICurveCfg>("UICurveCfg").Field("CurveDatas", &UICurveCfg::CurveDatas);
+    reg.Register<UIAudioCfg>("UIAudioCfg").Field("AudioDatas", &UIAudioCfg::AudioDatas);
+    reg.Register<UIButton>("UIButton")
+        .Field("PressCurveType", &UIButton::PressCurveType)
+        .Field("PressPresetName", &UIButton::PressPresetName)
+        .Field("PressCurve", &UIButton::PressCurve)
+        .Field("AudioTrigger", &UIButton::AudioTrigger)
+        .Field("AudioType", &UIButton::AudioType)
+        .Field("AudioPresetName", &UIButton::AudioPresetName)
+        .Field("CustomAudioName", &UIButton::CustomAudioName)
+        .Field("IsAutoClickAction", &UIButton::IsAutoClickAction);
+}
+
+}  // namespace
+
+void RegisterUIComponents() {
+    auto& reg = engine::prefab::ComponentRegistry::Instance();
+    RegisterWindows(reg);
+    RegisterButtons(reg);
+}
+
+}  // namespace ui
