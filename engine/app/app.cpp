@@ -1,5 +1,7 @@
 #include "engine/app/app.h"
 
+#include <exception>
+#include <string>
 #include <thread>
 
 #include "engine/core/console.h"
@@ -13,7 +15,20 @@ namespace engine {
 
 namespace {
 App* g_app = nullptr;
+
+// The loop's own boundary for the event listeners (the scene guards component hooks):
+// whatever they throw is logged and the frame goes on.
+template <class Call>
+void Guarded(const char* what, Call&& call) noexcept {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Console::Error(std::string("App: ") + what + " threw: " + e.what());
+    } catch (...) {
+        Console::Error(std::string("App: ") + what + " threw an unknown exception");
+    }
 }
+}  // namespace
 
 App::App(AppOptions options) : App(std::move(options), nullptr) {}
 
@@ -155,7 +170,8 @@ void App::HandleEvent(const AppEvent& e) {
         default:
             break;
     }
-    for (size_t i = 0; i < _listeners.size(); ++i) _listeners[i].second(e);
+    for (size_t i = 0; i < _listeners.size(); ++i)
+        Guarded("an event listener", [&] { _listeners[i].second(e); });
 }
 
 void App::SetPaused(bool paused) {

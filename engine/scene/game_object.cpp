@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/console.h"
+#include "engine/scene/hook_call.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
 
@@ -157,14 +158,14 @@ void GameObject::ComponentBecameActive(Component* c) {
     auto handle = c->Handle();
     if (!c->_awoken) {
         c->_awoken = true;
-        c->Awake();
+        CallHook(c, "Awake", [c] { c->Awake(); });
         if (!handle->Target || !_activeInHierarchy) return;
     }
     if (c->_enabled && !c->_on) {
         c->_on = true;
         _scene->Register(c);
         if (!c->_started) _scene->QueueStart(c);
-        c->OnEnable();
+        CallHook(c, "OnEnable", [c] { c->OnEnable(); });
     }
 }
 
@@ -172,7 +173,7 @@ void GameObject::ComponentBecameInactive(Component* c) {
     if (!c->_on) return;
     c->_on = false;
     _scene->Unregister(c);
-    c->OnDisable();
+    CallHook(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> comp) {
@@ -277,7 +278,7 @@ void GameObject::RunDestroyHooks() {
         size_t count = _components.size();
         if (c->_awoken && !c->_destroyed) {
             c->_destroyed = true;
-            c->OnDestroy();
+            CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
         c->_destroyed = true;
         if (_components.size() != count || i >= count || _components[i].get() != c) i = kRestart;
@@ -316,7 +317,7 @@ void GameObject::RemoveDestroyedComponent(Component* c) {
     if (!handle->Target) return;
     if (c->_awoken && !c->_destroyed) {
         c->_destroyed = true;
-        c->OnDestroy();
+        CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
         if (!handle->Target) return;
     }
     c->_destroyed = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/console.h"
+#include "engine/scene/hook_call.h"
 
 namespace engine {
 
@@ -192,7 +193,7 @@ void Scene::Tick() {
             _startBatch[i] = nullptr;
             if (c->_started || !c->_on) continue;
             c->_started = true;
-            c->Start();
+            CallHook(c, "Start", [c] { c->Start(); });
         }
         _startBatch.clear();
     }
@@ -200,12 +201,12 @@ void Scene::Tick() {
     size_t n = _running.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _running[i];
-        if (c && c->_wantsUpdate && c->_started) c->Update();
+        if (c && c->_wantsUpdate && c->_started) CallHook(c, "Update", [c] { c->Update(); });
     }
     n = _running.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _running[i];
-        if (c && c->_wantsLateUpdate && c->_started) c->LateUpdate();
+        if (c && c->_wantsLateUpdate && c->_started) CallHook(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     _ticking = false;
     FlushDestroys();
@@ -218,13 +219,14 @@ void Scene::Tick() {
 
 void Scene::BroadcastApplicationPause(bool paused) {
     for (size_t i = 0; i < _running.size(); ++i) {
-        if (Component* c = _running[i]) c->OnApplicationPause(paused);
+        if (Component* c = _running[i])
+            CallHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     }
 }
 
 void Scene::BroadcastApplicationQuit() {
     for (size_t i = 0; i < _running.size(); ++i) {
-        if (Component* c = _running[i]) c->OnApplicationQuit();
+        if (Component* c = _running[i]) CallHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     }
 }
 

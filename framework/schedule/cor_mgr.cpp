@@ -27,7 +27,7 @@ void CorMgr::Uninitialize() {
 
 std::uint32_t CorMgr::StartSession(CorRoutine routine, FinishHandler onFinished) {
     std::uint32_t id = 0;
-    StartGlobalSession(std::move(routine), std::string(), std::move(onFinished), id);
+    StartGlobalSession(std::move(routine), std::nullopt, std::move(onFinished), id);
     return id;
 }
 
@@ -43,8 +43,8 @@ std::uint32_t CorMgr::StartSession(CorRoutine routine, const std::string& tag, F
     return id;
 }
 
-CorSession* CorMgr::StartGlobalSession(CorRoutine routine, const std::string& tag, FinishHandler onFinished,
-                                       std::uint32_t& id) {
+CorSession* CorMgr::StartGlobalSession(CorRoutine routine, std::optional<std::string> tag,
+                                       FinishHandler onFinished, std::uint32_t& id) {
     if (!routine) {
         id = 0;
         return nullptr;
@@ -52,7 +52,7 @@ CorSession* CorMgr::StartGlobalSession(CorRoutine routine, const std::string& ta
     auto owned = std::make_unique<CorSession>();
     CorSession* session = owned.get();
     session->Id = _currentId++;
-    session->Tag = tag;
+    session->Tag = std::move(tag);
     session->CorFunc = std::move(routine);
     session->IsRunning = true;
     session->StartFrame = engine::Time::FrameCount();
@@ -87,7 +87,7 @@ void CorMgr::StopAllSession() {
 
 void CorMgr::StopAllSessionWithTag(const std::string& tag) {
     for (auto& session : _sessions) {
-        if (session && !session->Tag.empty() && session->Tag == tag) session->IsRunning = false;
+        if (session && session->Tag == tag) session->IsRunning = false;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,12 @@ public:
     std::uint32_t StartSession(CorRoutine routine, const std::string& tag, FinishHandler onFinished);
     // The common start. The result is the live session, or nullptr when there is none
     // (empty routine, or one that ended in its first step).
-    CorSession* StartGlobalSession(CorRoutine routine, const std::string& tag, FinishHandler onFinished,
-                                   std::uint32_t& id);
+    CorSession* StartGlobalSession(CorRoutine routine, std::optional<std::string> tag,
+                                   FinishHandler onFinished, std::uint32_t& id);
 
     void StopSession(std::uint32_t id);
     void StopAllSession();
+    // Stops the sessions started with this tag (the empty tag too); untagged ones go on.
     void StopAllSessionWithTag(const std::string& tag);
 
     // The frame's resumption of every session, with the host's delta time.

@@ -52,6 +52,11 @@ bool CorRoutine::Advance() {
         if (h.done()) {
             Handle parent = h.promise().Parent;
             if (!parent) return true;  // the outermost routine ended
+            if (h.promise().Failed) {
+                // A failure ends every routine that awaits the failed one, outermost included.
+                for (Handle p = parent; p; p = p.promise().Parent) p.promise().Failed = true;
+                return true;
+            }
             // The parent goes on at once; its awaiter frees the finished one.
             parent.promise().Child = {};
             parent.promise().Wait = WaitKind::None;

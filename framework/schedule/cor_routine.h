@@ -1,6 +1,7 @@
 #pragma once
 // A resumable routine: a C++20 coroutine that co_awaits a number of seconds, a number of
 // frames, or another routine, and is stepped once per frame by CorMgr. It never blocks.
+// A routine that throws ends, and so does every routine awaiting it.
 //
 //   fw::CorRoutine ShowPraise() {
 //       co_await fw::WaitForSeconds{0.5f};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "framework/schedule/cor_routine.h"
@@ -15,8 +16,8 @@ public:
     using OutHandler = std::function<void(std::uint32_t)>;
 
     std::uint32_t Id = 0;
-    // Empty: no tag.
-    std::string Tag;
+    // Absent for a session started without one; an empty tag is still a tag.
+    std::optional<std::string> Tag;
     CorRoutine CorFunc;
     bool IsRunning = false;
     // The engine frame the session started in: its first wait counts from the next frame.
@@ -40,7 +41,7 @@ public:
 
     // The routine's text form in messages.
     std::string ToString() const {
-        return "CorSession(" + std::to_string(Id) + (Tag.empty() ? std::string() : ", " + Tag) + ")";
+        return "CorSession(" + std::to_string(Id) + (Tag ? ", " + *Tag : std::string()) + ")";
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,44 @@ TEST_F(AppTest, PointerEventsReachListenersAndUnknownBackendsFail) {
     App bad(o);
     EXPECT_EQ(bad.Run<Entry>(), 1);
     EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "no-such-backend"));
+}
+
+// Destroys itself inside Start and then throws.
+class Vanishing : public engine::Component {
+public:
+    void Start() override {
+        engine::Object::DestroyImmediate(this);
+        throw std::runtime_error("gone");
+    }
+};
+
+TEST_F(AppTest, ThrowingHooksAndListenersAreLoggedAndTheNextFrameRuns) {
+    auto backend = std::make_unique<engine::HeadlessBackend>();
+    backend->PushEvent(AppEvent::Pointer(AppEventType::PointerDown, {1, 2}));
+    g.Each = [](int frame) {
+        if (frame == 2) {
+            engine::Settings::SetInt("MUSIC", 0);
+            throw std::runtime_error("bad tile");
+        }
+    };
+    App app(Virtual(4), std::move(backend));
+    int heard = 0;
+    app.AddEventListener([](const AppEvent&) { throw std::logic_error("bad listener"); });
+    app.AddEventListener([&](const AppEvent&) { ++heard; });
+    engine::ConsoleCapture capture;
+    EXPECT_EQ(app.Run([](engine::GameObject& boot) {
+        boot.AddComponent<Vanishing>();
+        return boot.AddComponent<Entry>();
+    }),
+              0);
+    EXPECT_EQ(g.Update, 4);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(g.Order, (std::vector<std::string>{"Start", "Quit", "Destroy"}));
+    EXPECT_TRUE(
+        capture.Contains(engine::ConsoleLevel::Error, "Update of a component on \"Boot\" threw: bad tile"));
+    EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "destroyed object threw: gone"));
+    EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "listener threw: bad listener"));
+    EXPECT_TRUE(engine::ReadFileBytes(engine::Settings::FilePath()).has_value());  // saved at quit
 }
 
 TEST(AppOptions, ReadFromTheCommandLine) {

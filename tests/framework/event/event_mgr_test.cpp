@@ -123,8 +123,7 @@ TEST_F(EventMgrTest, MisuseIsLoggedAndOtherwiseIgnored) {
 TEST_F(EventMgrTest, UninitializeDropsEverySubscription) {
     Listener a("a");
     bus->AddEventHandler(8, a.Handler());
-    EventMgr::DestroyInstance();
-    bus = EventMgr::GetInstance();
+    bus->Uninitialize();  // the same instance: a teardown that kept the table would show
     EXPECT_EQ("", Errors([&] { bus->SendEvent(8); }));
     EXPECT_EQ(0, a.Seen);
 }

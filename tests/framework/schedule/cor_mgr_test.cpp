@@ -132,12 +132,16 @@ TEST_F(CorMgrTest, StopByTagAndAll) {
     cor->StartSession(forever(), "board", note("b"));
     cor->StartSession(forever(), note("untagged"));
     cor->StartSession(forever(), "monster", note("m2"));
+    cor->StartSession(forever(), "", note("empty"));
     cor->StopAllSessionWithTag("monster");
     Frames(1);
     EXPECT_EQ((Log{"m1", "m2"}), ended);
+    cor->StopAllSessionWithTag("");  // the empty tag is a tag; no tag at all is not
+    Frames(1);
+    EXPECT_EQ((Log{"m1", "m2", "empty"}), ended);
     cor->StopAllSession();
     Frames(1);
-    EXPECT_EQ((Log{"m1", "m2", "b", "untagged"}), ended);
+    EXPECT_EQ((Log{"m1", "m2", "empty", "b", "untagged"}), ended);
     EXPECT_EQ(0, cor->SessionCount());
 }
 
@@ -164,17 +168,19 @@ TEST_F(CorMgrTest, StartEdgesAndTeardown) {
     Frames(2);
     EXPECT_EQ(1, chained);
 
-    // Left running at teardown: reported, and its finish callback never runs.
+    // Left running at teardown: reported, dropped, its finish callback never runs, and ids
+    // start over. The same instance is looked at, so a teardown that did nothing would show.
     int late = 0;
     cor->StartSession(waitOne(), [&](std::uint32_t) { ++late; });
     fw::LumLog::LogLevel = fw::LumLog::Type::Error;
     testing::internal::CaptureStderr();
-    CorMgr::DestroyInstance();
+    cor->Uninitialize();
     const std::string err = testing::internal::GetCapturedStderr();
     fw::LumLog::LogLevel = fw::LumLog::Type::None;
     EXPECT_NE(std::string::npos, err.find("Coroutine start but not stop!"));
+    EXPECT_EQ(0, cor->SessionCount());
+    Frames(2);
     EXPECT_EQ(0, late);
-    cor = CorMgr::GetInstance();
     EXPECT_EQ(1u, cor->StartSession(waitOne()));
 }
 
@@ -187,12 +193,21 @@ TEST_F(CorMgrTest, ThrowingRoutineEndsItsSessionOnly) {
         for (int i = 0; i < 3; ++i) co_await WaitForFrames{1};
         out->push_back("steady done");
     };
-    int failedFinished = 0;
+    // The failure reaches the routine awaiting the failed one: it ends there too.
+    auto awaiting = [&](Log* out) -> CorRoutine {
+        co_await failing();
+        out->push_back("went on after a failed routine");
+        co_await WaitForFrames{1};
+    };
+    int failedFinished = 0, awaitingFinished = 0;
     cor->StartSession(failing(), [&](std::uint32_t) { ++failedFinished; });
+    cor->StartSession(awaiting(&log), [&](std::uint32_t) { ++awaitingFinished; });
     cor->StartSession(steady(&log));
-    Frames(3);
+    Frames(4);
     EXPECT_EQ(1, failedFinished);
+    EXPECT_EQ(1, awaitingFinished);
     EXPECT_EQ((Log{"steady done"}), log);
+    EXPECT_EQ(0, cor->SessionCount());
 }
 
 }  // namespace

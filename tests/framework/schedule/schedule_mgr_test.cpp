@@ -162,6 +162,13 @@ TEST_F(ScheduleMgrTest, TeardownEmptiesEverythingAndRestartsIds) {
     s->AddUpdate(&r);
     s->AddTimer(10, true, &r);
     s->AddFrame(1, true, &r);
+    // The same instance after its teardown: an emptied list or a kept counter would show here.
+    s->Uninitialize();
+    s->Update(1.0f);
+    EXPECT_TRUE(r.FiredFrames.empty());
+    EXPECT_EQ(1u, s->AddFrame(1, false, &r));
+
+    s->AddUpdate(&r);
     ScheduleMgr::DestroyInstance();
     // Giving entries back during shutdown does not bring the scheduler back.
     fw::ExtIScheduleHandler::RemoveTimer(&r);
