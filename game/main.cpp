@@ -34,6 +34,8 @@ constexpr const char* kHelp =
     "  --screenshot N:FILE   save presented frame N as a PNG (several: comma-separated)\n"
     "  --screenshot-frame N --screenshot-path FILE  the same for one frame\n"
     "  --test-boot           start straight into the test level\n"
+    "  --level N             the level the test entry plays (default 10003)\n"
+    "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"
     "  --help                this text\n";
 
 // Ctrl+C or a termination request quits as the window's close button does, so the
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
     }
     InstallQuitSignals();
     engine::App app(options);
-    if (engine::CommandLine::Has("--test-boot")) return app.Run<game::TestBoot>();
+    if (engine::CommandLine::Has("--test-boot")) {
+        const int rc = app.Run<game::TestBoot>();
+        return rc != 0 ? rc : game::TestBoot::ExitCode();
+    }
     return app.Run<game::Boot>();
 }

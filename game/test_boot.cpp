@@ -1,9 +1,20 @@
 #include "game/test_boot.h"
 
+#include "engine/app/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
+#if MT_HAS_GAME_STAR_BOARD
+#include "game/star/board/star_desk.h"
+#include "game/star/board/star_game.h"
+#include "game/star/board/star_tap_script.h"
+#endif
 #if MT_HAS_GAME_STAR
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/json_record.h"
 #include "game/star/star_data.h"
@@ -36,17 +47,78 @@ struct StarDataDump {
 }  // namespace
 #endif
 
+#if !MT_HAS_GAME_STAR_BOARD
+// Stand-ins so the owning pointers have complete types in builds without the board.
+class StarGame {};
+class StarTapScript {};
+#endif
+
+TestBoot::TestBoot() = default;
+TestBoot::~TestBoot() = default;
+
 void TestBoot::Start() {
     Boot::StartFramework(*this);
+    if (const auto level = engine::CommandLine::Value("--level")) {
+        try {
+            size_t used = 0;
+            const int id = std::stoi(*level, &used);
+            if (used != level->size()) throw std::invalid_argument(*level);
+            TestLvId = id;
+        } catch (...) {
+            Fail("--level: \"" + *level + "\" is not a level id");
+        }
+    }
     InitLogic(true);
     Run();
 }
 
-void TestBoot::Update() { Boot::ServiceFrame(); }
+void TestBoot::Fail(const std::string& message) {
+    engine::Console::Error(message);
+    s_exitCode = 2;
+    if (engine::App* app = engine::App::Current()) app->RequestQuit();
+}
+
+void TestBoot::Update() {
+    Boot::ServiceFrame();
+#if MT_HAS_GAME_STAR_BOARD
+    if (!_game) return;
+    _game->DoUpdate(engine::Time::DeltaTime());
+    if (!_script) return;
+    const int64_t frame = engine::App::Current() ? engine::App::Current()->FramesRun() : 0;
+    if (!_reachedDeskLock) _script->Step(*_game, frame);
+    // Done when the last tap has played out, or when the level is over (said then already).
+    if ((_script->Finished(frame) && _game->Desk()->CanTap) || _reachedDeskLock) {
+        if (!_reachedDeskLock) engine::Console::Log(Summary());
+        _script.reset();
+        if (engine::App* app = engine::App::Current()) app->RequestQuit();
+    }
+#endif
+}
+
+std::string TestBoot::Summary() const {
+#if MT_HAS_GAME_STAR_BOARD
+    if (!_game || !_game->PlayingLv()) return "no level";
+    const LvInfo& lv = *_game->PlayingLv();
+    const StarData* data = StarData::IsValidate() ? StarData::GetInstance() : nullptr;
+    std::string s = "level " + std::to_string(lv.CfgId) + (_reachedDeskLock ? " DeskLock" : " playing");
+    s += " score " + std::to_string(data ? data->StatGotScore : 0);
+    s += " stars " + std::to_string(data ? data->StatGotStarLvCnt : 0);
+    s += " crushes " + std::to_string(data ? data->StatCrushOpedCnt : 0);
+    s += " monster " + std::to_string(lv.MonsterInfo.CurHp) + "/" + std::to_string(lv.MonsterInfo.CfgHp);
+    if (_script) s += " taps " + std::to_string(_script->TapsMade());
+    return s;
+#else
+    return "no level";
+#endif
+}
 
 void TestBoot::OnApplicationQuit() {
     if (_quit) return;
     _quit = true;
+#if MT_HAS_GAME_STAR_BOARD
+    if (_game) _game->UnInit();
+    _game.reset();
+#endif
     if (_starState) _starState->UninitializeState();
     _starState.reset();
     InitLogic(false);
@@ -80,6 +152,38 @@ void TestBoot::Run() {
     arg.Mode = StarGameMode::TestLv;
     arg.LevelId = TestLvId;
     _starState->OnStateEnter(arg);
+    StartLevel();
+}
+
+void TestBoot::StartLevel() {
+#if MT_HAS_GAME_STAR_BOARD
+    if (s_exitCode != 0) return;
+    _game = std::make_unique<StarGame>();
+    if (!_game->Init()) {
+        _game.reset();
+        Fail("the level environment cannot be made");
+        return;
+    }
+    _game->OnInnerEvent = [this](const std::string& key) {
+        if (key != StarDesk::S_DeskLockKey) return;
+        _reachedDeskLock = true;
+        engine::Console::Log(Summary());
+    };
+    if (!_game->EnterLv(TestLvId)) {
+        Fail("level " + std::to_string(TestLvId) + " cannot be made");
+        return;
+    }
+    FillTestColorAtt();
+    if (const auto taps = engine::CommandLine::Value("--taps")) {
+        _script = std::make_unique<StarTapScript>();
+        std::string error;
+        const LvInfo& lv = *_game->PlayingLv();
+        if (!_script->Load(*taps, lv.RowCount(), lv.ColCount(), error)) {
+            _script.reset();
+            Fail("--taps " + *taps + ": " + error);
+        }
+    }
+#endif
 }
 
 void TestBoot::FillTestColorAtt() {

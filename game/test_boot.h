@@ -3,6 +3,7 @@
 // the SDK or the game systems.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,11 +12,19 @@
 
 namespace game {
 
+class StarGame;
+class StarTapScript;
+
+// Command line: --level N plays level N; --taps FILE plays it from a tap script and quits when
+// the script is done and the board is still, or at "DeskLock".
 class TestBoot : public engine::Component {
 public:
     int TestLvId = 10003;
     std::array<int, 5> ColorAtt{5, 5, 5, 5, 5};
     int ScoreMult = 1;
+
+    TestBoot();
+    ~TestBoot() override;
 
     void Start() override;
     void Update() override;
@@ -33,10 +42,24 @@ public:
 
     // The level state, held outside the state machine.
     StarState* State() const { return _starState.get(); }
+    // The level on screen; nullptr in builds that do not draw.
+    StarGame* Game() const { return _game.get(); }
+    // One line: the level, "DeskLock" once reached, score, star levels, monster hit points, taps.
+    std::string Summary() const;
+    // What the process should exit with: 0, or 2 when the command line asked for the impossible
+    // (a level that cannot be made, a tap script that cannot be read or names off-board places).
+    static int ExitCode() { return s_exitCode; }
 
 private:
+    void StartLevel();
+    void Fail(const std::string& message);
+
     std::unique_ptr<StarState> _starState;
+    std::unique_ptr<StarGame> _game;
+    std::unique_ptr<StarTapScript> _script;
+    bool _reachedDeskLock = false;
     bool _quit = false;
+    inline static int s_exitCode = 0;
 };
 
 }  // namespace game

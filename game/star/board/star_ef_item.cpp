@@ -1,0 +1,69 @@
+#include "game/star/board/star_ef_item.h"
+
+#include <utility>
+
+#include "asset/asset_data.h"
+#include "asset/asset_mgr.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "framework/base/g_log.h"
+
+namespace game {
+
+void StarEfItem::Play(const std::string& abPath, engine::Transform* pTf, engine::Vector3 pos, bool isLocal,
+                      float delay, float lifeTime) {
+    _path = abPath;
+    _parent = pTf;
+    _pos = pos;
+    _isLocal = isLocal;
+    _delay = delay;
+    _life = lifeTime;
+    _time = 0;
+    if (_delay <= 0) PlayImemediate();
+}
+
+void StarEfItem::PlayImemediate() {
+    if (_shown || _ended) return;
+    _shown = true;
+    if (_path.empty()) return;
+    asset::AssetMgr* mgr = asset::AssetMgr::IsValidate() ? asset::AssetMgr::GetInstance() : nullptr;
+    _asset = mgr ? mgr->LoadInstantiateAsset(_path, asset::kLifeDestroy) : nullptr;
+    if (!_asset || _asset->Go() == nullptr) {
+        fw::GLog::LogE("Load Effect Res Error " + _path);
+        if (_asset && mgr) mgr->Unload(_asset);
+        _asset.reset();
+        return;
+    }
+    engine::GameObject* go = _asset->Go();
+    go->SetParent(_parent ? _parent->GetGameObject() : nullptr, false);
+    engine::Transform* tf = go->GetTransform();
+    tf->SetLocalEulerAngles(engine::Vector3::Zero());
+    tf->SetLocalScale(engine::Vector3::One());
+    if (_isLocal) {
+        tf->SetLocalPosition(_pos);
+    } else {
+        tf->SetPosition(_pos);
+    }
+    go->SetActive(true);
+}
+
+void StarEfItem::DoUpdate(float dt) {
+    if (_ended) return;
+    _time += dt;
+    if (!_shown && _time >= _delay) PlayImemediate();
+    if (_shown && _time >= _delay + _life) Destroy(false);
+}
+
+void StarEfItem::Destroy(bool noCallback) {
+    if (_ended) return;
+    _ended = true;
+    if (_asset) {
+        if (asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(_asset);
+        _asset.reset();
+    }
+    if (!noCallback && OnEnd) std::exchange(OnEnd, nullptr)();
+}
+
+engine::GameObject* StarEfItem::Go() const { return _asset ? _asset->Go() : nullptr; }
+
+}  // namespace game
