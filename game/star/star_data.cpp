@@ -51,8 +51,13 @@ void StarData::Uninitialize() {
 
 std::shared_ptr<LvInfo> StarData::LoadLv(int lvCfgId, StarLvBufferType buffer) {
     PlayingLvInfo = _maker != nullptr ? _maker->MakeLvInfo(lvCfgId, buffer) : nullptr;
-    // Without a level nothing runs, so nothing may be saved or reported as a level in play.
+    // Without a level nothing runs, so nothing may be saved or reported as a level in play,
+    // and there is no level for the player's values or a bonus to apply to.
     IsLvEnd = PlayingLvInfo == nullptr;
+    if (PlayingLvInfo == nullptr) {
+        InitStatData(false);
+        return nullptr;
+    }
     FillUserGridAttData();
     FillUserGotScoreData();
     InitStatData(false);

@@ -42,7 +42,7 @@ protected:
         data->Me->PlayerId = 0;
         for (size_t i = 0; i < attacks.size(); ++i)
             data->UserAttData->SetAttLv(static_cast<int>(i) + 1, 1, attacks[i], std::nullopt);
-        data->BagData->SyncBySvrChange({{4, scoreMult}, {13, 1}});
+        data->BagData->SyncBySvrChange({{protocol::PropId::ScoreMult, scoreMult}, {Hammer, 1}});
     }
 
     static game::StarData& Data() { return *game::StarData::GetInstance(); }
@@ -67,11 +67,17 @@ TEST_F(StarDataTest, LoadTakesThePlayersAttacksAndMultiplierAndResetsTheStatisti
     EXPECT_TRUE(data.IsLvEnd);
 
     // No level: nothing is in play, and the last level's statistics are not reported again.
+    // No bonus is applied and the multiplier is not read again: there is no level to play.
     data.StatGotScore = 99;
-    EXPECT_EQ(data.LoadLv(404, StarLvBufferType::ReduceMonsterHp), nullptr);
-    EXPECT_EQ(data.PlayingLvInfo, nullptr);
-    EXPECT_TRUE(data.IsLvEnd);
-    EXPECT_EQ(data.StatGotScore, 0);
+    data.FillTestData({10, 20, 30, 40, 50}, 7);
+    for (StarLvBufferType buffer : {StarLvBufferType::ReduceMonsterHp, StarLvBufferType::AddLvAtt}) {
+        EXPECT_EQ(data.LoadLv(404, buffer), nullptr);
+        EXPECT_EQ(data.PlayingLvInfo, nullptr);
+        EXPECT_TRUE(data.IsLvEnd);
+        EXPECT_EQ(data.StatGotScore, 0);
+        EXPECT_EQ(data.GetGridAttValue(1), 10);
+        EXPECT_EQ(data.GotScoreMult, 7);
+    }
 }
 
 TEST_F(StarDataTest, CrushDamageScoreAndRecord) {
@@ -161,6 +167,15 @@ TEST_F(StarDataTest, ReviveBonusesInSinglePrecision) {
     EXPECT_EQ(data.GetGridAttValue(2), 22);
     EXPECT_EQ(data.GetGridAttValue(3), 0);
     EXPECT_EQ(data.PlayingLvInfo->MonsterInfo.CurHp, 1000);
+
+    // 0.7f x 10 is 7 in single precision; the same float taken in double truncates to 6.
+    SetTable<game::GlobalCfg>({Global("HpReduce", {"7000"}), Global("AttackAdd", {"7000"})});
+    data.PlayingLvInfo->MonsterInfo.CurHp = 10;
+    data.ApplyBuffer(StarLvBufferType::ReduceMonsterHp);
+    EXPECT_EQ(data.PlayingLvInfo->MonsterInfo.CurHp, 3);
+    data.FillTestData({10}, 1);
+    data.ApplyBuffer(StarLvBufferType::AddLvAtt);
+    EXPECT_EQ(data.GetGridAttValue(1), 17);
 }
 
 TEST_F(StarDataTest, ReviveTuningValues) {

@@ -34,9 +34,11 @@ protected:
 };
 
 TEST_F(StarLvMakerTest, PoolFillsGridRowByRowAndLeavesTheRestOnTheBenchInPoolOrder) {
+    // The pool's last entry is the only 105, so where it lands shows the last-entry rule.
+    SetTable<game::LevelCfg>({Level(4, {"101#40", "102#40", "103#29", "105#1"})});
     for (uint32_t seed : {1u, 2u, 3u, 99u}) {
         engine::Random::InitState(seed);
-        auto lv = Make(1);
+        auto lv = Make(4);
         ASSERT_NE(lv, nullptr);
         ASSERT_EQ(lv->RowCount(), 10);
         ASSERT_EQ(lv->ColCount(), 10);
@@ -56,10 +58,11 @@ TEST_F(StarLvMakerTest, PoolFillsGridRowByRowAndLeavesTheRestOnTheBenchInPoolOrd
         // the pool's last entry is never drawn while others remain.
         for (size_t i = 1; i < bench.size(); ++i)
             EXPECT_LE(bench[i - 1].OriCfgInfo.CfgId, bench[i].OriCfgInfo.CfgId);
-        EXPECT_EQ(bench.back().CurBindCfgInfo.CfgId, 103);
+        EXPECT_EQ(bench.back().CurBindCfgInfo.CfgId, 105);
         EXPECT_EQ(CountOf(*lv, 101), 40);
         EXPECT_EQ(CountOf(*lv, 102), 40);
-        EXPECT_EQ(CountOf(*lv, 103), 30);
+        EXPECT_EQ(CountOf(*lv, 103), 29);
+        EXPECT_EQ(CountOf(*lv, 105), 1);
     }
 }
 
@@ -87,7 +90,8 @@ TEST_F(StarLvMakerTest, SameSeedMakesTheSameLevel) {
 }
 
 TEST_F(StarLvMakerTest, GridBonusScalesEveryCountInSinglePrecision) {
-    SetTable<game::GlobalCfg>({Global("GridAdd", {"2000"})});
+    // 1.3f x 40 rounds to 52 in single precision; the same float taken in double is 51.99...
+    SetTable<game::GlobalCfg>({Global("GridAdd", {"3000"})});
     SetTable<game::LevelCfg>({Level(3, {"101#40", "102#70"})});
     auto plain = Make(3, StarLvBufferType::None);
     ASSERT_NE(plain, nullptr);
@@ -95,9 +99,9 @@ TEST_F(StarLvMakerTest, GridBonusScalesEveryCountInSinglePrecision) {
     EXPECT_EQ(plain->BenchGridInfoList->size(), 10u);
     auto more = Make(3, StarLvBufferType::AddLvGrid);
     ASSERT_NE(more, nullptr);
-    EXPECT_EQ(CountOf(*more, 101), 48);
-    EXPECT_EQ(CountOf(*more, 102), 84);
-    EXPECT_EQ(more->BenchGridInfoList->size(), 32u);
+    EXPECT_EQ(CountOf(*more, 101), 52);
+    EXPECT_EQ(CountOf(*more, 102), 91);
+    EXPECT_EQ(more->BenchGridInfoList->size(), 43u);
 }
 
 TEST_F(StarLvMakerTest, BadPoolElementsAreSkippedAndBrokenLevelsGiveNoLevel) {
