@@ -34,6 +34,17 @@
 #endif
 #if MT_HAS_GAME_DATA
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
+#endif
+#if MT_HAS_HTTP
+#include "http/http_mgr.h"
+#include "http/net_asset_mgr.h"
+#endif
+#if MT_HAS_GAME_NET
+#include "engine/net/http_client.h"
+#include "game/net/net_mgr.h"
+#include "game/net/net_settings.h"
+#include "game/net/time_sync_mgr.h"
 #endif
 
 namespace game {
@@ -57,7 +68,31 @@ void InstallUpperSteps() {
         if (ui::UGUIRoot::IsValidate()) ui::UGUIRoot::GetInstance()->CustomUpdate();
     });
 #endif
-    // Texts, downloads, common UI, audio and the server time join the same way as they arrive.
+#if MT_HAS_HTTP
+    // The image cache goes down with the downloads, while the scheduler still stands.
+    fw::EngineBoot::SetStep(fw::BootSlot::HttpMgr, {[] { http::HttpMgr::GetInstance(); },
+                                                    [] {
+                                                        http::NetAssetMgr::DestroyInstance();
+                                                        http::HttpMgr::DestroyInstance();
+                                                    }});
+#endif
+#if MT_HAS_GAME_NET
+    fw::EngineBoot::SetStep(fw::BootSlot::TimeSyncMgr,
+                            {[] { TimeSyncMgr::GetInstance(); }, [] { TimeSyncMgr::DestroyInstance(); }});
+#endif
+    // Texts, common UI and audio join the same way as they arrive.
+}
+
+// The network settings of the build (defaults, settings file, command line) reach the
+// parts that keep their own copy.
+void ApplyNetSettings() {
+#if MT_HAS_GAME_NET
+    const NetSettings& settings = NetSettings::Current();
+    engine::HttpClient::SetDefaultCaFile(settings.ca_file);
+#if MT_HAS_GAME_DATA
+    UserInfo::S_AvatarBaseUrl = settings.avatar_base_url;
+#endif
+#endif
 }
 
 }  // namespace
@@ -68,6 +103,7 @@ void Boot::StartFramework(engine::Component& entry) {
     // Single touch: the pointer layer reports only the first touch point (once it exists).
     engine::Console::Log("--<color=yellow>Init VarnEngine Common</color> --");
     InstallUpperSteps();
+    ApplyNetSettings();
 #if MT_HAS_UI_ADAPT
     // The screen-fitting kinds are known before the asset service loads the first window.
     ui::RegisterAdaptComponents();
@@ -135,7 +171,10 @@ void Boot::DestroyDataAndTables() {
 void Boot::InitLogic(bool isInit) {
     if (isInit) {
         CreateTablesAndData();
-        // Then NetMgr and SdkService, in that order.
+#if MT_HAS_GAME_NET
+        NetMgr::GetInstance();
+#endif
+        // Then SdkService.
         fw::SysMgr::GetInstance();
         // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
         // TaskSys, UserAttSys, StarBoxSys, RankSys, ShopSys, GuideSys
@@ -144,7 +183,9 @@ void Boot::InitLogic(bool isInit) {
         // Systems first, while the state machine, event bus and scheduler still stand.
         fw::SysMgr::DestroyInstance();
         fw::StateMgr::DestroyInstance();
-        // NetMgr goes here.
+#if MT_HAS_GAME_NET
+        NetMgr::DestroyInstance();
+#endif
         DestroyDataAndTables();
         // SdkService last.
     }

@@ -8,7 +8,7 @@ PKGS=(
   nlohmann-json3-dev libssl-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libpng-dev libjpeg-dev
   libcpp-httplib-dev libsqlite3-dev libpq-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format shellcheck ccache

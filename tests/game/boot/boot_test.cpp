@@ -97,8 +97,14 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     up.push_back("asset::AssetMgr");
 #endif
     up.insert(up.end(), {"fw::EventMgr", "fw::StateMgr"});
+#if MT_HAS_HTTP
+    up.push_back("http::HttpMgr");
+#endif
 #if MT_HAS_UI
     up.push_back("ui::UGUIRoot");
+#endif
+#if MT_HAS_GAME_NET
+    up.push_back("game::TimeSyncMgr");
 #endif
     up.push_back("fw::SysMgr");
 #if MT_HAS_GAME_CFG
@@ -106,6 +112,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #endif
 #if MT_HAS_GAME_DATA
     up.push_back("game::DataMgr");
+#endif
+#if MT_HAS_GAME_NET
+    up.push_back("game::NetMgr");
 #endif
     EXPECT_EQ(up, g_startup);
     ASSERT_TRUE(fw::StateMgr::IsValidate());
@@ -147,6 +156,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     fw::SingletonManager::SetListener(nullptr);
     // The game's managers, then the framework's, the resources and the logger last.
     std::vector<std::string> order = {"fw::SysMgr", "fw::StateMgr"};
+#if MT_HAS_GAME_NET
+    order.push_back("game::NetMgr");
+#endif
 #if MT_HAS_GAME_DATA
     order.push_back("game::DataMgr");
 #endif
@@ -156,7 +168,14 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #if MT_HAS_UI
     order.push_back("ui::UGUIRoot");
 #endif
-    order.insert(order.end(), {"fw::EventMgr", "fw::NativeMgr"});
+#if MT_HAS_GAME_NET
+    order.push_back("game::TimeSyncMgr");
+#endif
+    order.push_back("fw::EventMgr");
+#if MT_HAS_HTTP
+    order.push_back("http::HttpMgr");
+#endif
+    order.push_back("fw::NativeMgr");
 #if MT_HAS_ASSET
     order.push_back("asset::AssetMgr");
 #endif

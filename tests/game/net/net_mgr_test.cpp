@@ -1,0 +1,243 @@
+#include "game/net/net_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "engine/core/console.h"
+#include "engine/core/device.h"
+#include "frame_pump.h"
+#include "framework/base/lum_log.h"
+#include "game/net/net_settings.h"
+#include "game/net/time_sync_mgr.h"
+#include "loopback_http_server.h"
+#include "protocol/api_path.h"
+#include "protocol/net_rsp.h"
+#include "protocol/net_sign.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using game::NetMgr;
+using game::NetSettings;
+using game::TimeSyncMgr;
+using nettest::LoopbackHttpServer;
+
+// A record without members.
+struct EmptyReq : protocol::NetReq {
+    template <class V>
+    static void MtVisitFields(V&&) {}
+    static constexpr bool MtIsRecord = true;
+};
+
+struct Answer {
+    bool IsError = false;
+    std::string Text;
+};
+
+constexpr int64_t kServerTime = 1700000000;
+
+class NetMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetSettings s = NetSettings::Defaults();
+        s.game_server_url = server.Url("");
+        s.time_server_url = server.Url("/time");
+        NetSettings::SetCurrent(s);
+        server.Route("/time", 200, "{\"CurrentTime\":" + std::to_string(kServerTime) + "}",
+                     "application/json");
+        pump = std::make_unique<nettest::FramePump>(0.25f);
+        TimeSyncMgr::GetInstance();
+        mgr = NetMgr::GetInstance();
+        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+        engine::Console::SetOutput(
+            [this](engine::ConsoleLevel, std::string_view l) { lines.emplace_back(l); });
+    }
+    void TearDown() override {
+        engine::Console::SetOutput({});
+        fw::LumLog::LogLevel = fw::LumLog::Type::None;
+        fw::LumLog::DestroyInstance();
+        NetMgr::DestroyInstance();
+        TimeSyncMgr::DestroyInstance();
+        pump.reset();
+        NetSettings::Reset();
+        NetMgr::S_TimeOutMs = 10000;
+    }
+    void SyncTime() {
+        std::optional<bool> ok;
+        TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool r) { ok = r; }, 5);
+        pump->PumpUntil([&] { return ok.has_value(); });
+        ASSERT_TRUE(ok.value_or(false));
+    }
+    game::NetSessionDelegate Note(std::vector<Answer>& into) {
+        return [&into](bool e, const std::string& t) { into.push_back({e, t}); };
+    }
+    bool Logged(std::string_view text) const {
+        for (const auto& l : lines) {
+            if (l.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    nettest::ScratchDir dir;
+    LoopbackHttpServer server;
+    std::unique_ptr<nettest::FramePump> pump;
+    NetMgr* mgr = nullptr;
+    std::vector<std::string> lines;
+};
+
+TEST_F(NetMgrTest, BodiesCarryTheEnvelopeAndTheSignatureOfWhatIsSent) {
+    SyncTime();
+    const std::string package = engine::Device::PackageId();
+    const std::string key(protocol::NetSign::S_DefaultSigningKey);
+    const std::string pkg = engine::json::Json(package).dump();
+    std::vector<Answer> got(4);
+    int answered = 0;
+    // Answers may arrive over several frames: each is kept at the place of its request.
+    auto at = [&](size_t i) {
+        return [&, i](bool e, const std::string& t) {
+            got[i] = {e, t};
+            ++answered;
+        };
+    };
+    protocol::PlayerReq who;
+    who.player_id = 7;
+    EXPECT_EQ(0u, mgr->SendNetPostReq("/echo", who, at(0)));
+    EXPECT_EQ(1u, mgr->SendNetPostReq("/echo", EmptyReq{}, at(1)));
+    EXPECT_EQ(2u, mgr->SendNetPostReq("/echo", at(2)));
+    mgr->AccessToken = "granted-token";
+    EXPECT_EQ(3u, mgr->SendNetPostReq("/echo", who, at(3)));
+    pump->PumpUntil([&] { return answered == 4; });
+
+    // The clock has not moved since the sync: every body is signed at the server's time.
+    const int64_t ts = kServerTime;
+    const std::string t = std::to_string(ts);
+    const std::string bodies[] = {
+        "{\"timestamp\":" + t + ",\"package\":" + pkg + ",\"player_id\":7}",
+        "{\"timestamp\":" + t + ",\"package\":" + pkg + "}",
+        "{\"package\":" + pkg + "}",  // no record: no timestamp, still signed with the time
+        "{\"timestamp\":" + t + ",\"package\":" + pkg + ",\"player_id\":7}",
+    };
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(got[i].IsError);
+        auto echo = engine::json::Parse(got[i].Text);
+        ASSERT_TRUE(echo.has_value());
+        const auto& headers = (*echo)["headers"];
+        EXPECT_EQ(bodies[i], (*echo)["body"]);
+        EXPECT_EQ(protocol::NetSign::CreateToken(bodies[i], ts, key), headers["x-token"]);
+        EXPECT_EQ("application/json;charset=utf-8", headers["content-type"]);
+        EXPECT_EQ(i == 3, headers.contains("token"));
+        EXPECT_FALSE(headers.contains("idempotency-key")) << "nothing changes on this path";
+    }
+    pump->Frame();  // finished sessions leave on the frame after their answer
+    EXPECT_EQ("granted-token", engine::json::Parse(got[3].Text).value()["headers"]["token"]);
+    EXPECT_EQ(0, mgr->SessionCount());
+}
+
+TEST_F(NetMgrTest, TransportFailuresReachTheCallerWithoutText) {
+    NetMgr::S_TimeOutMs = 200;
+    server.Route("/plain", 200, "not json at all");
+    LoopbackHttpServer gone;
+    const int closedPort = gone.Port();
+    std::vector<Answer> got;
+    mgr->SendNetPostReq("/status/500", Note(got));
+    mgr->SendNetPostReq("/plain", Note(got));
+    mgr->SendNetPostReq("/silent", Note(got));
+    pump->PumpUntil([&] { return got.size() == 3; });
+    // Sorted by what answers first: the plain text, the 500, then the timeout.
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(2, std::count_if(got.begin(), got.end(),
+                               [](const Answer& a) { return a.IsError && a.Text.empty(); }));
+    EXPECT_EQ(1, std::count_if(got.begin(), got.end(),
+                               [](const Answer& a) { return a.Text == "not json at all"; }));
+    EXPECT_TRUE(Logged("NetSession Net Error:HTTP status 500"));
+    pump->Frame();
+    EXPECT_EQ(0, mgr->SessionCount());
+
+    // A server that is not there.
+    NetMgr::DestroyInstance();
+    NetSettings s = NetSettings::Current();
+    s.game_server_url = "http://127.0.0.1:" + std::to_string(closedPort);
+    NetSettings::SetCurrent(s);
+    mgr = NetMgr::GetInstance();
+    std::vector<Answer> refused;
+    EXPECT_EQ(0u, mgr->SendNetPostReq(protocol::ApiPath::Login, Note(refused)));
+    pump->PumpUntil([&] { return refused.size() == 1; });
+    EXPECT_TRUE(refused[0].IsError);
+}
+
+TEST_F(NetMgrTest, CallbacksOfOneFrameComeInSendingOrder) {
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) {
+        mgr->SendNetPostReq("/echo", [&order, i](bool, const std::string&) { order.push_back(i); });
+    }
+    // Let every answer arrive before the frame that looks at them.
+    for (int i = 0; i < 50 && server.Requests().size() < 6; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mgr->Client().Poll();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pump->PumpUntil([&] { return order.size() == 6; });
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), order);
+
+    // Gone with the manager: no callback; ids start again from 0.
+    bool called = false;
+    mgr->SendNetPostReq("/silent", [&](bool, const std::string&) { called = true; });
+    NetMgr::DestroyInstance();
+    mgr = NetMgr::GetInstance();
+    pump->Frames(3);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(0u, mgr->SendNetPostReq("/echo", nullptr));
+}
+
+TEST_F(NetMgrTest, StateChangingRequestsCarryOneKeyPerLogicalRequest) {
+    namespace Api = protocol::ApiPath;
+    protocol::PlayerReq who;
+    const std::string repeated = NetMgr::NewIdempotencyKey();
+    std::vector<Answer> got;
+    mgr->SendNetPostReq(Api::StageComplete, who, Note(got));
+    mgr->SendNetPostReq(Api::StageComplete, who, Note(got));
+    mgr->SendNetPostReq(Api::StageComplete, who, Note(got), repeated);
+    mgr->SendNetPostReq(Api::StageComplete, who, Note(got), repeated);
+    mgr->SendNetPostReq(Api::Login, who, Note(got));
+    mgr->SendNetPostReq(Api::BoxList, who, Note(got));
+    pump->PumpUntil([&] { return got.size() == 6; });
+    std::vector<std::string> keys;
+    int without = 0;
+    for (const auto& seen : server.Requests()) {
+        auto it = seen.Headers.find("idempotency-key");
+        if (it == seen.Headers.end()) {
+            ++without;
+            EXPECT_TRUE(seen.Path == Api::Login || seen.Path == Api::BoxList) << seen.Path;
+        } else {
+            EXPECT_EQ(Api::StageComplete, seen.Path);
+            keys.push_back(it->second);
+        }
+    }
+    EXPECT_EQ(2, without);
+    ASSERT_EQ(4u, keys.size());
+    EXPECT_EQ(2, std::count(keys.begin(), keys.end(), repeated));
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    for (const auto& k : keys) EXPECT_TRUE(std::regex_match(k, uuid)) << k;
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(3, std::unique(keys.begin(), keys.end()) - keys.begin()) << "fresh keys differ";
+    for (const char* path :
+         {"/monster/stage/stage_consume", "/monster/stage/upgrade_color", "/monster/stage/box",
+          "/monster/reward/sign_reward", "/monster/reward/task", "/monster/reward/achievement"}) {
+        EXPECT_TRUE(NetMgr::IsStateChanging(path)) << path;
+    }
+    EXPECT_FALSE(NetMgr::IsStateChanging(Api::DailyRank));
+}
+
+TEST(NetMgrUriTest, CharactersOutsideAUriAreEscaped) {
+    EXPECT_EQ("http://h:1/a%20b/%E6%80%AA?x=1&y=%7Bz%7D#f",
+              NetMgr::EscapeUri("http://h:1/a b/\xE6\x80\xAA?x=1&y={z}#f"));
+    EXPECT_EQ("/ok%2Fstill%25", NetMgr::EscapeUri("/ok%2Fstill%"));
+}
+
+}  // namespace

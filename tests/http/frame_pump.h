@@ -1,0 +1,64 @@
+#pragma once
+// The frame of a headless test: a virtual clock, the scheduler, the routines and HttpMgr's
+// transfers, stepped together. Network answers arrive in real time, so PumpUntil steps
+// frames (with a short real pause between them) until the condition holds.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/clock.h"
+#include "framework/schedule/cor_mgr.h"
+#include "framework/schedule/schedule_mgr.h"
+#include "http/http_mgr.h"
+
+namespace nettest {
+
+class FramePump {
+public:
+    explicit FramePump(float dt = 1.0f / 60.0f) : _clock(dt) {
+        engine::Time::SetClock(&_clock);
+        fw::ScheduleMgr::GetInstance();
+        fw::CorMgr::GetInstance();
+        http::HttpMgr::GetInstance();
+    }
+    ~FramePump() {
+        http::HttpMgr::DestroyInstance();
+        fw::CorMgr::DestroyInstance();
+        fw::ScheduleMgr::DestroyInstance();
+        engine::Time::SetClock(nullptr);
+    }
+    FramePump(const FramePump&) = delete;
+    FramePump& operator=(const FramePump&) = delete;
+
+    void Frame() {
+        _clock.Step();
+        if (http::HttpMgr::IsValidate()) http::HttpMgr::GetInstance()->Update();
+        fw::ScheduleMgr::GetInstance()->Update(_clock.FixedDelta());
+        fw::CorMgr::GetInstance()->Step(_clock.FixedDelta());
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // False (and a test failure) when done() is still false after 10 s of real time.
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "gave up waiting";
+                return false;
+            }
+            Frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    engine::VirtualClock& Clock() { return _clock; }
+
+private:
+    engine::VirtualClock _clock;
+};
+
+}  // namespace nettest
