@@ -26,6 +26,7 @@
 #include "ui/adapt/adapt_components.h"
 #endif
 #if MT_HAS_UI
+#include "ui/common/ui_common.h"
 #include "ui/ui_components.h"
 #include "ui/wnd/ugui_root.h"
 #endif
@@ -64,6 +65,8 @@ void InstallUpperSteps() {
 #if MT_HAS_UI
     fw::EngineBoot::SetStep(fw::BootSlot::UGUIRoot,
                             {[] { ui::UGUIRoot::GetInstance(); }, [] { ui::UGUIRoot::DestroyInstance(); }});
+    fw::EngineBoot::SetStep(fw::BootSlot::UICommon,
+                            {[] { ui::UICommon::GetInstance(); }, [] { ui::UICommon::DestroyInstance(); }});
     fw::EngineBoot::SetUiUpdate([] {
         if (ui::UGUIRoot::IsValidate()) ui::UGUIRoot::GetInstance()->CustomUpdate();
     });
@@ -80,7 +83,7 @@ void InstallUpperSteps() {
     fw::EngineBoot::SetStep(fw::BootSlot::TimeSyncMgr,
                             {[] { TimeSyncMgr::GetInstance(); }, [] { TimeSyncMgr::DestroyInstance(); }});
 #endif
-    // Texts, common UI and audio join the same way as they arrive.
+    // Texts and audio join the same way as they arrive.
 }
 
 // The network settings of the build (defaults, settings file, command line) reach the

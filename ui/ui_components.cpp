@@ -1,9 +1,11 @@
 #include "ui/ui_components.h"
 
 #include "engine/prefab/component_registry.h"
+#include "ui/common/ui_timer.h"
 #include "ui/widget/ui_audio_cfg.h"
 #include "ui/widget/ui_button.h"
 #include "ui/widget/ui_curve_cfg.h"
+#include "ui/widget/ui_pop_up_ani.h"
 #include "ui/wnd/ui_view.h"
 #include "ui/wnd/ui_wnd.h"
 
@@ -79,12 +81,25 @@ void RegisterButtons(engine::prefab::ComponentRegistry& reg) {
         .Field("IsAutoClickAction", &UIButton::IsAutoClickAction);
 }
 
+void RegisterWidgets(engine::prefab::ComponentRegistry& reg) {
+    reg.Register<UITimer>("UITimer").Field("countDown", &UITimer::countDown);
+    reg.Register<UIPopUpAni>("UIPopUpAni")
+        .Field("PopAniType", &UIPopUpAni::PopAniType)
+        .Field("ShowEaseType", &UIPopUpAni::ShowEaseType)
+        .Field("Duration", &UIPopUpAni::Duration)
+        .Field("InitScale", &UIPopUpAni::InitScale)
+        .Field("OffSetX", &UIPopUpAni::OffSetX)
+        .Field("OffSetY", &UIPopUpAni::OffSetY)
+        .Field("Delay", &UIPopUpAni::Delay);
+}
+
 }  // namespace
 
 void RegisterUIComponents() {
     auto& reg = engine::prefab::ComponentRegistry::Instance();
     RegisterWindows(reg);
     RegisterButtons(reg);
+    RegisterWidgets(reg);
 }
 
 }  // namespace ui

@@ -45,8 +45,8 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         // The shared button configuration is the packaged one.
-        Write("Fixed/UIButtonCfg.prefab", ReadSourceFile("content/Fixed/UIButtonCfg.prefab"));
-        Write("Fixed/UICfg/UIButtonCfg.prefab", ReadSourceFile("content/Fixed/UICfg/UIButtonCfg.prefab"));
+        Copy("Fixed/UIButtonCfg.prefab");
+        Copy("Fixed/UICfg/UIButtonCfg.prefab");
         WriteContent();
         engine::Paths::SetContentDir(_dir.string());
         engine::Resources::Rebuild();
@@ -76,6 +76,8 @@ protected:
     }
     // Test windows a fixture adds before the service starts.
     virtual void WriteContent() {}
+    // A packaged file copied as it stands.
+    void Copy(const std::string& rel) { Write(rel, ReadSourceFile("content/" + rel)); }
     void Write(const std::string& rel, const std::string& text) {
         fs::create_directories((_dir / rel).parent_path());
         std::ofstream(_dir / rel) << text;

@@ -102,6 +102,7 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #endif
 #if MT_HAS_UI
     up.push_back("ui::UGUIRoot");
+    up.push_back("ui::UICommon");
 #endif
 #if MT_HAS_GAME_NET
     up.push_back("game::TimeSyncMgr");
@@ -166,6 +167,7 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     order.push_back("game::CfgMgr");
 #endif
 #if MT_HAS_UI
+    order.push_back("ui::UICommon");
     order.push_back("ui::UGUIRoot");
 #endif
 #if MT_HAS_GAME_NET
