@@ -1,10 +1,15 @@
 #include "ui/ui_components.h"
 
 #include "engine/prefab/component_registry.h"
+#include "engine/render/text.h"
 #include "ui/common/ui_timer.h"
+#include "ui/list/ui_list_view.h"
+#include "ui/list/ui_list_view_item.h"
 #include "ui/widget/ui_audio_cfg.h"
 #include "ui/widget/ui_button.h"
 #include "ui/widget/ui_curve_cfg.h"
+#include "ui/widget/ui_curve_tween.h"
+#include "ui/widget/ui_event_listener.h"
 #include "ui/widget/ui_pop_up_ani.h"
 #include "ui/wnd/ui_view.h"
 #include "ui/wnd/ui_wnd.h"
@@ -79,6 +84,46 @@ void RegisterButtons(engine::prefab::ComponentRegistry& reg) {
         .Field("AudioPresetName", &UIButton::AudioPresetName)
         .Field("CustomAudioName", &UIButton::CustomAudioName)
         .Field("IsAutoClickAction", &UIButton::IsAutoClickAction);
+    reg.Register<UIEventListener>("UIEventListener")
+        .Field("DragNext", &UIEventListener::DragNext)
+        .Field("OnDownAudio", &UIEventListener::OnDownAudio)
+        .Field("OnClickedAudio", &UIEventListener::OnClickedAudio)
+        .Field("ApplyClickTween", &UIEventListener::ApplyClickTween);
+    reg.Register<UICurveTween>("UICurveTween")
+        .Field("ApplyButtonClickCurve", &UICurveTween::ApplyButtonClickCurve)
+        .Field("Curve", &UICurveTween::_curve);
+}
+
+void RegisterLists(engine::prefab::ComponentRegistry& reg) {
+    reg.Register<UIListView>("UIListView")
+        .Field("ListType", &UIListView::m_listType)
+        .Field("ForbidScroll", &UIListView::m_forbidScroll)
+        .Field("UseOptimized", &UIListView::m_useOptimized)
+        .Field("ElementAmount", &UIListView::m_elementAmount)
+        .Field("ElementSpacing", &UIListView::m_elementSpacing)
+        .Field("ElementLayoutOffset", &UIListView::m_elementLayoutOffset)
+        .Field("AutoCenteredElements", &UIListView::m_autoCenteredElements)
+        .Field("AutoAdjustScrollAreaSize", &UIListView::m_autoAdjustScrollAreaSize)
+        .Field("ScrollRectAreaMaxSize", &UIListView::m_scrollRectAreaMaxSize)
+        .Field("ZeroTipsObj", &UIListView::m_ZeroTipsObj)
+        .Field("ExtraContent", &UIListView::m_extraContent)
+        .Field("ScrollExternal", &UIListView::m_scrollExternal)
+        .Field("AlwaysDispatchSelectedChangeEvent", &UIListView::m_alwaysDispatchSelectedChangeEvent)
+        .Field("ShowIntoAni", &UIListView::m_showIntoAni)
+        .Field("IntoAniType", &UIListView::m_intoAniType)
+        .Field("IntoAniTime", &UIListView::m_intoAniTime)
+        .Field("IntoAniCDTime", &UIListView::m_intoAniCDTime)
+        .Field("IntoAniItemCount", &UIListView::m_intoAniItemCount)
+        .Field("Speed", &UIListView::m_fSpeed);
+    reg.Register<UIListViewItem>("UIListViewItem")
+        .Field("BodyObj", &UIListViewItem::m_bodyObj)
+        .Field("ApplyClickSelTween", &UIListViewItem::ApplyClickSelTween)
+        .Field("AutoAddUIEventScript", &UIListViewItem::m_autoAddUIEventScript)
+        .Field("SelectFrontObj", &UIListViewItem::m_selectFrontObj)
+        .Field("SelectedSprite", &UIListViewItem::m_selectedSprite)
+        .Field("TextObj", &UIListViewItem::m_textObj)
+        .Field("SelectTextColor", &UIListViewItem::m_selectTextColor)
+        .Field("UseSetActiveForDisplay", &UIListViewItem::m_useSetActiveForDisplay);
 }
 
 void RegisterWidgets(engine::prefab::ComponentRegistry& reg) {
@@ -100,6 +145,7 @@ void RegisterUIComponents() {
     RegisterWindows(reg);
     RegisterButtons(reg);
     RegisterWidgets(reg);
+    RegisterLists(reg);
 }
 
 }  // namespace ui
