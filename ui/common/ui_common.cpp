@@ -72,9 +72,9 @@ void UICommon::ShowMsgBox(const std::string& content, std::function<void(UIMsgBo
     if (!_msgBox) return;
     // The answer closes the box; the handler hears it first.
     _msgBox->_handler = [this](UIMsgBoxResult result) {
-        auto handler = _msgBoxHandler;
+        auto answer = _msgBoxHandler;
         CloseMsgBox();
-        if (handler) handler(result);
+        if (answer) answer(result);
     };
 }
 
