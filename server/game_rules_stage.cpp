@@ -21,6 +21,8 @@ namespace PropId = protocol::PropId;
 
 namespace {
 constexpr int kReviveCoins = 100;
+// Revives paid for whose replay was never reported (a lost report) stop adding up here.
+constexpr int kMaxHeldRevives = 3;
 
 // Colour experience level reached with a total, and the percent of the next level done.
 // Row L of a colour holds the total experience at which L + 1 is reached.
@@ -56,6 +58,13 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
     const LevelRule* level = _tables.FindLevel(report.Req.stage_id);
     if (!level || report.Req.stage_id > player.State.last_stage_id)
         return Refuse(NetCode::LevelLocked, "level not unlocked");
+    // A paid revive lets this report carry its bonus, once.
+    const bool revive = player.State.revives > 0;
+    const int64_t scoreMult = PlayerBag::Owned(player.State, PropId::ScoreMult);
+    if (auto refusal = report.CheckEarned(*level, player.State, scoreMult, revive, _tables);
+        refusal.Code != NetCode::Ok)
+        return refusal;
+    if (revive) --player.State.revives;
     return ApplyResult(tx, player, report, now);
 }
 
@@ -68,7 +77,7 @@ RuleAnswer GameRules::ApplyResult(StorageTx& tx, PlayerRecord& player, const Lev
     const LevelRule& level = *_tables.FindLevel(stageId);
 
     // The score exactly as the client counts it: group size squared times the multiplier.
-    const int64_t score = report.BaseScore * std::max<int64_t>(0, bag.Owned(PropId::ScoreMult));
+    const int64_t score = report.Score(bag.Owned(PropId::ScoreMult));
     ItemList stageReward;
     const bool win = report.Win();
     const int stars = report.Stars();
@@ -185,6 +194,8 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
     PlayerBag bag(player.State);
     if (bag.Owned(item.prop_id) < item.prop_num) return Refuse(NetCode::NotEnoughItems, "not enough items");
     bag.Add(item.prop_id, -static_cast<int64_t>(item.prop_num));
+    if (req.scenes == protocol::ConsumeScene::Revive)
+        player.State.revives = std::min(player.State.revives + 1, kMaxHeldRevives);
     if (!player.Save(tx)) return StorageFailure();
     protocol::SyncConsumeRsp rsp;
     rsp.player_source_data = bag.List();

@@ -7,10 +7,12 @@
 #include "protocol/tables/achievement_cfg_entry.h"
 #include "protocol/tables/att_cfg_entry.h"
 #include "protocol/tables/award_cfg_entry.h"
+#include "protocol/tables/global_cfg_entry.h"
 #include "protocol/tables/grid_cfg_entry.h"
 #include "protocol/tables/item_text.h"
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/magic_cfg_entry.h"
+#include "protocol/tables/monster_skill_cfg_entry.h"
 #include "protocol/tables/prop_cfg_entry.h"
 #include "protocol/tables/sign_in_cfg_entry.h"
 #include "protocol/tables/table_file.h"
@@ -58,6 +60,8 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
     if (!LoadAwards(contentDir, error) || !LoadLevels(contentDir, error)) return false;
     LoadProps(contentDir);
     LoadGrids(contentDir);
+    LoadGlobals(contentDir);
+    LoadSkills(contentDir);
     if (!LoadAttack(contentDir, error)) return false;
     LoadMagic(contentDir);
     LoadBoxes(contentDir);
@@ -102,7 +106,19 @@ bool GameTables::LoadLevels(const std::string& contentDir, std::string& error) {
     std::vector<protocol::LevelCfgEntry> levels;
     ReadTable(contentDir, "LevelCfg", levels);
     for (const auto& l : levels) {
-        _levels.push_back({l.Id, awardIds(l.FirstAward, l.Id), awardIds(l.RepeatAward, l.Id)});
+        LevelRule r;
+        r.Id = l.Id;
+        r.FirstAwardIds = awardIds(l.FirstAward, l.Id);
+        r.RepeatAwardIds = awardIds(l.RepeatAward, l.Id);
+        r.MonsterHp = std::max(0, l.MonsterHp);
+        // The pool as the client's maker reads it.
+        for (const auto& element : l.GenGridCfg) {
+            int id = 0, count = 0;
+            if (protocol::ItemText::ParseIdCount(element, id, count, protocol::TextForm::Loose) && count > 0)
+                r.Pool.emplace_back(id, count);
+        }
+        r.SkillId = l.MonsterSkillId;
+        _levels.push_back(std::move(r));
     }
     std::sort(_levels.begin(), _levels.end(),
               [](const LevelRule& a, const LevelRule& b) { return a.Id < b.Id; });
@@ -130,7 +146,42 @@ void GameTables::LoadProps(const std::string& contentDir) {
 void GameTables::LoadGrids(const std::string& contentDir) {
     std::vector<protocol::GridCfgEntry> grids;
     ReadTable(contentDir, "GridCfg", grids);
-    for (const auto& g : grids) _maxCellStars = std::max(_maxCellStars, g.AddStarCnt);
+    for (const auto& g : grids) {
+        _maxCellStars = std::max(_maxCellStars, g.AddStarCnt);
+        _cellHits[g.Id] = std::max(1, g.Hp);
+        _maxCellHits = std::max(_maxCellHits, g.Hp);
+    }
+}
+
+void GameTables::LoadGlobals(const std::string& contentDir) {
+    std::vector<protocol::GlobalCfgEntry> globals;
+    ReadTable(contentDir, "GlobalCfg", globals);
+    // Written in parts per ten thousand; a missing or unreadable value is no bonus.
+    auto fraction = [&](const char* name) {
+        for (const auto& g : globals) {
+            float v = 0;
+            if (g.Name == name && !g.Value.empty() &&
+                protocol::ItemText::ParseNumber(g.Value[0], v, protocol::TextForm::Loose))
+                return std::max(0.0f, v / 10000.0f);
+        }
+        return 0.0f;
+    };
+    _revive = {fraction("HpReduce"), fraction("GridAdd"), fraction("AttackAdd")};
+}
+
+void GameTables::LoadSkills(const std::string& contentDir) {
+    std::vector<protocol::MonsterSkillCfgEntry> skills;
+    ReadTable(contentDir, "MonsterSkillCfg", skills);
+    std::map<int, int> targets;
+    for (const auto& k : skills) {
+        int most = 0;
+        for (int n : k.TargetGridCnt) most = std::max(most, n);
+        targets[k.Id] = most;
+    }
+    for (auto& l : _levels) {
+        auto it = targets.find(l.SkillId);
+        l.SkillTargets = it == targets.end() ? 0 : it->second;
+    }
 }
 
 bool GameTables::LoadAttack(const std::string& contentDir, std::string& error) {
@@ -229,6 +280,11 @@ int GameTables::NextLevelId(int id) const {
     auto it = _levelIndex.find(id);
     if (it == _levelIndex.end() || it->second + 1 >= _levels.size()) return 0;
     return _levels[it->second + 1].Id;
+}
+
+int GameTables::CellHits(int gridId) const {
+    auto it = _cellHits.find(gridId);
+    return it == _cellHits.end() ? 1 : it->second;
 }
 
 int GameTables::CoinPrice(int propId) const {

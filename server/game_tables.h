@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/net_rsp.h"
@@ -18,6 +19,17 @@ struct LevelRule {
     int Id = 0;
     std::vector<int> FirstAwardIds;
     std::vector<int> RepeatAwardIds;
+    int MonsterHp = 0;
+    std::vector<std::pair<int, int>> Pool;  // (cell form id, count) the level is made from
+    int SkillId = 0;
+    int SkillTargets = 0;  // the most cells one turn of the monster's skill changes
+};
+
+// The revive bonuses, as fractions (0.2 for 20 %).
+struct ReviveBonus {
+    float HpReduce = 0;
+    float GridAdd = 0;
+    float AttackAdd = 0;
 };
 
 struct AttLevelRule {
@@ -87,6 +99,10 @@ public:
 
     int CoinPrice(int propId) const;  // 9999 for a prop without a row
     int MaxCellStars() const { return _maxCellStars; }
+    // Hit points of a cell form (at least 1; 1 for an unknown form), and the most of any form.
+    int CellHits(int gridId) const;
+    int MaxCellHits() const { return _maxCellHits; }
+    const ReviveBonus& Revive() const { return _revive; }
 
     const AttLevelRule* FindAtt(int color, int level) const;
     const std::vector<MagicLevelRule>& MagicLevels(int color) const;
@@ -108,6 +124,8 @@ private:
     bool LoadLevels(const std::string& contentDir, std::string& error);
     void LoadProps(const std::string& contentDir);
     void LoadGrids(const std::string& contentDir);
+    void LoadGlobals(const std::string& contentDir);
+    void LoadSkills(const std::string& contentDir);
     bool LoadAttack(const std::string& contentDir, std::string& error);
     void LoadMagic(const std::string& contentDir);
     void LoadBoxes(const std::string& contentDir);
@@ -119,6 +137,9 @@ private:
     std::map<int, size_t> _levelIndex;
     std::map<int, int> _prices;
     int _maxCellStars = 1;
+    std::map<int, int> _cellHits;
+    int _maxCellHits = 1;
+    ReviveBonus _revive;
     std::map<int, std::map<int, AttLevelRule>> _att;
     std::map<int, std::vector<MagicLevelRule>> _magic;
     std::map<int, ItemList> _awards;

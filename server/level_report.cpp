@@ -1,6 +1,10 @@
 #include "server/level_report.h"
 
+#include <utility>
+#include <vector>
+
 #include "protocol/net_code.h"
+#include "protocol/rules/battle_rule.h"
 #include "server/request_fields.h"
 
 namespace server {
@@ -54,6 +58,66 @@ RuleAnswer LevelReport::Read(const engine::json::Json& body, const GameTables& t
     }
     if (req.star_level < 0 || req.star_level > out.Cells * tables.MaxCellStars()) {
         return Refuse(NetCode::Implausible, "more stars than crushed cells");
+    }
+    return RuleAnswer{};
+}
+
+RuleAnswer LevelReport::CheckEarned(const LevelRule& level, const PlayerState& player, int64_t scoreMult,
+                                    bool revive, const GameTables& tables) const {
+    if (Score(scoreMult) > S_MaxReportScore) return Refuse(NetCode::Implausible, "a score beyond any game");
+    RuleAnswer plain = CheckEarnedWith(level, player, ReviveBonus{}, tables);
+    if (plain.Code == NetCode::Ok || !revive) return plain;
+    const ReviveBonus& b = tables.Revive();
+    for (const ReviveBonus& one :
+         {ReviveBonus{b.HpReduce, 0, 0}, ReviveBonus{0, b.GridAdd, 0}, ReviveBonus{0, 0, b.AttackAdd}}) {
+        if (CheckEarnedWith(level, player, one, tables).Code == NetCode::Ok) return RuleAnswer{};
+    }
+    plain.Why += ", whichever revive bonus";
+    return plain;
+}
+
+RuleAnswer LevelReport::CheckEarnedWith(const LevelRule& level, const PlayerState& player,
+                                        const ReviveBonus& bonus, const GameTables& tables) const {
+    using protocol::BattleRule;
+    std::array<int, kColorCount + 1> attack{};
+    for (const auto& c : player.colors) {
+        if (c.c < 1 || c.c > kColorCount) continue;
+        const AttLevelRule* att = tables.FindAtt(c.c, c.lv);
+        attack[static_cast<size_t>(c.c)] = BattleRule::BoostedAttack(att ? att->Attack : 0, bonus.AttackAdd);
+    }
+    const auto attackOf = [&](int color) { return attack[static_cast<size_t>(color)]; };
+    int64_t damage = 0;
+    std::vector<std::pair<int, int>> counts;
+    for (const auto& crush : Req.operate_data) {
+        counts.clear();
+        int cells = 0;
+        for (const auto& c : crush.color_data) {
+            counts.emplace_back(c.color_id, c.color_num);
+            cells += c.color_num;
+        }
+        damage += BattleRule::CrushDamage(counts, cells, attackOf);
+    }
+    const int hp = BattleRule::ReducedHp(level.MonsterHp, bonus.HpReduce);
+    if (Win() && damage < hp) {
+        return Refuse(NetCode::Implausible, "a win whose damage " + std::to_string(damage) +
+                                                " cannot reach the monster's " + std::to_string(hp) +
+                                                " hit points");
+    }
+
+    // Every hit takes one hit point of a cell: those of the level's pool (the whole board when
+    // a level names none), then those of cells that appear in play: bombs, discoloured cells
+    // and the cells each turn of the monster's skill changes, at most the hardest form each.
+    constexpr int64_t kBoardCells = 100;
+    int64_t hits = 0;
+    for (const auto& [gridId, count] : level.Pool)
+        hits += int64_t{BattleRule::BoostedPoolCount(count, bonus.GridAdd)} * tables.CellHits(gridId);
+    if (level.Pool.empty()) hits = kBoardCells * tables.MaxCellHits();
+    const int64_t appearing =
+        Bombs + Req.color_props_total + static_cast<int64_t>(Req.operate_data.size()) * level.SkillTargets;
+    hits += appearing * tables.MaxCellHits();
+    if (Cells > hits) {
+        return Refuse(NetCode::Implausible,
+                      std::to_string(Cells) + " cells crushed where the level holds " + std::to_string(hits));
     }
     return RuleAnswer{};
 }

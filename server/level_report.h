@@ -19,6 +19,8 @@ struct LevelReport {
     static constexpr int S_MaxCrushes = 2000;
     static constexpr int S_MaxCellsPerCrush = 100;
     static constexpr int S_MaxPropUses = 1000;
+    // No honest game comes near it, and it keeps a cheat far from the end of the int range.
+    static constexpr int64_t S_MaxReportScore = 10'000'000;
 
     protocol::LvEndProto::LvEndReq Req;
     int64_t Cells = 0;      // cells of all crushes
@@ -29,10 +31,22 @@ struct LevelReport {
 
     bool Win() const { return Req.is_success == 1; }
     int Stars() const { return std::min(Req.star_level, 3); }
+    int64_t Score(int64_t scoreMult) const { return BaseScore * std::max<int64_t>(0, scoreMult); }
 
     // Reads the body into `out`; a refusal (101 for a missing member, 106 for an impossible
     // report) when it cannot be played, else an answer with code 0.
     static RuleAnswer Read(const engine::json::Json& body, const GameTables& tables, LevelReport& out);
+
+    // Whether the player could have played it (106 otherwise): the crushes dealt, with the
+    // player's own colour attacks, the damage a win needs; the cells of all crushes fit what
+    // the level holds; the score stays below its bound. The report does not say which revive
+    // bonus a replay was made with, so after a paid revive any one of them may explain it.
+    RuleAnswer CheckEarned(const LevelRule& level, const PlayerState& player, int64_t scoreMult, bool revive,
+                           const GameTables& tables) const;
+
+private:
+    RuleAnswer CheckEarnedWith(const LevelRule& level, const PlayerState& player, const ReviveBonus& bonus,
+                               const GameTables& tables) const;
 };
 
 }  // namespace server

@@ -56,7 +56,8 @@ struct PlayerState {
     StateDaily daily;
     std::vector<int64_t> totals;  // lifetime counters by metric - 1
     std::vector<StateAchievement> achievements;
-    MT_RECORD(PlayerState, last_stage_id, bag, colors, stages, sign_in, daily, totals, achievements);
+    int revives = 0;  // revives paid for and not yet played: the next level report may carry the bonus
+    MT_RECORD(PlayerState, last_stage_id, bag, colors, stages, sign_in, daily, totals, achievements, revives);
 };
 
 }  // namespace server

@@ -1,37 +1,21 @@
 #include "game/star/star_data.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "game/cfg/cfg_mgr.h"
 #include "game/data/data_mgr.h"
 #include "game/star/star_const.h"
 #include "game/star/star_lv_storage.h"
+#include "protocol/rules/battle_rule.h"
 
 namespace game {
+
+// Damage, score and the revive bonuses follow the rules the server checks the level report by.
+using protocol::BattleRule;
 
 namespace {
 
 constexpr int kColorCnt = 5;
-
-// Attacks and the score multiplier come from the server; a sum past the int range stays at
-// its end instead of wrapping into a negative damage or score.
-int SaturatedInt(int64_t value) {
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-// trunc(fraction * value) in single precision, as the bonus values are; a table value too
-// large for an int gives the int range's end.
-int TruncatedShare(float fraction, int value) {
-    const float product = fraction * static_cast<float>(value);
-    if (std::isnan(product)) return 0;
-    if (product >= 2147483648.0f) return std::numeric_limits<int>::max();
-    if (product <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return static_cast<int>(product);
-}
 
 }  // namespace
 
@@ -122,15 +106,13 @@ void StarData::ApplyBuffer(StarLvBufferType bufferType) {
         case StarLvBufferType::ReduceMonsterHp:
             if (PlayingLvInfo != nullptr) {
                 MonsterInfo& monster = PlayingLvInfo->MonsterInfo;
-                monster.CurHp = SaturatedInt(static_cast<int64_t>(monster.CurHp) -
-                                             TruncatedShare(StarConst::GetHpReduceCfgValue(), monster.CurHp));
+                monster.CurHp = BattleRule::ReducedHp(monster.CurHp, StarConst::GetHpReduceCfgValue());
             }
             break;
         case StarLvBufferType::AddLvAtt: {
             const float add = StarConst::GetAttackAddCfgValue();
             for (GridAttInfo& info : GridAttInfoList)
-                info.AttValue =
-                    SaturatedInt(static_cast<int64_t>(info.AttValue) + TruncatedShare(add, info.AttValue));
+                info.AttValue = BattleRule::BoostedAttack(info.AttValue, add);
             break;
         }
         case StarLvBufferType::None:
@@ -150,11 +132,9 @@ OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int
     record.CrushColorCntArray.reserve(colorIdAndCnt.size());
     record.TotalCrushCnt = totalGridCnt;
 
-    int64_t damage = 0;
     for (const auto& [color, cnt] : colorIdAndCnt) {
         record.CrushColorIdArray.push_back(color);
         record.CrushColorCntArray.push_back(cnt);
-        damage += static_cast<int64_t>(totalGridCnt) * GetGridAttValue(color) * cnt;
         if (PlayMode == StarGameMode::TestLv) {
             for (StatCrushExpInfo& info : StatCrushExpInfoList) {
                 if (info.ColorId != color) continue;
@@ -163,11 +143,12 @@ OneCrushOpResult StarData::TriggerStatCrush(const std::vector<std::pair<int, int
             }
         }
     }
-    const int score =
-        SaturatedInt(static_cast<int64_t>(totalGridCnt) * totalGridCnt * static_cast<int64_t>(GotScoreMult));
+    const int64_t damage = BattleRule::CrushDamage(colorIdAndCnt, totalGridCnt,
+                                                   [this](int color) { return GetGridAttValue(color); });
+    const int score = BattleRule::SaturatedInt(BattleRule::CrushScore(totalGridCnt, GotScoreMult));
     result.GotScore = score;
-    StatGotScore = SaturatedInt(static_cast<int64_t>(StatGotScore) + score);
-    result.HurtMonsterHpValue = SaturatedInt(damage);
+    StatGotScore = BattleRule::SaturatedInt(static_cast<int64_t>(StatGotScore) + score);
+    result.HurtMonsterHpValue = BattleRule::SaturatedInt(damage);
 
     // A bomb's blast never leaves a new bomb behind.
     if (isCrushByBomb || _genBombCfg == nullptr) return result;

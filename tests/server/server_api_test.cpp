@@ -195,6 +195,63 @@ TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
     EXPECT_EQ(fail.Body["data"]["last_stage_id"], 10002);
 }
 
+TEST_F(ServerApiTest, AWinMustBeEarnedAndCellsAndScoresStayWithinTheLevel) {
+    auto c = NewPlayer("earned");
+    for (int stage : {10001, 10002}) {
+        ASSERT_EQ(
+            c->Post(P(Api::StageComplete), LevelReport(c->PlayerId, stage, true, 1, {Crush(1, 2)})).Code(),
+            0);
+    }
+    auto report = [&](int stage, bool win, int crushes, int cells) {
+        return LevelReport(c->PlayerId, stage, win, 0,
+                           std::vector<Json>(static_cast<size_t>(crushes), Crush(1, cells)));
+    };
+    // Level 10003: a monster of 1000 hit points, a pool of 120 cells of one hit point; colour 1
+    // attacks with 10, so a crush of n cells deals 10 n².
+    struct Case {
+        const char* name;
+        Json body;
+        int code;
+    } refused[] = {
+        {"one small crush claims a win", report(10003, true, 1, 3), Code::Implausible},
+        {"damage one short of the monster",
+         LevelReport(c->PlayerId, 10003, true, 0, {Crush(1, 9), Crush(1, 3), Crush(1, 1)}),
+         Code::Implausible},
+        {"more cells than the level holds", report(10003, false, 2, 61), Code::Implausible},
+        {"a full board crushed again and again", report(10003, false, 1359, 100), Code::Implausible},
+    };
+    for (const auto& k : refused) EXPECT_EQ(c->Post(P(Api::StageComplete), k.body).Code(), k.code) << k.name;
+    const Reply untouched = c->Post(P(Api::StageComplete), report(10003, false, 1, 2));
+    ASSERT_EQ(untouched.Code(), 0) << untouched.Body.dump();
+    EXPECT_EQ(untouched.Item(6), 4 + 4 + 4);  // nothing of the refused reports was counted
+    EXPECT_EQ(c->Post(P(Api::StageComplete), report(10003, false, 2, 60)).Code(), 0);  // the whole pool
+
+    // A paid revive lets one report carry one bonus (hit points -50 %, cells +50 %, attack x3),
+    // the one that explains the report.
+    const Json revive = {{"player_id", c->PlayerId},
+                         {"props", Json::parse(R"([{"prop_id":1,"prop_num":100}])")},
+                         {"scenes", 0}};
+    const struct {
+        const char* bonus;
+        Json body;
+    } revived[] = {
+        {"fewer hit points: 640 against 500", report(10003, true, 1, 8)},
+        {"more attack: 1470 against 1000", report(10003, true, 1, 7)},
+        {"more cells: 150 of 180", report(10003, false, 2, 75)},
+    };
+    for (const auto& k : revived) {
+        EXPECT_EQ(c->Post(P(Api::StageComplete), k.body).Code(), Code::Implausible) << k.bonus;
+        ASSERT_EQ(c->Post(P(Api::StageConsume), revive).Code(), 0);
+        EXPECT_EQ(c->Post(P(Api::StageComplete), k.body).Code(), 0) << k.bonus;
+        EXPECT_EQ(c->Post(P(Api::StageComplete), k.body).Code(), Code::Implausible)
+            << k.bonus << ": used once";
+    }
+
+    // Level 10004 holds cells enough for any report: the score has a bound of its own.
+    EXPECT_EQ(c->Post(P(Api::StageComplete), report(10004, false, 1001, 100)).Code(), Code::Implausible);
+    EXPECT_EQ(c->Post(P(Api::StageComplete), report(10004, false, 1000, 100)).Code(), 0);
+}
+
 TEST_F(ServerApiTest, ConsumptionTakesOnlyOwnedItemsAtConfiguredPrices) {
     auto c = NewPlayer("consume");
     auto consume = [&](int prop, int num, int scene) {

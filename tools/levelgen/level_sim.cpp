@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "protocol/rules/battle_rule.h"
 #include "protocol/tables/item_text.h"
 
 namespace tools {
@@ -201,6 +202,8 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
     for (int id : pool) board.Bench.push_back(board.Make(id));
 
     long long monsterHp = level.MonsterHp;
+    // Every colour attacks alike; colour 0, a bomb's own cell, deals nothing.
+    const auto attackOf = [attack](int colour) { return colour == 0 ? 0 : attack; };
     const auto skillIt = tables.Skills.find(level.MonsterSkillId);
     int coolDown = 0;
 
@@ -221,11 +224,10 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
                     for (auto [i, j] : cells) seen[i][j] = true;
                     if (cells.size() < 2) continue;
                 }
-                long long damage = 0;
                 std::map<int, int> colours;
                 for (auto [i, j] : cells) ++colours[board.Color(*board.Grid[i][j])];
-                for (auto [colour, n] : colours)
-                    damage += static_cast<long long>(cells.size()) * (colour == 0 ? 0 : attack) * n;
+                long long damage =
+                    protocol::BattleRule::CrushDamage(colours, static_cast<int>(cells.size()), attackOf);
                 // A bomb is worth keeping for later unless it hits a lot now.
                 if (!bombs.empty()) damage = damage * 3 / 4;
                 if (damage > bestDamage) {
@@ -238,12 +240,10 @@ SimResult LevelSim::Play(const SimTables& tables, const protocol::LevelCfgEntry&
         if (bestDamage < 0) break;  // locked
         ++result.Taps;
 
-        long long damage = 0;
         std::map<int, int> colours;
         for (auto [i, j] : bestCells) ++colours[board.Color(*board.Grid[i][j])];
         const int n = static_cast<int>(bestCells.size());
-        for (auto [colour, cnt] : colours)
-            damage += static_cast<long long>(n) * (colour == 0 ? 0 : attack) * cnt;
+        const long long damage = protocol::BattleRule::CrushDamage(colours, n, attackOf);
         for (auto [i, j] : bestBombs) board.Grid[i][j].reset();
         for (auto [i, j] : bestCells) {
             const int stars = tables.Grids.at(board.Grid[i][j]->Cur).AddStarCnt;
