@@ -41,7 +41,7 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
         return Refuse(NetCode::BadRequest, "account_id and account_type are required");
     }
     protocol::LoginReq req;
-    engine::json::FromJsonValue(body, req);
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
     if (req.account_id.empty() || req.account_id.size() > 128 || req.device_id.size() > 128 ||
         req.name.size() > 64 || req.avatar.size() > 512) {
         return Refuse(NetCode::BadRequest, "account fields out of range");

@@ -7,6 +7,7 @@
 #include "server/game_rules.h"
 #include "server/player_bag.h"
 #include "server/player_record.h"
+#include "server/request_fields.h"
 
 namespace server {
 
@@ -17,7 +18,9 @@ namespace {
 constexpr int64_t kBoxesShown = 3;
 }
 
-RuleAnswer GameRules::BoxList(StorageTx& tx, int64_t playerId, const Json&, int64_t now) const {
+RuleAnswer GameRules::BoxList(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
+    protocol::PlayerReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();
     const auto& boxes = _tables.Boxes();
@@ -35,7 +38,9 @@ RuleAnswer GameRules::BoxList(StorageTx& tx, int64_t playerId, const Json&, int6
     return Ok(rsp);
 }
 
-RuleAnswer GameRules::BoxClaim(StorageTx& tx, int64_t playerId, const Json&, int64_t now) const {
+RuleAnswer GameRules::BoxClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
+    protocol::PlayerReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();
     PlayerBag bag(player.State);

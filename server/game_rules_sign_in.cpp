@@ -32,7 +32,9 @@ SignInView ViewSignIn(const StateSignIn& s, int64_t today, size_t days) {
 }
 }  // namespace
 
-RuleAnswer GameRules::SignInList(StorageTx& tx, int64_t playerId, const Json&, int64_t now) const {
+RuleAnswer GameRules::SignInList(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
+    protocol::PlayerReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();
     const auto& days = _tables.SignInDays();
@@ -56,7 +58,9 @@ RuleAnswer GameRules::SignInList(StorageTx& tx, int64_t playerId, const Json&, i
 
 RuleAnswer GameRules::SignIn(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
     if (!HasInt(body, "is_special")) return Refuse(NetCode::BadRequest, "is_special is required");
-    const int64_t special = body["is_special"].get<int64_t>();
+    protocol::SignInReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
+    const int special = req.is_special;
     if (special != 0 && special != 1) return Refuse(NetCode::BadRequest, "is_special out of range");
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();

@@ -160,7 +160,7 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
         return Refuse(NetCode::BadRequest, "one consumed prop and its scene are required");
     }
     protocol::SyncConsumeReq req;
-    engine::json::FromJsonValue(body, req);
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
     const auto item = req.props.front();
     int propForScene = 0;
     switch (req.scenes) {
@@ -206,9 +206,10 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
 
 RuleAnswer GameRules::UpgradeColor(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
     if (!HasInt(body, "color")) return Refuse(NetCode::BadRequest, "color is required");
-    const int64_t c = body["color"].get<int64_t>();
-    if (c < 1 || c > kColorCount) return Refuse(NetCode::BadRequest, "color out of range");
-    const int color = static_cast<int>(c);
+    protocol::UserAttReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
+    const int color = req.color;
+    if (color < 1 || color > kColorCount) return Refuse(NetCode::BadRequest, "color out of range");
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();
     PlayerBag bag(player.State);

@@ -48,7 +48,9 @@ protocol::AchievementInfo AchievementLine(int id, const AchievementLevelRule& r,
 }
 }  // namespace
 
-RuleAnswer GameRules::TaskList(StorageTx& tx, int64_t playerId, const Json&, int64_t now) const {
+RuleAnswer GameRules::TaskList(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
+    protocol::PlayerReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();
     protocol::TaskData tasks;
@@ -72,7 +74,9 @@ RuleAnswer GameRules::TaskList(StorageTx& tx, int64_t playerId, const Json&, int
 
 RuleAnswer GameRules::TaskClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
     if (!HasInt(body, "task_id")) return Refuse(NetCode::BadRequest, "task_id is required");
-    const TaskRule* task = _tables.FindTask(WireInt(body["task_id"].get<int64_t>()));
+    protocol::TaskRewardReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
+    const TaskRule* task = _tables.FindTask(req.task_id);
     if (!task) return Refuse(NetCode::BadRequest, "unknown task");
     auto player = PlayerRecord::Load(tx, playerId, now);
     if (!player) return player.Failure();
@@ -94,7 +98,9 @@ RuleAnswer GameRules::TaskClaim(StorageTx& tx, int64_t playerId, const Json& bod
 
 RuleAnswer GameRules::AchievementClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const {
     if (!HasInt(body, "achievement_id")) return Refuse(NetCode::BadRequest, "achievement_id is required");
-    const int id = WireInt(body["achievement_id"].get<int64_t>());
+    protocol::AchievementRewardReq req;
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
+    const int id = req.achievement_id;
     auto chainIt = _tables.Achievements().find(id);
     if (chainIt == _tables.Achievements().end()) return Refuse(NetCode::BadRequest, "unknown achievement");
     const auto& chain = chainIt->second;

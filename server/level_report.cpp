@@ -18,7 +18,7 @@ RuleAnswer LevelReport::Read(const engine::json::Json& body, const GameTables& t
     auto ops = body.find("operate_data");
     if (ops == body.end() || !ops->is_array()) return Refuse(NetCode::BadRequest, "operate_data is required");
     auto& req = out.Req;
-    engine::json::FromJsonValue(body, req);
+    if (auto refusal = ReadRequest(body, req); refusal.Code != NetCode::Ok) return refusal;
 
     // Plausibility: what one board of 10 x 10 cells can produce.
     if (req.is_success != 0 && req.is_success != 1)

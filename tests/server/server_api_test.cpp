@@ -195,6 +195,50 @@ TEST_F(ServerApiTest, LevelEndRecomputesScoreRecordsWinsAndGrantsAwards) {
     EXPECT_EQ(fail.Body["data"]["last_stage_id"], 10002);
 }
 
+TEST_F(ServerApiTest, FieldsOfTheWrongTypeOrBeyond32BitsAreRefusedBeforeAnyRule) {
+    auto c = NewPlayer("strict");
+    const int64_t wrap = int64_t{1} << 32;  // read into a 32-bit field, 2^32 + n would become n
+    auto levelEnd = [&](const char* field, const Json& value) {
+        Json r = LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 2)});
+        r[field] = value;
+        return r;
+    };
+    Json crush = LevelReport(c->PlayerId, 10001, false, 0, {Crush(1, 2)});
+    crush["operate_data"][0]["color_data"][0]["color_num"] = 2.5;
+    const Json hammer = {{"player_id", c->PlayerId},
+                         {"props", Json::array({Json{{"prop_id", 1}, {"prop_num", wrap + 60}}})},
+                         {"scenes", 4}};
+    struct Case {
+        const char* name;
+        std::string_view path;
+        Json body;
+    } cases[] = {
+        {"a count given as text", Api::StageComplete, levelEnd("bar_bomb_total", "x")},
+        {"a count given as true", Api::StageComplete, levelEnd("hammer_props_total", true)},
+        {"a count given as null", Api::StageComplete, levelEnd("cross_bomb_total", nullptr)},
+        {"a count given as a list", Api::StageComplete, levelEnd("color_props_total", Json::array())},
+        {"a count given as an object", Api::StageComplete, levelEnd("reset_props_total", Json::object())},
+        {"a level id beyond 32 bits", Api::StageComplete, levelEnd("stage_id", wrap + 10001)},
+        {"cells given as a decimal", Api::StageComplete, crush},
+        {"a price beyond 32 bits", Api::StageConsume, hammer},
+    };
+    for (const auto& k : cases) {
+        const Reply r = c->Post(P(k.path), k.body);
+        EXPECT_EQ(r.Code(), Code::BadRequest) << k.name << ": " << r.Body.dump();
+    }
+    GameClient other(_server->Port());
+    const Json login = {{"account_id", "strict-type-" + std::to_string(c->PlayerId)}, {"account_type", wrap}};
+    EXPECT_EQ(other.Post(P(Api::Login), login).Code(), Code::BadRequest) << "an account type beyond 32 bits";
+    // Nothing of them was applied.
+    const Reply bag =
+        c->Post(P(Api::StageConsume), {{"player_id", c->PlayerId},
+                                       {"props", Json::parse(R"([{"prop_id":13,"prop_num":1}])")},
+                                       {"scenes", 4}});
+    ASSERT_EQ(bag.Code(), 0);
+    EXPECT_EQ(bag.Item(1), 500);
+    EXPECT_EQ(bag.Item(6), 0);
+}
+
 TEST_F(ServerApiTest, AWinMustBeEarnedAndCellsAndScoresStayWithinTheLevel) {
     auto c = NewPlayer("earned");
     for (int stage : {10001, 10002}) {

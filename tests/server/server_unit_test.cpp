@@ -6,12 +6,14 @@
 #include <thread>
 
 #include "protocol/api_path.h"
+#include "protocol/login_proto.h"
 #include "protocol/net_code.h"
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 #include "server/game_server.h"
 #include "server/game_tables.h"
 #include "server/rate_limiter.h"
+#include "server/request_fields.h"
 #include "server/utc_calendar.h"
 
 namespace server {
@@ -111,6 +113,16 @@ TEST(GameServerTest, StorageFailureIsAnHttpErrorTheClientRetries) {
     EXPECT_EQ(res->status, 503);
     EXPECT_EQ(res->body.rfind(R"({"code":)" + std::to_string(protocol::NetCode::ServerError) + ",", 0), 0u)
         << res->body;
+}
+
+TEST(RequestFieldsTest, ARefusalNamesTheFieldButNeverItsValue) {
+    protocol::LoginReq req;
+    const auto body =
+        engine::json::Json::parse(R"({"account_id":"someone's-own-text","account_type":"x1y2z3"})");
+    const RuleAnswer a = ReadRequest(body, req);
+    EXPECT_EQ(a.Code, protocol::NetCode::BadRequest);
+    EXPECT_EQ(a.Why, "malformed request: field 'account_type' is not a number");
+    EXPECT_EQ(a.Body.find("x1y2z3"), std::string::npos);
 }
 
 }  // namespace
