@@ -28,6 +28,7 @@
 #if MT_HAS_UI
 #include "ui/common/ui_common.h"
 #include "ui/ui_components.h"
+#include "ui/widget/ui_button.h"
 #include "ui/wnd/ugui_root.h"
 #endif
 #if MT_HAS_GAME_CFG
@@ -47,13 +48,40 @@
 #include "game/net/net_settings.h"
 #include "game/net/time_sync_mgr.h"
 #endif
+#if MT_HAS_LOCALIZE
+#include "localize/localize_mgr.h"
+#endif
+#if MT_HAS_AUDIO
+#include "audio/audio_mgr.h"
+#endif
 
 namespace game {
 
 namespace {
 
+#if MT_HAS_AUDIO
+// Buttons sound their clicks through the audio manager while it lives.
+void CreateAudio() {
+    audio::AudioMgr::GetInstance();
+#if MT_HAS_UI
+    ui::UIButton::PlayAudioHandler = &audio::AudioMgr::PlayClickAudio;
+#endif
+}
+
+void DestroyAudio() {
+#if MT_HAS_UI
+    ui::UIButton::PlayAudioHandler = nullptr;
+#endif
+    audio::AudioMgr::DestroyInstance();
+}
+#endif
+
 // The managers above the framework join its order here, each at its slot.
 void InstallUpperSteps() {
+#if MT_HAS_LOCALIZE
+    fw::EngineBoot::SetStep(fw::BootSlot::LocalizeMgr, {[] { localize::LocalizeMgr::GetInstance(); },
+                                                        [] { localize::LocalizeMgr::DestroyInstance(); }});
+#endif
 #if MT_HAS_ASSET
     fw::EngineBoot::SetStep(fw::BootSlot::AssetMgr, {[] { asset::AssetMgr::GetInstance(); },
                                                      [] {
@@ -83,7 +111,9 @@ void InstallUpperSteps() {
     fw::EngineBoot::SetStep(fw::BootSlot::TimeSyncMgr,
                             {[] { TimeSyncMgr::GetInstance(); }, [] { TimeSyncMgr::DestroyInstance(); }});
 #endif
-    // Texts and audio join the same way as they arrive.
+#if MT_HAS_AUDIO
+    fw::EngineBoot::SetStep(fw::BootSlot::AudioMgr, {&CreateAudio, &DestroyAudio});
+#endif
 }
 
 // The network settings of the build (defaults, settings file, command line) reach the
@@ -141,9 +171,19 @@ void Boot::Start() {
 void Boot::Update() { ServiceFrame(); }
 
 void Boot::OnApplicationPause(bool pause) {
-    // Audio off while paused, on when resumed: AudioMgr::CloseAll / OpenAll, only when the
-    // audio manager already exists (never created from here).
+    // Audio off while paused, on when resumed, only when the audio manager already exists
+    // (never created from here).
+#if MT_HAS_AUDIO
+    if (audio::AudioMgr::IsValidate()) {
+        if (pause) {
+            audio::AudioMgr::GetInstance()->CloseAll();
+        } else {
+            audio::AudioMgr::GetInstance()->OpenAll();
+        }
+    }
+#else
     (void)pause;
+#endif
 }
 
 void Boot::OnApplicationQuit() {

@@ -16,6 +16,10 @@
 #if MT_HAS_RENDER_BACKENDS
 #include "engine/app/offscreen_backend.h"
 #endif
+#if MT_HAS_AUDIO_SDL
+#include "engine/audio/audio_device.h"
+#include "engine/audio/sdl_mixer_backend.h"
+#endif
 
 namespace {
 
@@ -36,6 +40,8 @@ constexpr const char* kHelp =
     "  --test-boot           start straight into the test level\n"
     "  --level N             the level the test entry plays (default 10003)\n"
     "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"
+    "  --language NAME       language of the texts (Chinese, English or a key: cn, en)\n"
+    "  --mute                no sound (headless runs are always silent)\n"
     "  --help                this text\n";
 
 // Ctrl+C or a termination request quits as the window's close button does, so the
@@ -69,6 +75,9 @@ int main(int argc, char** argv) {
     }
 #if MT_HAS_RENDER_BACKENDS
     engine::RegisterRenderBackends();
+#endif
+#if MT_HAS_AUDIO_SDL
+    engine::AudioDevice::SetBackendFactory(&engine::MakeSdlMixerBackend);
 #endif
     engine::AppOptions options = engine::AppOptions::FromCommandLine();
     if (!engine::AppBackendRegistry::Has(options.BackendName())) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "asset/asset_mgr.h"
+#include "audio/audio_worker.h"
 #include "engine/anim/animation_player.h"
 #include "engine/core/paths.h"
 #include "engine/prefab/prefab.h"
@@ -23,6 +24,7 @@ TEST(ContentPrefabsTest, EveryPrefabLoadsCleanly) {
     ASSERT_NE(AssetMgr::GetInstance(), nullptr);  // registers the drawing and animation kinds
     ui::RegisterAdaptComponents();
     ui::RegisterUIComponents();
+    audio::RegisterAudioComponents();
     int seen = 0;
     for (const std::string& path : engine::Resources::List()) {
         std::string file = engine::Resources::ResolveFile(path);

@@ -91,8 +91,11 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
         [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
     ASSERT_TRUE(app.Frame());  // Start runs with the first frame
     // The common managers, the framework's, then the game's.
-    std::vector<std::string> up = {"fw::LumLog", "fw::ResMgr", "fw::ScheduleMgr", "fw::CorMgr",
-                                   "fw::NativeMgr"};
+    std::vector<std::string> up = {"fw::LumLog", "fw::ResMgr"};
+#if MT_HAS_LOCALIZE
+    up.push_back("localize::LocalizeMgr");
+#endif
+    up.insert(up.end(), {"fw::ScheduleMgr", "fw::CorMgr", "fw::NativeMgr"});
 #if MT_HAS_ASSET
     up.push_back("asset::AssetMgr");
 #endif
@@ -103,6 +106,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #if MT_HAS_UI
     up.push_back("ui::UGUIRoot");
     up.push_back("ui::UICommon");
+#endif
+#if MT_HAS_AUDIO
+    up.push_back("audio::AudioMgr");
 #endif
 #if MT_HAS_GAME_NET
     up.push_back("game::TimeSyncMgr");
@@ -177,11 +183,18 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #if MT_HAS_HTTP
     order.push_back("http::HttpMgr");
 #endif
+#if MT_HAS_AUDIO
+    order.push_back("audio::AudioMgr");
+#endif
     order.push_back("fw::NativeMgr");
 #if MT_HAS_ASSET
     order.push_back("asset::AssetMgr");
 #endif
-    order.insert(order.end(), {"fw::CorMgr", "fw::ScheduleMgr", "fw::ResMgr", "fw::LumLog"});
+    order.insert(order.end(), {"fw::CorMgr", "fw::ScheduleMgr"});
+#if MT_HAS_LOCALIZE
+    order.push_back("localize::LocalizeMgr");
+#endif
+    order.insert(order.end(), {"fw::ResMgr", "fw::LumLog"});
     EXPECT_EQ(order, g_teardown);
     EXPECT_FALSE(fw::StateMgr::IsValidate());
     EXPECT_FALSE(fw::ScheduleMgr::IsValidate());
