@@ -1,6 +1,7 @@
 #include "ui/ui_components.h"
 
 #include "engine/prefab/component_registry.h"
+#include "engine/render/image.h"
 #include "engine/render/text.h"
 #include "ui/common/ui_timer.h"
 #include "ui/list/ui_list_view.h"
@@ -9,8 +10,15 @@
 #include "ui/widget/ui_button.h"
 #include "ui/widget/ui_curve_cfg.h"
 #include "ui/widget/ui_curve_tween.h"
+#include "ui/widget/ui_depth_ctr.h"
+#include "ui/widget/ui_dyn_image.h"
 #include "ui/widget/ui_event_listener.h"
+#include "ui/widget/ui_http_image.h"
+#include "ui/widget/ui_lc_text.h"
 #include "ui/widget/ui_pop_up_ani.h"
+#include "ui/widget/ui_tab_bar.h"
+#include "ui/widget/ui_tab_item.h"
+#include "ui/widget/ui_touch_scale.h"
 #include "ui/wnd/ui_view.h"
 #include "ui/wnd/ui_wnd.h"
 
@@ -136,6 +144,45 @@ void RegisterWidgets(engine::prefab::ComponentRegistry& reg) {
         .Field("OffSetX", &UIPopUpAni::OffSetX)
         .Field("OffSetY", &UIPopUpAni::OffSetY)
         .Field("Delay", &UIPopUpAni::Delay);
+    reg.Register<UIDynImage>("UIDynImage")
+        .Field("ImageAddr", &UIDynImage::ImageAddr)
+        .Field("IsAsyncLoad", &UIDynImage::IsAsyncLoad)
+        .Field("IsNativeSize", &UIDynImage::IsNativeSize)
+        .Field("IsUsePlatSuffix", &UIDynImage::IsUsePlatSuffix);
+    reg.Register<UIHttpImage>("UIHttpImage")
+        .Field("ImageUrl", &UIHttpImage::ImageUrl)
+        .Field("IsAsyncAssetLoad", &UIHttpImage::IsAsyncAssetLoad)
+        .Field("IsCacheTexture", &UIHttpImage::IsCacheTexture)
+        .Field("CachedTextureValidDays", &UIHttpImage::CachedTextureValidDays)
+        .Field("LoadingCover", &UIHttpImage::LoadingCover)
+        .Field("CachedNetAssetWidth", &UIHttpImage::CachedNetAssetWidth)
+        .Field("CachedNetAssetHeight", &UIHttpImage::CachedNetAssetHeight)
+        .Field("IsSetNativeSize", &UIHttpImage::IsSetNativeSize);
+    reg.Register<UILcText>("UILcText")
+        .Field("LcTextId", &UILcText::LcTextId)
+        .Field("Text", &UILcText::UGUITextCom);
+    reg.Register<UIDepthCtr>("UIDepthCtr")
+        .Field("IsUI", &UIDepthCtr::IsUI)
+        .Field("SortOffset", &UIDepthCtr::SortOffset);
+    reg.Register<UITouchScale>("UITouchScale")
+        .Field("PressScale", &UITouchScale::PressScale)
+        .Field("Duration", &UITouchScale::Duration);
+    reg.Register<UITabBar>("UITabBar")
+        .Field("IsStaticMode", &UITabBar::IsStaticMode)
+        .Field("IsAwaysDispatch", &UITabBar::IsAwaysDispatch)
+        .Field("Template", &UITabBar::_templateObj);
+    reg.Register<UITabItem>("UITabItem")
+        .Field("NormalState", &UITabItem::_normalStateGo)
+        .Field("SelState", &UITabItem::_selStateGo)
+        .Field("NormalIcon", &UITabItem::_normalIconGo)
+        .Field("SelectedIcon", &UITabItem::_selectedIconGo)
+        .Field("SelectedBg", &UITabItem::_selectedBgImageCom)
+        .Field("Text", &UITabItem::_uguiTextCom)
+        .Field("NormalTextSize", &UITabItem::_normalTextSize)
+        .Field("SelectedTextSize", &UITabItem::_selectedTextSize)
+        .Field("NormalTextColor", &UITabItem::_normalTextColor)
+        .Field("SelectedTextColor", &UITabItem::_selectedTextColor)
+        .Field("ClickTag", &UITabItem::ClickTag);
 }
 
 }  // namespace

@@ -82,10 +82,11 @@ protected:
         fs::create_directories((_dir / rel).parent_path());
         std::ofstream(_dir / rel) << text;
     }
-    // One frame as the game runs it: the clock, the scene's components (input included), the
-    // tweens, then the window manager.
+    // One frame as the game runs it: the clock, background resource loads, the scene's
+    // components (input included), the tweens, then the window manager.
     void Frame() {
         _clock.Step();
+        engine::Resources::Update();
         engine::Scene::Current().Tick();
         engine::Tweens::Update();
         root->CustomUpdate();

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../ui_test_util.h"
+#include "engine/core/console.h"
+#include "engine/prefab/prefab.h"
+#include "engine/render/image.h"
+#include "engine/render/text.h"
+#include "ui/widget/ui_dyn_image.h"
+#include "ui/widget/ui_http_image.h"
+#include "ui/widget/ui_lc_text.h"
+#include "ui/widget/ui_tab_bar.h"
+#include "ui/widget/ui_tab_item.h"
+#include "ui/widget/ui_web_image_source.h"
+#include "ui/wnd/ui_wnd.h"
+
+namespace ui {
+namespace {
+
+// Answers from a fixed set of cached addresses at once; anything else is a pending download.
+class FakeWebSource : public UIWebImageSource {
+public:
+    std::vector<std::string> Cached;
+    std::vector<std::pair<uint32_t, Callback>> Pending;
+    std::vector<uint32_t> Cancelled;
+    uint32_t Load(const std::string& url, float, int, int, bool, Callback callback) override {
+        for (const auto& c : Cached) {
+            if (c == url) {
+                callback(false, std::make_shared<engine::Sprite>(), "");
+                return 0;
+            }
+        }
+        Pending.emplace_back(next, std::move(callback));
+        return next++;
+    }
+    void Cancel(uint32_t id) override { Cancelled.push_back(id); }
+    uint32_t next = 1;
+};
+
+class UIWidgetsTest : public testing::UITest {
+protected:
+    void WriteContent() override {
+        Write("Icons/Coin.json", R"({"kind": "sprite", "sprite": "UI/Icons/Coin"})");
+        Write("Icons/Heart.json", R"({"kind": "sprite", "sprite": "UI/Icons/Heart"})");
+    }
+    engine::GameObject* OpenWith(const std::string& children) {
+        auto prefab = engine::prefab::Prefab::Parse(testing::WndPrefab("W", "", "", children), "W");
+        auto* wnd = prefab->Instantiate(nullptr, false)->GetComponent<UIWnd>();
+        wnd->FormPath = "W";
+        root->OpenWnd(wnd, true);
+        Frame();
+        return wnd->GetGameObject();
+    }
+};
+
+TEST_F(UIWidgetsTest, DynamicImageLoadsAndRetriesWithoutThePlatformSuffix) {
+    engine::GameObject* w = OpenWith(R"({"name": "Img", "rect": {}, "components": [{"type": "Image"},
+        {"type": "UIDynImage", "IsAsyncLoad": false}]})");
+    auto* dyn = w->FindChild("Img")->GetComponent<UIDynImage>();
+    auto* img = w->FindChild("Img")->GetComponent<engine::Image>();
+    engine::ConsoleCapture capture;
+    dyn->SetImageAddr("Icons/Coin_Ios");
+    EXPECT_TRUE(capture.Contains("UIDynImage Load Error:Icons/Coin_Ios"));
+    EXPECT_TRUE(dyn->IsLoaded());
+    ASSERT_NE(img->GetSprite(), nullptr);
+
+    dyn->IsAsyncLoad = true;
+    dyn->SetImageAddr("Icons/Heart");
+    EXPECT_TRUE(dyn->IsLoading());
+    Frames(10);
+    EXPECT_FALSE(dyn->IsLoading());
+    EXPECT_TRUE(dyn->IsLoaded());
+    // Closing the window gives the sprite back.
+    root->CloseWnd(w->GetComponent<UIWnd>());
+    EXPECT_FALSE(dyn->IsLoaded());
+}
+
+TEST_F(UIWidgetsTest, WebImageShowsACachedPictureAtOnceAndDropsStaleAnswers) {
+    auto source = std::make_shared<FakeWebSource>();
+    source->Cached = {"https://img.example/a.png"};
+    UIWebImageSource::SetCurrent(source);
+    engine::GameObject* w = OpenWith(R"({"name": "Img", "rect": {}, "components": [{"type": "Image"},
+        {"type": "UIHttpImage", "LoadingCover": {"object": "Img/Cover"}}],
+        "children": [{"name": "Cover", "rect": {}}]})");
+    auto* web = w->FindChild("Img")->GetComponent<UIHttpImage>();
+    web->SetImageUrl("HTTPS://img.example/a.png");  // not the cached spelling: a download
+    EXPECT_EQ(web->State(), UIHttpImageState::Loading);
+    EXPECT_TRUE(w->FindChild("Img/Cover")->ActiveSelf());
+    web->SetImageUrl("https://img.example/a.png");
+    EXPECT_EQ(web->State(), UIHttpImageState::Loaded);
+    EXPECT_FALSE(w->FindChild("Img/Cover")->ActiveSelf());
+    EXPECT_EQ(source->Cancelled, std::vector<uint32_t>{1});
+    // The first download's late answer changes nothing.
+    source->Pending[0].second(true, nullptr, "late");
+    EXPECT_EQ(web->State(), UIHttpImageState::Loaded);
+
+    engine::ConsoleCapture capture;
+    web->SetImageUrl("https://img.example/b.png");
+    source->Pending[1].second(true, nullptr, "404");
+    EXPECT_TRUE(capture.Contains("UIHttpImage Download Image Error:https://img.example/b.png 404"));
+    EXPECT_EQ(web->State(), UIHttpImageState::Loaded);
+    EXPECT_TRUE(UIHttpImage::IsWebAddress("Http://x") && !UIHttpImage::IsWebAddress("Icons/Coin"));
+    UIWebImageSource::SetCurrent(nullptr);
+}
+
+TEST_F(UIWidgetsTest, LocalizedLabelFollowsTheLanguage) {
+    std::string language = "cn";
+    UILcText::S_TextLookup = [&](const std::string& id) {
+        if (id != "10501") return std::string();
+        return language == "cn" ? std::string("网络连接失败") : std::string("Network error");
+    };
+    engine::GameObject* w =
+        OpenWith(R"({"name": "Label", "rect": {}, "components": [{"type": "Text", "Text": "-"},
+        {"type": "UILcText", "LcTextId": "10501"}]},
+        {"name": "Unknown", "rect": {}, "components": [{"type": "Text", "Text": "keep"},
+        {"type": "UILcText", "LcTextId": "99999"}]})");
+    auto text = [&](const char* n) { return w->FindChild(n)->GetComponent<engine::Text>()->GetText(); };
+    EXPECT_EQ(text("Label"), "网络连接失败");
+    EXPECT_EQ(text("Unknown"), "keep");
+    language = "en";
+    UILcText::OnLanguageChanged();
+    EXPECT_EQ(text("Label"), "Network error");
+    // A closed window's labels no longer follow.
+    root->CloseWnd(w->GetComponent<UIWnd>());
+    language = "cn";
+    UILcText::OnLanguageChanged();
+    EXPECT_EQ(text("Label"), "Network error");
+    UILcText::S_TextLookup = nullptr;
+}
+
+TEST_F(UIWidgetsTest, TabBarSelectsByClickAndReportsIndexAndTag) {
+    auto tab = [](const char* name, float x, int tag) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "rect": {"sizeDelta": [160, 80], "anchoredPosition": [)" + std::to_string(x) +
+               R"(, 0]}, "components": [{"type": "Image"}, {"type": "UIButton"},
+               {"type": "UITabItem", "ClickTag": )" +
+               std::to_string(tag) + R"(, "Text": {"object": "Bar/)" + name +
+               R"(/Label", "component": "Text"}}], "children": [{"name": "Label", "rect": {}, "components": [{"type": "Text", "RaycastTarget": false}]}]})";
+    };
+    engine::GameObject* w =
+        OpenWith(R"({"name": "Bar", "rect": {"sizeDelta": [600, 80]}, "components": [{"type": "UITabBar"}],
+        "children": [)" +
+                 tab("A", -200, 7) + "," + tab("B", 0, 8) + "," + tab("C", 200, 9) + "]}");
+    auto* bar = w->FindChild("Bar")->GetComponent<UITabBar>();
+    ASSERT_EQ(bar->ItemCount(), 3);
+    std::vector<std::pair<int, int>> seen;
+    bar->OnSelectChanged = [&](int i, int t) { seen.emplace_back(i, t); };
+    Tap(kScreenW / 2, kScreenH / 2);
+    Tap(kScreenW / 2, kScreenH / 2);  // again: no report
+    Tap(kScreenW / 2 + 200, kScreenH / 2);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 8}, {2, 9}}));
+    EXPECT_TRUE(bar->ItemAt(2)->SelState());
+    EXPECT_FALSE(bar->ItemAt(1)->SelState());
+    bar->IsAwaysDispatch = true;
+    Tap(kScreenW / 2 + 200, kScreenH / 2);
+    EXPECT_EQ(seen.size(), 3u);
+    engine::ConsoleCapture capture;
+    bar->SetCurSellectedTag(42);
+    EXPECT_TRUE(capture.Contains("UITabBar No Tag Set 42"));
+    bar->SetCurSellectedTag(7);
+    EXPECT_EQ(bar->CurSellectedIndex(), 0);
+}
+
+}  // namespace
+}  // namespace ui

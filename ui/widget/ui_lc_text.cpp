@@ -1,0 +1,57 @@
+#include "ui/widget/ui_lc_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/text.h"
+#include "engine/scene/game_object.h"
+
+namespace ui {
+
+namespace {
+std::vector<engine::Ref<UILcText>>& Registered() {
+    static std::vector<engine::Ref<UILcText>> labels;
+    return labels;
+}
+}  // namespace
+
+void UILcText::OnLanguageChanged() {
+    auto labels = Registered();
+    for (auto& l : labels) {
+        if (UILcText* live = l.Get()) live->Refresh();
+    }
+}
+
+void UILcText::Initialize(UIWnd* form) {
+    UIComponent::Initialize(form);
+    if (!UGUITextCom) UGUITextCom = GetComponent<engine::Text>();
+    if (LcTextId.empty()) return;
+    Refresh();
+    Register(true);
+}
+
+void UILcText::Refresh() {
+    engine::Text* label = UGUITextCom.Get();
+    if (label == nullptr || LcTextId.empty() || !S_TextLookup) return;
+    std::string text = S_TextLookup(LcTextId);
+    if (!text.empty()) label->SetText(std::move(text));
+}
+
+void UILcText::Register(bool on) {
+    auto& labels = Registered();
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [this](const engine::Ref<UILcText>& l) { return !l || l.Get() == this; }),
+                 labels.end());
+    if (on) labels.emplace_back(this);
+    _registered = on;
+}
+
+void UILcText::OnClose() {
+    if (_registered) Register(false);
+}
+
+void UILcText::OnDestroy() {
+    if (_registered) Register(false);
+}
+
+}  // namespace ui

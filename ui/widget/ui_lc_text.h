@@ -1,0 +1,37 @@
+#pragma once
+// A label that shows the localized text of its text id, and again whenever the language
+// changes. The text service installs the lookup and tells the labels of a language change.
+
+#include <functional>
+#include <string>
+
+#include "engine/scene/object.h"
+#include "ui/wnd/ui_component.h"
+
+namespace engine {
+class Text;
+}
+
+namespace ui {
+
+class UILcText : public UIComponent {
+public:
+    std::string LcTextId;
+    engine::Ref<engine::Text> UGUITextCom;
+
+    // The text of an id in the current language ("" when unknown); installed by the text service.
+    inline static std::function<std::string(const std::string&)> S_TextLookup;
+    // Every registered label shows its text again.
+    static void OnLanguageChanged();
+
+    void Initialize(UIWnd* form) override;
+    void OnClose() override;
+    void OnDestroy() override;
+    void Refresh();
+
+private:
+    void Register(bool on);
+    bool _registered = false;
+};
+
+}  // namespace ui
