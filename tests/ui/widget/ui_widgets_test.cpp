@@ -93,8 +93,11 @@ TEST_F(UIWidgetsTest, WebImageShowsACachedPictureAtOnceAndDropsStaleAnswers) {
     EXPECT_FALSE(w->FindChild("Img/Cover")->ActiveSelf());
     EXPECT_EQ(source->Cancelled, std::vector<uint32_t>{1});
     // The first download's late answer changes nothing.
-    source->Pending[0].second(true, nullptr, "late");
-    EXPECT_EQ(web->State(), UIHttpImageState::Loaded);
+    auto* img = w->FindChild("Img")->GetComponent<engine::Image>();
+    const engine::SpritePtr shown = img->GetSprite();
+    ASSERT_NE(shown, nullptr);
+    source->Pending[0].second(false, std::make_shared<engine::Sprite>(), "");
+    EXPECT_EQ(img->GetSprite(), shown);
 
     engine::ConsoleCapture capture;
     web->SetImageUrl("https://img.example/b.png");
