@@ -106,6 +106,7 @@ std::string TestBoot::Summary() const {
     s += " crushes " + std::to_string(data ? data->StatCrushOpedCnt : 0);
     s += " monster " + std::to_string(lv.MonsterInfo.CurHp) + "/" + std::to_string(lv.MonsterInfo.CfgHp);
     if (_script) s += " taps " + std::to_string(_script->TapsMade());
+    if (engine::App* app = engine::App::Current()) s += " frame " + std::to_string(app->FramesRun());
     return s;
 #else
     return "no level";
@@ -169,6 +170,8 @@ void TestBoot::StartLevel() {
         _reachedDeskLock = true;
         engine::Console::Log(Summary());
     };
+    // Test play: props always come from the bag and their uses are not counted.
+    StarData::GetInstance()->PlayMode = StarGameMode::TestLv;
     if (!_game->EnterLv(TestLvId)) {
         Fail("level " + std::to_string(TestLvId) + " cannot be made");
         return;

@@ -67,7 +67,7 @@ bool StarGame::Init() {
               hudEf ? hudEf->GetTransform() : root->GetTransform());
     _hud = std::make_unique<StarHud>();
     engine::GameObject* hud = find(kHudPath);
-    _hud->Init(this, hud ? hud->GetTransform() : nullptr);
+    _hud->Init(this, hud ? hud->GetComponent<engine::PrefabLink>() : nullptr);
     _monster = std::make_unique<StarMonster>();
     _monster->Init(this);
     _desk = std::make_unique<StarDesk>();
@@ -109,12 +109,13 @@ void StarGame::EnterLv(std::shared_ptr<LvInfo> lvInfo) {
     QuitLv();
     _lv = std::move(lvInfo);
     _deskLockCount = 0;
-    if (_hud && _lv) _hud->EnterLv(_lv->CfgId);
+    if (_hud) _hud->EnterLv();
     if (_desk) _desk->EnterLv(_lv);
     if (_monster) _monster->EnterLv(_lv);
 }
 
 void StarGame::QuitLv() {
+    if (_hud) _hud->QuitLv();
     if (_desk) _desk->QuitLv();
     if (_monster) _monster->QuitLv();
     if (_ef) _ef->Clear();

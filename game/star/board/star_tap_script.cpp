@@ -5,8 +5,14 @@
 #include "engine/core/file_io.h"
 #include "engine/input/event_system.h"
 #include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "game/star/board/star_desk.h"
+#include "game/star/board/star_discolor_hud.h"
 #include "game/star/board/star_game.h"
+#include "game/star/board/star_hud.h"
+#include "game/star/board/star_tap_input.h"
+#include "protocol/prop_id.h"
 
 namespace game {
 
@@ -41,6 +47,24 @@ bool StarTapScript::Parse(const std::string& text, int rowCnt, int colCnt, std::
         if (!out.empty() && tap.Frame < out.back().Frame) return fail("frames must not go back");
         if (first == "auto" && second.empty()) {
             tap.Auto = true;
+            tap.What = Kind::Auto;
+        } else if (first == "prop") {
+            tap.What = Kind::Prop;
+            if (second == "switch") {
+                tap.PropId = protocol::PropId::Switch;
+            } else if (second == "hammer") {
+                tap.PropId = protocol::PropId::Hammer;
+            } else if (second == "discolor") {
+                tap.PropId = protocol::PropId::Discolor;
+            } else {
+                return fail("unknown prop \"" + second + "\" (switch, hammer or discolor)");
+            }
+            if (!extra.empty()) return fail("expected \"FRAME prop NAME\"");
+        } else if (first == "choice") {
+            tap.What = Kind::Choice;
+            if (second.size() != 1 || second[0] < '0' || second[0] > '3' || !extra.empty())
+                return fail("expected \"FRAME choice N\" with N from 0 to 3");
+            tap.Choice = second[0] - '0';
         } else {
             try {
                 size_t usedRow = 0, usedCol = 0;
@@ -88,27 +112,53 @@ std::optional<std::pair<int, int>> StarTapScript::BestPlace(StarGame& game) {
     return best;
 }
 
-void StarTapScript::TapPlace(StarGame& game, int row, int col) {
+void StarTapScript::TapScreen(engine::Vector2 screen) {
     engine::EventSystem* events = engine::EventSystem::Current();
-    if (events == nullptr || game.LevelCamera() == nullptr || game.Desk() == nullptr) return;
-    const engine::Vector3 screen =
-        game.LevelCamera()->WorldToScreenPoint(game.Desk()->PlaceWorldPos(row, col));
-    events->PushPointer(engine::PointerAction::Down, screen.ToVector2());
-    events->PushPointer(engine::PointerAction::Up, screen.ToVector2());
+    if (events == nullptr) return;
+    events->PushPointer(engine::PointerAction::Down, screen);
+    events->PushPointer(engine::PointerAction::Up, screen);
 }
+
+void StarTapScript::TapPlace(StarGame& game, int row, int col) {
+    if (game.LevelCamera() == nullptr || game.Desk() == nullptr) return;
+    TapScreen(game.LevelCamera()->WorldToScreenPoint(game.Desk()->PlaceWorldPos(row, col)).ToVector2());
+}
+
+namespace {
+
+// The screen point over an interface object seen by the level camera.
+std::optional<engine::Vector2> ScreenOf(StarGame& game, engine::GameObject* go) {
+    if (go == nullptr || game.LevelCamera() == nullptr) return std::nullopt;
+    return game.LevelCamera()->WorldToScreenPoint(go->GetTransform()->Position()).ToVector2();
+}
+
+}  // namespace
 
 void StarTapScript::Step(StarGame& game, int64_t frame) {
     // A tap waits until the one before has reached the board.
     if (_next >= _taps.size() || frame <= _lastTapFrame + 1) return;
-    if (game.Desk() == nullptr || !game.Desk()->CanTap) return;
     const Tap& tap = _taps[_next];
+    // A prop's target and choice go to a board that is waiting for them, not taking taps.
+    const bool target = game.TapInputCom() && game.TapInputCom()->IsOnSkill;
+    if (game.Desk() == nullptr || (!game.Desk()->CanTap && !target)) return;
     if (frame < tap.Frame) return;
     ++_next;
     _lastTapFrame = frame;
-    if (tap.Auto) {
-        if (const auto place = BestPlace(game)) TapPlace(game, place->first, place->second);
-    } else {
-        TapPlace(game, tap.Row, tap.Col);
+    switch (tap.What) {
+        case Kind::Auto:
+            if (const auto place = BestPlace(game)) TapPlace(game, place->first, place->second);
+            break;
+        case Kind::Place:
+            TapPlace(game, tap.Row, tap.Col);
+            break;
+        case Kind::Prop:
+            if (const auto at = ScreenOf(game, game.Hud() ? game.Hud()->PropButtonGo(tap.PropId) : nullptr))
+                TapScreen(*at);
+            break;
+        case Kind::Choice:
+            if (StarDiscolorHud* board = game.Hud() ? game.Hud()->Discolor() : nullptr)
+                if (const auto at = ScreenOf(game, board->ChoiceGo(tap.Choice))) TapScreen(*at);
+            break;
     }
 }
 

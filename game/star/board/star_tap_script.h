@@ -1,17 +1,23 @@
 #pragma once
-// A tap script plays a level without hands: one tap a line, "FRAME ROW COL" for a board place
-// or "FRAME auto" for the largest group on the board. A tap is made at its frame, or, while the
+// A tap script plays a level without hands: one tap a line, "FRAME ROW COL" for a board place,
+// "FRAME auto" for the largest group on the board, or "FRAME prop switch|hammer|discolor" for a
+// prop button (the hammer and the discolor then take the next board tap as their target, and
+// "FRAME choice N" picks the discolor's colour N, 0 to 3). A tap is made at its frame, or, while the
 // board is busy then, at the first later frame it takes taps again; taps go through the real
 // pointer path. With a fixed seed the same script replays the same level exactly.
 //
 //   # comments and blank lines are skipped
 //   30 0 4
 //   90 auto
+//   120 prop hammer
+//   121 3 3
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/math.h"
 
 namespace game {
 
@@ -19,9 +25,13 @@ class StarGame;
 
 class StarTapScript {
 public:
+    enum class Kind { Place, Auto, Prop, Choice };
     struct Tap {
         int64_t Frame = 0;
+        Kind What = Kind::Place;
         bool Auto = false;
+        int PropId = 0;
+        int Choice = 0;
         int Row = 0;
         int Col = 0;
         int Line = 0;
@@ -45,6 +55,8 @@ public:
     static std::optional<std::pair<int, int>> BestPlace(StarGame& game);
     // Presses and releases the pointer over a board place.
     static void TapPlace(StarGame& game, int row, int col);
+    // Presses and releases the pointer over a screen point.
+    static void TapScreen(engine::Vector2 screen);
 
 private:
     std::vector<Tap> _taps;

@@ -94,7 +94,7 @@ protected:
         o.Backend = "headless";
         o.VirtualClock = true;
         o.Seed = 12345;
-        _app = std::make_unique<engine::App>(o, std::make_unique<engine::HeadlessBackend>());
+        _app = std::make_unique<engine::App>(o, MakeBackend());
         ASSERT_TRUE(_app->Begin([this](engine::GameObject& go) -> engine::Component* {
             _entry = go.AddComponent<TestBoot>();
             return _entry;
@@ -106,6 +106,11 @@ protected:
     void TearDown() override {
         if (_app) _app->End();
         _app.reset();
+    }
+
+    // Headless without drawing, unless a test needs its frames.
+    virtual std::unique_ptr<engine::AppBackend> MakeBackend() {
+        return std::make_unique<engine::HeadlessBackend>();
     }
 
     StarGame& Game() { return *_entry->Game(); }

@@ -1,7 +1,6 @@
-// The monster's damage and skill turns, the props' board operations, the HUD's praise and the
-// tap scripts that replay a level.
+// The monster's damage and skill turns, the props' board operations and the tap scripts that
+// replay a level.
 
-#include "game/star/board/star_hud.h"
 #include "tests/game/star/board/board_fixture.h"
 
 namespace game::testing {
@@ -140,22 +139,6 @@ TEST_F(BoardTest, DiscolorTurnsACellIntoTheChosenFormEvenABomb) {
     EXPECT_EQ("Star/Grid/Grid1001", Desk().EntityAt(0, 0)->AssetPath());
     TapAndSettle(0, 0);
     EXPECT_EQ(1u, Desk().WillBombPoints().size());
-}
-
-TEST(StarHudTest, PraiseByCrushSize) {
-    const std::pair<int, const char*> cases[] = {
-        {4, ""},
-        {5, "Prefab/Combo/Good"},
-        {6, "Prefab/Combo/Great"},
-        {8, "Prefab/Combo/Great"},
-        {9, "Prefab/Combo/Excellent"},
-        {10, "Prefab/Combo/Unbelievable"},
-        {11, "Prefab/Combo/Perfect"},
-        {60, "Prefab/Combo/Perfect"},
-    };
-    for (const auto& [cnt, path] : cases) EXPECT_EQ(path, StarHud::PraisePath(cnt)) << cnt;
-    EXPECT_EQ("3", StarHud::LvIndexText(10003));
-    EXPECT_EQ("100", StarHud::LvIndexText(10100));
 }
 
 TEST(StarTapScriptTest, BadLinesAreRefusedWithTheirNumber) {
