@@ -24,6 +24,23 @@ void AssetHolder::Destroy() {
 }
 
 namespace {
+// The deleter of a handed-out handle: it only keeps the record, and the name the record had,
+// since a record given back is wiped for its next life.
+struct Lease {
+    std::shared_ptr<BaseAsset> Record;
+    std::string Name;
+    void operator()(BaseAsset*) const noexcept {}
+};
+
+bool SameHandle(const std::shared_ptr<BaseAsset>& a, const std::shared_ptr<BaseAsset>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+const std::string& NameOf(const std::shared_ptr<BaseAsset>& handle) {
+    if (const Lease* lease = std::get_deleter<Lease>(handle)) return lease->Name;
+    return handle->BaseData.Name;
+}
+
 void GiveBack(const AssetData& data, const std::shared_ptr<BaseAsset>& ba) {
     ba->BaseData.Callback = nullptr;
     ba->BaseData.Factory = nullptr;
@@ -31,6 +48,19 @@ void GiveBack(const AssetData& data, const std::shared_ptr<BaseAsset>& ba) {
     if (data.Factory) data.Factory->DestroyObject(ba);
 }
 }  // namespace
+
+std::shared_ptr<BaseAsset> AssetHolder::RecordOf(const std::shared_ptr<BaseAsset>& handle) {
+    if (const Lease* lease = std::get_deleter<Lease>(handle)) return lease->Record;
+    return handle;
+}
+
+std::shared_ptr<BaseAsset> AssetHolder::HandOut(std::shared_ptr<BaseAsset> record) {
+    BaseAsset* raw = record.get();
+    std::string name = record->BaseData.Name;
+    std::shared_ptr<BaseAsset> handle(raw, Lease{std::move(record), std::move(name)});
+    _usingAsset.push_back(handle);
+    return handle;
+}
 
 std::shared_ptr<BaseAsset> AssetHolder::CreateAsset(const AssetData& data, fw::ResObj* resource) {
     if (!resource || !resource->HasContent()) {
@@ -71,10 +101,7 @@ std::shared_ptr<BaseAsset> AssetHolder::Load(const AssetData& data, bool clone) 
             _cache.AddAsset(cached);
             return nullptr;
         }
-        if (AssetProcessor::ProcessCreate(cached)) {
-            _usingAsset.push_back(cached);
-            return cached;
-        }
+        if (AssetProcessor::ProcessCreate(cached)) return HandOut(std::move(cached));
         LumLog::LogE("AssetHolder.CreateAsset : failed to process create - {0}", data.Name);
         // Its resource and instance are not lost with it.
         AssetProcessor::DestroyAsset(cached);
@@ -97,20 +124,21 @@ std::shared_ptr<BaseAsset> AssetHolder::Load(const AssetData& data, bool clone) 
         _cache.AddAsset(ba);
         return nullptr;
     }
-    _usingAsset.push_back(ba);
-    return ba;
+    return HandOut(std::move(ba));
 }
 
-void AssetHolder::Unload(const std::shared_ptr<BaseAsset>& ba, bool forceDestroy) {
-    if (!ba) {
+void AssetHolder::Unload(const std::shared_ptr<BaseAsset>& handle, bool forceDestroy) {
+    if (!handle) {
         LumLog::LogE("AssetHolder.Unload : invalid parameter");
         return;
     }
-    auto it = std::find(_usingAsset.begin(), _usingAsset.end(), ba);
+    auto it = std::find_if(_usingAsset.begin(), _usingAsset.end(),
+                           [&](const std::shared_ptr<BaseAsset>& h) { return SameHandle(h, handle); });
     if (it == _usingAsset.end()) {
-        LumLog::LogE("AssetHolder.Unload : can't find asset - {0}", ba->BaseData.Name);
+        LumLog::LogE("AssetHolder.Unload : can't find asset - {0}", NameOf(handle));
         return;
     }
+    const std::shared_ptr<BaseAsset> ba = RecordOf(handle);
     _usingAsset.erase(it);
     if (!forceDestroy && ba->BaseData.Life != kLifeDestroy) {
         _cache.AddAsset(ba);

@@ -1,5 +1,8 @@
 #pragma once
 // The instances in use (handed out once, not yet released) and the cache of released ones.
+// Each instance is handed out as a handle of its own on its record: once released, that handle
+// is stale and releasing it again changes nothing, even when the record (reused for the next
+// request of its class) or the cached instance already serves a new owner.
 
 #include <memory>
 #include <string>
@@ -19,15 +22,20 @@ public:
     std::shared_ptr<BaseAsset> AddCache(const AssetData& data, fw::ResObj* resource);
     void ClearCache(const std::vector<std::string>& keep) { _cache.ClearAll(keep); }
     std::shared_ptr<BaseAsset> Load(const AssetData& data, bool clone);
-    void Unload(const std::shared_ptr<BaseAsset>& ba, bool forceDestroy);
+    void Unload(const std::shared_ptr<BaseAsset>& handle, bool forceDestroy);
     std::shared_ptr<BaseAsset> CreateAsset(const AssetData& data, fw::ResObj* resource);
+
+    // The record behind a handle handed out (the record itself for anything else).
+    static std::shared_ptr<BaseAsset> RecordOf(const std::shared_ptr<BaseAsset>& handle);
 
     int UsingCount() const { return static_cast<int>(_usingAsset.size()); }
     AssetCache& Cache() { return _cache; }
 
 private:
+    std::shared_ptr<BaseAsset> HandOut(std::shared_ptr<BaseAsset> record);
+
     AssetCache _cache;
-    std::vector<std::shared_ptr<BaseAsset>> _usingAsset;
+    std::vector<std::shared_ptr<BaseAsset>> _usingAsset;  // the handles out
 };
 
 }  // namespace asset

@@ -37,7 +37,7 @@ void AssetLoader::Uninitialize() {
     _data.clear();
     // Loads in flight are given back as they are; their resources stay with the resource manager.
     _resourceRequesting.clear();
-    _resourceDiscardRequest.reset();
+    _resourceDiscardRequests.clear();
     _admission = {};
     _inst = {};
     _assetManager = nullptr;
@@ -87,18 +87,18 @@ void AssetLoader::CancelTask(IAssetLoadCallback* callback, const std::string& as
         TaskData& task = _resourceRequesting[i];
         if (!matches(task.Data)) continue;
         if (task.Request) {
-            if (_resourceDiscardRequest) {
+            // The older abandoned load is kept too: its resource is given back once it lands.
+            if (!_resourceDiscardRequests.empty())
                 LumLog::LogE("Loader.ClearTask : _resourceDiscardRequest != null");
-                // The older abandoned load still holds its resource: give it back once it lands.
-                if (_resourceDiscardRequest->isDone) ReleaseRequestResource(_resourceDiscardRequest);
-            }
-            _resourceDiscardRequest = task.Request;
+            _resourceDiscardRequests.push_back(task.Request);
         }
         // The instantiation stage must not go on with a task that is gone.
         if (_inst.Phase == 1 && _inst.Task.Request == task.Request && SameRequest(_inst.Task.Data, task.Data))
             _inst = {};
         _resourceRequesting.erase(_resourceRequesting.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // An instance made last frame waits for this frame to go on (another load, or the report).
+    if (_inst.Phase == 2 && matches(_inst.Task.Data)) _inst = {};
     for (size_t i = _data.size(); i-- > 0;) {
         if (matches(_data[i])) _data.erase(_data.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -114,9 +114,13 @@ void AssetLoader::OnBundleLoadCompleted(const std::vector<std::string>& paths, b
         LumLog::LogE("Loader.OnBundleLoadCompleted : invalid parameter");
         return;
     }
+    // By key: a repeat in another letter case may have renamed the task since its admission.
     for (auto& task : _resourceRequesting) {
         if (task.LoadBundleState != LoadStateLoading) continue;
-        if (std::find(paths.begin(), paths.end(), task.Data.Filename) == paths.end()) continue;
+        const std::string key = AssetKey(task.Data.Filename);
+        if (std::none_of(paths.begin(), paths.end(),
+                         [&](const std::string& p) { return AssetKey(p) == key; }))
+            continue;
         task.LoadBundleState = succeed ? LoadStateSuccess : LoadStateFail;
     }
 }
@@ -132,10 +136,11 @@ int AssetLoader::AsynchronousLoad_CalculatePriority() const {
 
 void AssetLoader::AsynchronousLoad() {
     if (!_running || !_assetManager) return;
-    if (_resourceDiscardRequest) {
-        if (_resourceDiscardRequest->isDone) {
-            ReleaseRequestResource(_resourceDiscardRequest);
-            _resourceDiscardRequest.reset();
+    if (!_resourceDiscardRequests.empty()) {
+        for (size_t i = _resourceDiscardRequests.size(); i-- > 0;) {
+            if (!_resourceDiscardRequests[i]->isDone) continue;
+            ReleaseRequestResource(_resourceDiscardRequests[i]);
+            _resourceDiscardRequests.erase(_resourceDiscardRequests.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return;
     }
@@ -146,7 +151,7 @@ void AssetLoader::AsynchronousLoad() {
     _loadAssetBundlePriority = AsynchronousLoad_CalculatePriority();
     if (_admission.Phase == 0) {
         if (_loadAssetBundlePriority == INT_MAX) return;
-        if (_loadAssetBundlePriority >= 30000 && (_resourceDiscardRequest || !_resourceRequesting.empty()))
+        if (_loadAssetBundlePriority >= 30000 && (HasDiscardRequest() || !_resourceRequesting.empty()))
             return;
     }
     AsynchronousLoad_LoadAssetBundle();

@@ -4,6 +4,7 @@
 // the cache, one step per frame; each request's callback hears when its path is ready.
 // Three stages do the work, each finishing one pass at a time: admission, resource loading
 // and instantiation; the loader's own step each frame decides which of them moves.
+// A cancel is final: from its return on, the cancelled request's callback is never called.
 
 #include <climits>
 #include <memory>
@@ -45,7 +46,7 @@ public:
 
     int QueuedCount() const { return static_cast<int>(_data.size()); }
     int RequestingCount() const { return static_cast<int>(_resourceRequesting.size()); }
-    bool HasDiscardRequest() const { return _resourceDiscardRequest != nullptr; }
+    bool HasDiscardRequest() const { return !_resourceDiscardRequests.empty(); }
 
     void Update() override;
 
@@ -62,7 +63,9 @@ private:
     std::vector<AssetData> _data;
     std::vector<TaskData> _resourceRequesting;
     int _loadAssetBundlePriority = INT_MAX;
-    std::shared_ptr<fw::ResObjRequest> _resourceDiscardRequest;
+    // Loads abandoned by a cancel, each releasing its resource once it lands; nothing else
+    // moves until they have.
+    std::vector<std::shared_ptr<fw::ResObjRequest>> _resourceDiscardRequests;
 
     // Admission stage: where the pass stands.
     struct Admission {

@@ -121,12 +121,13 @@ std::shared_ptr<SpriteAtlasAsset> AssetMgr::LoadSpriteAtlasAsset(const std::stri
         LoadAsset(AssetTypeSpriteAtlas, filename, kLifeCache, false));
 }
 
-void AssetMgr::Unload(const std::shared_ptr<BaseAsset>& ba) {
-    if (!ba) return;
+void AssetMgr::Unload(const std::shared_ptr<BaseAsset>& handle) {
+    if (!handle) return;
     if (_assetHolder) {
-        _assetHolder->Unload(ba, SingletonState == 3);
+        _assetHolder->Unload(handle, SingletonState == 3);
         return;
     }
+    const std::shared_ptr<BaseAsset> ba = AssetHolder::RecordOf(handle);
     // Without a holder (after shutdown) the record is simply taken apart.
     if (AssetProcessor::ProcessDestroy(ba)) {
         if (ba->Resource) fw::ResMgr::UnloadResource(ba->Resource, false);

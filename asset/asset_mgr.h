@@ -14,6 +14,7 @@
 #include "engine/scene/object.h"
 #include "framework/base/lum_log.h"
 #include "framework/base/singleton.h"
+#include "framework/base/type_name.h"
 
 namespace engine {
 class GameObject;
@@ -51,7 +52,8 @@ public:
         return LoadClassAsset<T>(AssetTypeView, kLifeCache);
     }
 
-    void Unload(const std::shared_ptr<BaseAsset>& ba);
+    // Gives back a handle handed out; a handle already given back changes nothing.
+    void Unload(const std::shared_ptr<BaseAsset>& handle);
 
     void LoadAsyn(int type, const std::string& filename, IAssetLoadCallback* callback, int life, int cnt) {
         AddLoad(callback, type, filename, life, cnt);
@@ -66,10 +68,10 @@ public:
     AssetLoader* GetLoader() const;
     engine::GameObject* Root() const { return _root.Get(); }
 
-    // The name a window or view class is cached under.
+    // The name a window or view class is cached and reported under ("ui::UILobbyWnd").
     template <class T>
     static std::string TypeName() {
-        return typeid(T).name();
+        return fw::TypeName(typeid(T));
     }
 
 private:

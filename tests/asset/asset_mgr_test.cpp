@@ -8,9 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "asset/asset_class_factory.h"
 #include "asset/asset_content.h"
 #include "asset/asset_loader.h"
 #include "asset/asset_processor.h"
+#include "engine/anim/animation_player.h"
 #include "engine/core/console.h"
 #include "engine/core/paths.h"
 #include "engine/input/box_collider_2d.h"
@@ -39,6 +41,13 @@ public:
     void OnFormAssetDestroy() override { ++Destroyed; }
 };
 
+class TestView : public UIViewAsset {
+public:
+    static inline int Created = 0;
+    std::string GetPath() const override { return "Lobby/UITestView"; }
+    void OnViewAssetCreate() override { ++Created; }
+};
+
 struct Recorder : IAssetLoadCallback {
     std::vector<std::pair<std::string, int>> Calls;
     void OnLoadAssetCompleted(const std::string& name, int result, fw::ResObj*) override {
@@ -62,11 +71,17 @@ protected:
         Write("Icons/CoinTex.json", R"({"kind": "texture", "sprite": "DynIcon/1"})");
         Write("Icons/Atlas.json", R"({"kind": "atlas", "atlas": "DynIcon"})");
         Write("Broken.prefab", R"({"name": )");
+        Write("Figure.prefab", R"({"name": "Figure", "components": [{"type": "AnimationPlayer"}]})");
+        Write(
+            "Lobby/Figure.prefab",
+            R"({"name": "Figure", "rect": {"sizeDelta": [100, 100]}, "components": [{"type": "AnimationPlayer"}]})");
+        Write("Lobby/UITestView.prefab", R"({"name": "UITestView", "rect": {"sizeDelta": [100, 50]}})");
         engine::Paths::SetContentDir(_dir.string());
         engine::Resources::Rebuild();
         engine::SpriteLibrary::Instance().SetArtDir(std::string(MT_SOURCE_ROOT_FOR_TESTS) + "/content/Art");
         fw::LumLog::LogLevel = fw::LumLog::Type::Error;
         TestWnd::Created = TestWnd::Destroyed = TestWnd::Constructed = 0;
+        TestView::Created = 0;
         mgr = AssetMgr::GetInstance();
         ASSERT_NE(mgr, nullptr);
         ASSERT_NE(fw::ResMgr::GetInstance(), nullptr);
@@ -157,6 +172,37 @@ TEST_F(AssetMgrTest, LastReleasedIsReusedFirstAndDoubleReleaseChangesNothing) {
     EXPECT_EQ(mgr->LoadInstantiateAsset("Star/Grid/Grid101", kLifeCache), a);
 }
 
+// A handle kept after its release is stale: releasing it again must not touch the record's
+// next owner, whether the record came back through the class factory or the cache.
+TEST_F(AssetMgrTest, StaleHandleReleasedAgainChangesNothing) {
+    for (int life : {kLifeDestroy, kLifeCache}) {
+        SCOPED_TRACE(life);
+        auto stale = mgr->LoadInstantiateAsset("Star/Grid/Grid101", life);
+        ASSERT_NE(stale, nullptr);
+        auto releaseStale = [&] {
+            engine::ConsoleCapture capture;
+            mgr->Unload(stale);
+            EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error,
+                                         "AssetHolder.Unload : can't find asset - Star/Grid/Grid101"));
+        };
+        mgr->Unload(stale);
+        Frames(1);
+        releaseStale();  // named, though the record given back was wiped
+        auto owner = mgr->LoadInstantiateAsset("Star/Grid/Grid101", life);
+        ASSERT_NE(owner, nullptr);
+        ASSERT_EQ(owner.get(), stale.get());  // the same record serves the new owner
+        engine::Ref<engine::GameObject> go = owner->Go();
+        releaseStale();
+        Frames(1);
+        EXPECT_EQ(mgr->GetHolder()->UsingCount(), 1);
+        EXPECT_EQ(Cached("Star/Grid/Grid101"), 0);
+        EXPECT_TRUE(go.IsAlive());
+        EXPECT_EQ(owner->Go(), go.Get());
+        mgr->Unload(owner);
+        EXPECT_EQ(mgr->GetHolder()->UsingCount(), 0);
+    }
+}
+
 TEST_F(AssetMgrTest, TypeMismatchGivesTheCachedOneBack) {
     mgr->Unload(mgr->LoadInstantiateAsset("Star/Grid/Grid101", kLifeCache));
     engine::ConsoleCapture capture;
@@ -171,6 +217,20 @@ TEST_F(AssetMgrTest, ModelAndSkeletonKindsFindTheirParts) {
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->Render.size(), 1u);  // the inactive body counts
     mgr->Unload(model);
+
+    // A figure's player is the scene one or the interface one, as its root lies.
+    for (const char* path : {"Figure", "Lobby/Figure"}) {
+        SCOPED_TRACE(path);
+        const bool onCanvas = std::string(path) != "Figure";
+        auto figure = std::dynamic_pointer_cast<SkeletonAsset>(
+            mgr->LoadAsset(AssetTypeSkeleton, path, kLifeDestroy, false));
+        ASSERT_NE(figure, nullptr);
+        engine::AnimationPlayer* player = figure->Go()->GetComponent<engine::AnimationPlayer>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(figure->Sa.Get(), onCanvas ? nullptr : player);
+        EXPECT_EQ(figure->Sg.Get(), onCanvas ? player : nullptr);
+        mgr->Unload(figure);
+    }
 }
 
 TEST_F(AssetMgrTest, SpritesTexturesAndAtlases) {
@@ -290,6 +350,27 @@ TEST_F(AssetMgrTest, WindowsAreReusedByClassAndToldOfTheirLife) {
     EXPECT_EQ(TestWnd::Destroyed, 1);
 }
 
+// Window and view classes are cached and reported under their readable names.
+TEST_F(AssetMgrTest, ViewsAreMadeCachedAndNamedByTheirClass) {
+    EXPECT_EQ(AssetMgr::TypeName<TestView>(), "asset::(anonymous namespace)::TestView");
+    auto view = mgr->LoadViewAsset<TestView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(TestView::Created, 1);
+    EXPECT_EQ(view->Go()->Name(), "UITestView");
+    mgr->Unload(view);
+    EXPECT_EQ(Cached(AssetMgr::TypeName<TestView>()), 1);  // views are always kept
+    EXPECT_EQ(mgr->LoadViewAsset<TestView>(), view);
+    EXPECT_EQ(TestView::Created, 2);
+
+    struct NoRoot : UIWndAsset {
+        std::string GetPath() const override { return "Nowhere/Wnd"; }
+    };
+    engine::ConsoleCapture capture;
+    EXPECT_EQ(mgr->LoadFormAsset<NoRoot>(kLifeCache), nullptr);
+    EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error,
+                                 "failed to load asset - asset::(anonymous namespace)::"));
+}
+
 TEST_F(AssetMgrTest, BackgroundLoadFillsTheCacheAndReports) {
     Recorder rec;
     mgr->LoadAsyn(AssetTypeInstance, "Star/Grid/Grid101", &rec, kLifeCache, 2);
@@ -339,6 +420,54 @@ TEST_F(AssetMgrTest, CancelledLoadReleasesItsResourceAndStaysSilent) {
     EXPECT_TRUE(res == nullptr || res->RefCnt == 0);
 }
 
+// A cancel is final even between the two instances of a count of 2, and a callback that
+// cancels in its destructor is never called once it is gone.
+TEST_F(AssetMgrTest, CancelAfterTheFirstOfTwoInstancesIsFinal) {
+    struct CancelsWhenGone : Recorder {
+        AssetMgr* Mgr = nullptr;
+        int* Heard = nullptr;
+        void OnLoadAssetCompleted(const std::string&, int, fw::ResObj*) override { ++*Heard; }
+        ~CancelsWhenGone() override { Mgr->CancelAsyn(this, ""); }
+    };
+    int heard = 0;
+    auto rec = std::make_unique<CancelsWhenGone>();
+    rec->Mgr = mgr;
+    rec->Heard = &heard;
+    mgr->LoadAsyn(AssetTypeInstance, "Star/Grid/Grid101", rec.get(), kLifeCache, 2);
+    for (int i = 0; i < 20 && Cached("Star/Grid/Grid101") == 0; ++i) Frames(1);
+    ASSERT_EQ(Cached("Star/Grid/Grid101"), 1);
+    rec.reset();
+    Frames(20);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(Cached("Star/Grid/Grid101"), 1);
+    EXPECT_EQ(fw::ResMgr::GetInstance()->Cache().Find("Star/Grid/Grid101")->RefCnt, 1);
+}
+
+// Two loads abandoned one after the other, the older still in flight: both give their
+// resources back once they land.
+TEST_F(AssetMgrTest, EveryAbandonedLoadGivesItsResourceBack) {
+    Recorder rec;
+    mgr->LoadAsyn(AssetTypeInstance, "Star/Grid/Grid101", &rec, kLifeCache, 2);
+    mgr->LoadAsyn(AssetTypeInstance, "Lobby/UITestWnd", &rec, kLifeCache, 1);
+    for (int i = 0; i < 20 && Cached("Star/Grid/Grid101") == 0; ++i) Frames(1);
+    ASSERT_EQ(Cached("Star/Grid/Grid101"), 1);
+    // The second instance's load is ready at once; the window's has just started.
+    engine::Scene::Current().Tick();
+    ASSERT_EQ(mgr->GetLoader()->RequestingCount(), 2);
+    ASSERT_EQ(fw::ResMgr::GetInstance()->PendingLoadCount(), 1);
+    engine::ConsoleCapture capture;
+    mgr->CancelAsyn(&rec, "Lobby/UITestWnd");
+    mgr->CancelAsyn(&rec, "Star/Grid/Grid101");
+    EXPECT_TRUE(
+        capture.Contains(engine::ConsoleLevel::Error, "Loader.ClearTask : _resourceDiscardRequest != null"));
+    Frames(5);
+    EXPECT_FALSE(mgr->GetLoader()->HasDiscardRequest());
+    EXPECT_TRUE(rec.Calls.empty());
+    fw::ResObj* wnd = fw::ResMgr::GetInstance()->Cache().Find("Lobby/UITestWnd");
+    EXPECT_TRUE(wnd == nullptr || wnd->RefCnt == 0);
+    EXPECT_EQ(fw::ResMgr::GetInstance()->Cache().Find("Star/Grid/Grid101")->RefCnt, 1);  // the cached one
+}
+
 TEST_F(AssetMgrTest, QueueOrdersByPriorityAndMergesRepeats) {
     AssetLoader* loader = mgr->GetLoader();
     Recorder rec;
@@ -360,6 +489,57 @@ TEST_F(AssetMgrTest, QueueOrdersByPriorityAndMergesRepeats) {
     loader->AddTask(again);
     EXPECT_EQ(loader->QueuedCount(), 2);
     EXPECT_EQ(loader->AsynchronousLoad_CalculatePriority(), 1);
+}
+
+struct Ordered : IAssetLoadCallback {
+    std::vector<std::string>* Log = nullptr;
+    std::string Tag;
+    void OnLoadAssetCompleted(const std::string&, int, fw::ResObj*) override { Log->push_back(Tag); }
+};
+
+TEST_F(AssetMgrTest, AdmissionKeepsArrivalOrderAdmitsLowUrgencyOneByOneAndMergesIntoALoad) {
+    AssetLoader* loader = mgr->GetLoader();
+    auto request = [](IAssetLoadCallback* cb, const std::string& path, int priority) {
+        AssetData d;
+        d.Callback = cb;
+        d.Type = AssetTypeInstance;
+        d.Name = d.Filename = path;
+        d.Priority = priority;
+        d.Count = 1;
+        d.Factory = AssetClassFactory::GetFactory(AssetTypeInstance);
+        return d;
+    };
+    // Requests of one priority, already satisfied by the cache, are reported as they came.
+    mgr->Unload(mgr->LoadInstantiateAsset("Star/Grid/Grid101", kLifeCache));
+    std::vector<std::string> order;
+    Ordered first, second, third;
+    for (auto [cb, tag] : {std::pair{&first, "first"}, {&second, "second"}, {&third, "third"}}) {
+        cb->Log = &order;
+        cb->Tag = tag;
+        loader->AddTask(request(cb, "Star/Grid/Grid101", 3));
+    }
+    Frames(6);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+
+    // From 30000 on, one request is admitted at a time, and only while nothing else loads.
+    Recorder rec;
+    loader->AddTask(request(&rec, "Lobby/UITestWnd", 30000));
+    loader->AddTask(request(&rec, "Figure", 30000));
+    engine::Scene::Current().Tick();
+    EXPECT_EQ(loader->RequestingCount(), 1);
+    EXPECT_EQ(loader->QueuedCount(), 1);
+    // A repeat (in any letter case) of a request under way changes its priority there instead of
+    // queueing it again, and the load goes on.
+    loader->AddTask(request(&rec, "lobby/uitestwnd", 30001));
+    EXPECT_EQ(loader->RequestingCount(), 1);
+    EXPECT_EQ(loader->QueuedCount(), 1);
+    Frames(1);
+    EXPECT_EQ(loader->QueuedCount(), 1);  // the first one still loads
+    Frames(20);
+    EXPECT_EQ(loader->QueuedCount(), 0);
+    EXPECT_EQ(rec.Calls.size(), 2u);
+    EXPECT_EQ(Cached("Lobby/UITestWnd"), 1);
+    EXPECT_EQ(Cached("Figure"), 1);
 }
 
 }  // namespace
