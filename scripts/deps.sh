@@ -9,7 +9,8 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk
   libcurl4-openssl-dev libpng-dev libjpeg-dev
-  libcpp-httplib-dev libsqlite3-dev libpq-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libboost-dev libboost-system-dev
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format shellcheck ccache
 )

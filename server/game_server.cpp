@@ -1,8 +1,5 @@
 #include "server/game_server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -29,43 +26,41 @@ double MonotonicSeconds() {
 }
 }  // namespace
 
+namespace {
+HttpServer::Options HttpOptions(const ServerSettings& s) {
+    HttpServer::Options o;
+    o.Limits.HeaderBytes = s.HeaderLimit;
+    o.Limits.MaxHeaders = s.MaxHeaders;
+    o.Limits.BodyBytes = s.BodyLimit;
+    o.Limits.RequestSeconds = s.RequestTimeout;
+    o.Limits.IdleSeconds = s.IdleTimeout;
+    o.Limits.KeepAliveSeconds = s.KeepAliveTimeout;
+    o.Limits.KeepAliveMax = s.KeepAliveMax;
+    o.Limits.ConnectionsPerAddress = s.ConnectionsPerAddress;
+    o.IoThreads = s.IoThreads;
+    o.Workers = s.Threads;
+    o.TlsCertFile = s.TlsCertFile;
+    o.TlsKeyFile = s.TlsKeyFile;
+    return o;
+}
+}  // namespace
+
 GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storage& storage)
     : _settings(std::move(settings)),
       _tables(tables),
       _storage(storage),
       _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize}),
-      _limiter(_settings.RateLimitPerSecond, _settings.RateBurst) {
-    if (!_settings.TlsCertFile.empty()) {
-        _http =
-            std::make_unique<httplib::SSLServer>(_settings.TlsCertFile.c_str(), _settings.TlsKeyFile.c_str());
-    } else {
-        _http = std::make_unique<httplib::Server>();
-    }
-    // The library listens with a backlog of 5; a burst of reconnecting clients overflows it
-    // and waits a whole second for the SYN to be sent again. Remember the listening socket so
-    // Bind can widen the backlog.
-    _http->set_socket_options([this](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        _listenSocket = sock;
-    });
-    const int threads = _settings.Threads;
-    _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    // Without it every keep-alive answer waits for the peer's delayed ACK.
-    _http->set_tcp_nodelay(true);
-    _http->set_payload_max_length(_settings.BodyLimit);
-    // A keep-alive connection holds a pool thread while it lasts: closing it after a few
-    // requests lets every waiting connection have its turn (the client reconnects at once).
-    _http->set_keep_alive_max_count(static_cast<size_t>(_settings.KeepAliveMax));
-    _http->set_keep_alive_timeout(5);
-    _http->set_read_timeout(10, 0);
-    _http->set_write_timeout(10, 0);
-
-    _http->Get(std::string(ApiPath::Time), [](const httplib::Request&, httplib::Response& res) {
-        protocol::TimeSycRsp rsp;
-        rsp.CurrentTime = static_cast<int64_t>(std::time(nullptr));
-        res.set_content(engine::json::ToJson(rsp), kJson);
-    });
+      _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
+      _http(HttpOptions(_settings)) {
+    // The clock needs nothing but the clock: answered on the I/O thread.
+    _http.Route(
+        "GET", std::string(ApiPath::Time),
+        [](const HttpRequest&) {
+            protocol::TimeSycRsp rsp;
+            rsp.CurrentTime = static_cast<int64_t>(std::time(nullptr));
+            return HttpAnswer{200, engine::json::ToJson(rsp), kJson};
+        },
+        true);
     Route(ApiPath::Login.data(), Kind::Login, nullptr);
     Route(ApiPath::StageComplete.data(), Kind::Write, &GameServer::DoComplete);
     Route(ApiPath::StageConsume.data(), Kind::Write, &GameServer::DoConsume);
@@ -85,61 +80,46 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
 GameServer::~GameServer() = default;
 
 bool GameServer::Bind(std::string& error) {
-    if (!_http->is_valid()) {
-        error = "the TLS certificate or key cannot be used";
-        return false;
-    }
-    if (_settings.Port == 0) {
-        _port = _http->bind_to_any_port(_settings.Address.c_str());
-    } else {
-        _port = _http->bind_to_port(_settings.Address.c_str(), _settings.Port) ? _settings.Port : -1;
-    }
-    if (_port <= 0) {
-        error = "cannot listen on " + _settings.Address + ":" + std::to_string(_settings.Port);
-        return false;
-    }
-    if (_listenSocket >= 0) ::listen(_listenSocket, 1024);
+    if (!_http.Bind(_settings.Address, _settings.Port, error)) return false;
+    _port = _http.Port();
     return true;
 }
 
-void GameServer::Run() { _http->listen_after_bind(); }
+void GameServer::Run() { _http.Run(); }
 
-void GameServer::Stop() { _http->stop(); }
+void GameServer::Stop(double graceSeconds) { _http.Stop(graceSeconds); }
 
 void GameServer::Route(const char* path, Kind kind, Rule rule) {
-    _http->Post(path, [this, kind, rule](const httplib::Request& req, httplib::Response& res) {
-        Handle(req, res, kind, rule);
-    });
+    _http.Route("POST", path, [this, kind, rule](const HttpRequest& req) { return Handle(req, kind, rule); });
 }
 
-void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kind kind, Rule rule) {
+HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     auto refuse = [&](int code, const std::string& why, int status = 200) {
-        ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " +
+        ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
                            std::to_string(code) + " (" + why + ")");
-        res.status = status;
-        res.set_content(GameRules::Refuse(code, why).Body, kJson);
+        return HttpAnswer{status, GameRules::Refuse(code, why).Body, kJson};
     };
 
     // A request counts against its address until its token proves valid, then against the
     // token's player: made-up tokens buy no fresh allowance, and the buckets stay one per
     // address and one per real player.
-    const std::string address = "a:" + req.remote_addr;
+    const std::string address = "a:" + req.RemoteAddress;
     if (!_limiter.Allow(address, MonotonicSeconds()))
         return refuse(NetCode::TooManyRequests, "rate limited", 429);
 
-    const std::string token = req.get_header_value(protocol::NetHeader::Token.data());
+    const std::string token = req.Header(protocol::NetHeader::Token);
     const std::string tokenHash = token.empty() ? std::string() : TokenUtil::HashToken(token);
 
-    if (req.body.size() > _settings.BodyLimit) return refuse(NetCode::BadRequest, "body too large");
-    auto body = engine::json::Parse(req.body);
+    if (req.Body.size() > _settings.BodyLimit) return refuse(NetCode::BadRequest, "body too large");
+    auto body = engine::json::Parse(req.Body);
     if (!body || !body->is_object()) return refuse(NetCode::BadRequest, "body is not a JSON object");
     auto tsIt = body->find("timestamp");
     if (tsIt == body->end() || !tsIt->is_number_integer())
         return refuse(NetCode::BadRequest, "timestamp missing");
     const int64_t ts = protocol::NetSign::SignedTime(tsIt->get<int64_t>(), now);
-    if (!protocol::NetSign::Verify(req.body, ts, _settings.SigningKey,
-                                   req.get_header_value(protocol::NetHeader::XToken.data()))) {
+    if (!protocol::NetSign::Verify(req.Body, ts, _settings.SigningKey,
+                                   req.Header(protocol::NetHeader::XToken))) {
         return refuse(NetCode::BadSignature, "bad signature");
     }
     if (ts < now - _settings.FreshnessSeconds || ts > now + _settings.FreshnessSeconds) {
@@ -189,12 +169,13 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res, Kin
     if (!_storage.Run(kind != Kind::Read, job)) return refuse(NetCode::ServerError, "storage failure", 503);
     if (result.Code != NetCode::Ok) {
         // Nothing of a refused request is kept.
-        ServerLog::Warning("refused " + req.path + " from " + req.remote_addr + ": code " +
+        ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
                            std::to_string(result.Code) + " (" + result.Why + ")");
-        if (result.Code == NetCode::ServerError) res.status = 503;
-        if (result.Code == NetCode::TooManyRequests) res.status = 429;
     }
-    res.set_content(result.Text(), kJson);
+    const int status = result.Code == NetCode::ServerError       ? 503
+                       : result.Code == NetCode::TooManyRequests ? 429
+                                                                 : 200;
+    return HttpAnswer{status, result.Text(), kJson};
 }
 
 }  // namespace server

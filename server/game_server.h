@@ -9,15 +9,10 @@
 
 #include "server/game_rules.h"
 #include "server/game_tables.h"
+#include "server/http/http_server.h"
 #include "server/rate_limiter.h"
 #include "server/server_settings.h"
 #include "server/storage.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace server {
 
@@ -31,14 +26,15 @@ public:
     int Port() const { return _port; }
     // Serves until Stop().
     void Run();
-    void Stop();
+    // Stops accepting and gives the requests in flight graceSeconds to answer.
+    void Stop(double graceSeconds = 5.0);
 
 private:
     enum class Kind { Login, Write, Read };
     using Rule = RuleAnswer (GameServer::*)(StorageTx&, int64_t, const engine::json::Json&, int64_t) const;
 
     void Route(const char* path, Kind kind, Rule rule);
-    void Handle(const httplib::Request& req, httplib::Response& res, Kind kind, Rule rule);
+    HttpAnswer Handle(const HttpRequest& req, Kind kind, Rule rule);
 
     RuleAnswer DoComplete(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
         return _rules.Complete(tx, p, b, n);
@@ -85,9 +81,8 @@ private:
     Storage& _storage;
     GameRules _rules;
     RateLimiter _limiter;
-    std::unique_ptr<httplib::Server> _http;
+    HttpServer _http;
     int _port = 0;
-    int _listenSocket = -1;
 };
 
 }  // namespace server

@@ -51,7 +51,8 @@ const Option kOptions[] = {
     {"tls-cert", "MT_TLS_CERT", "TLS certificate file; HTTPS when given with --tls-key"},
     {"tls-key", "MT_TLS_KEY", "TLS private key file"},
     {"content-dir", "MT_CONTENT_DIR", "content directory holding Cfgs/"},
-    {"threads", "MT_SERVER_THREADS", "worker threads, one per open connection (default 64)"},
+    {"threads", "MT_SERVER_THREADS", "worker threads running the game rules (default 16)"},
+    {"io-threads", "MT_IO_THREADS", "threads reading and writing the connections (default 2)"},
     {"db-connections", "MT_DB_CONNECTIONS", "PostgreSQL connections (default the smaller of threads and 16)"},
     {"body-limit", "MT_BODY_LIMIT", "largest request body in bytes (default 65536)"},
     {"freshness", "MT_FRESHNESS", "allowed timestamp distance in seconds (default 300)"},
@@ -59,7 +60,15 @@ const Option kOptions[] = {
      "requests per second per address, or per player once logged in, 0 = off (default 20)"},
     {"rate-burst", "MT_RATE_BURST", "burst size of the rate limit (default 60)"},
     {"rank-size", "MT_RANK_SIZE", "lines of a ranking answer (default 50)"},
-    {"keep-alive-max", "MT_KEEP_ALIVE_MAX", "requests per connection before it is closed (default 5)"},
+    {"keep-alive-max", "MT_KEEP_ALIVE_MAX", "requests per connection before it is closed (default 1000)"},
+    {"header-limit", "MT_HEADER_LIMIT", "largest request line and headers in bytes (default 16384)"},
+    {"max-headers", "MT_MAX_HEADERS", "most headers of one request (default 64)"},
+    {"request-timeout", "MT_REQUEST_TIMEOUT", "seconds to receive a whole request (default 10)"},
+    {"idle-timeout", "MT_IDLE_TIMEOUT", "seconds a new connection may stay silent (default 10)"},
+    {"keep-alive-timeout", "MT_KEEP_ALIVE_TIMEOUT",
+     "seconds an open connection may wait between requests (default 5)"},
+    {"connections-per-address", "MT_CONNECTIONS_PER_ADDRESS",
+     "open connections of one address, 0 = no cap (default 256)"},
     {"log-level", "MT_LOG_LEVEL", "debug, info, warning, error or none (default info)"},
 };
 
@@ -152,8 +161,13 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
         !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) ||
         !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
         !integer("freshness", 1, 7 * 86400, FreshnessSeconds) || !integer("rank-size", 1, 1000, RankSize) ||
-        !integer("keep-alive-max", 1, 1000000, KeepAliveMax) ||
-        !real("rate-limit", 0.0, RateLimitPerSecond) || !real("rate-burst", 1.0, RateBurst)) {
+        !integer("keep-alive-max", 1, 1000000, KeepAliveMax) || !integer("io-threads", 1, 64, IoThreads) ||
+        !integer("header-limit", 1024, 1024 * 1024, HeaderLimit) ||
+        !integer("max-headers", 8, 1000, MaxHeaders) ||
+        !integer("connections-per-address", 0, 1000000, ConnectionsPerAddress) ||
+        !real("request-timeout", 0.1, RequestTimeout) || !real("idle-timeout", 0.1, IdleTimeout) ||
+        !real("keep-alive-timeout", 0.1, KeepAliveTimeout) || !real("rate-limit", 0.0, RateLimitPerSecond) ||
+        !real("rate-burst", 1.0, RateBurst)) {
         return false;
     }
     if (SigningKey.empty()) SigningKey = std::string(protocol::NetSign::S_DefaultSigningKey);

@@ -18,17 +18,25 @@ struct ServerSettings {
     std::string TlsCertFile;
     std::string TlsKeyFile;
     std::string ContentDir;
-    // A keep-alive connection holds a worker while it lasts, so the pool covers the connections
-    // expected at once; CPU work is bounded by the cores anyway and SQLite writes go to one
-    // writer thread (docs/server.md has the measurements).
-    int Threads = 64;
+    // Workers run the game rules apart from the I/O threads. A worker waits while its SQLite
+    // write sits in the writer's queue, so there are more of them than cores (every waiting
+    // write joins the writer's next group commit), but not many more: each hand-over to a
+    // sleeping worker costs a wake-up (docs/server.md has the measurements).
+    int Threads = 16;
+    int IoThreads = 2;                 // threads reading and writing every connection
     int DbConnections = 0;             // PostgreSQL pool; 0: the smaller of Threads and 16
     size_t BodyLimit = 64 * 1024;      // bytes
     int64_t FreshnessSeconds = 300;    // allowed distance of a request's timestamp from now
     double RateLimitPerSecond = 20.0;  // per address, or per player once its token is valid; 0 = off
     double RateBurst = 60.0;
     int RankSize = 50;
-    int KeepAliveMax = 5;  // requests per connection before the server closes it
+    size_t HeaderLimit = 16 * 1024;  // request line and headers, bytes
+    size_t MaxHeaders = 64;
+    double RequestTimeout = 10.0;     // seconds from a request's first byte to its last
+    double IdleTimeout = 10.0;        // seconds a new connection may wait before its first byte
+    double KeepAliveTimeout = 5.0;    // seconds an open connection may wait for its next request
+    int ConnectionsPerAddress = 256;  // open connections of one address; 0 = no cap
+    int KeepAliveMax = 1000;          // requests per connection before the server closes it
     std::string LogLevel = "info";
     bool ShowHelp = false;
 

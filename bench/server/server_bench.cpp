@@ -1,12 +1,16 @@
-// Load generator of our own: 64 keep-alive connections, each on its own thread, posting signed
-// requests for a fixed time against loopback. Every figure is measured in the same run next to
-// a bare endpoint of the same HTTP library with the same thread pool, so the cost of the game
-// logic and the storage stands apart from the cost of HTTP itself.
+// Requests per second and latency against loopback: a load generator of our own (64 keep-alive
+// connections, each on its own thread) and, when it is installed, wrk at 64 to 10 000
+// connections. Every figure is measured in the same run next to a bare endpoint of the same
+// HTTP layer with the same worker pool, so the cost of the game logic and the storage stands
+// apart from the cost of HTTP itself. One row measures a single client's latency while 200
+// connections trickle half a request each.
 //
 //   taskset -c 0,1 ./server_bench      (the two-core figures; MT_PG_URL adds PostgreSQL)
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 #include "server/game_server.h"
+#include "server/http/http_server.h"
 #include "server/server_log.h"
 
 namespace {
@@ -34,7 +39,9 @@ namespace {
 using Json = engine::json::Json;
 using Clock = std::chrono::steady_clock;
 
+// Players logged in, and the connections of the own generator.
 constexpr int kConnections = 64;
+constexpr int kSlowConnections = 200;
 
 double Seconds() {
     const char* s = std::getenv("MT_BENCH_SECONDS");
@@ -69,9 +76,38 @@ std::string Sign(const Json& record, int64_t ts, std::string& body) {
 }
 
 bool g_useWrk = false;
+int g_wrkConnections = kConnections;
 Load RunWrk(int port, const std::vector<Prepared>& prepared);
 
-Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& make, bool expectCode0) {
+// Connections that have sent half a request and wait; closed with the object.
+struct SlowConnections {
+    std::vector<int> Fds;
+    SlowConnections(int port, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(static_cast<uint16_t>(port));
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                if (fd >= 0) close(fd);
+                continue;
+            }
+            const char half[] = "POST /bare HTTP/1.1\r\nHost: slow\r\nX-Slow: ";
+            if (send(fd, half, sizeof half - 1, MSG_NOSIGNAL) < 0) {
+                close(fd);
+                continue;
+            }
+            Fds.push_back(fd);
+        }
+    }
+    ~SlowConnections() {
+        for (int fd : Fds) close(fd);
+    }
+};
+
+Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& make, bool expectCode0,
+             int clients = kConnections) {
     std::vector<Prepared> prepared;
     const int64_t ts = std::time(nullptr);
     for (int k = 0; k < kConnections; ++k) {
@@ -84,10 +120,10 @@ Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& ma
     }
     if (g_useWrk) return RunWrk(port, prepared);
     std::atomic<bool> go{false}, stop{false};
-    std::vector<std::vector<double>> latencies(kConnections);
+    std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
     std::atomic<int64_t> errors{0};
     std::vector<std::thread> threads;
-    for (int k = 0; k < kConnections; ++k) {
+    for (int k = 0; k < clients; ++k) {
         threads.emplace_back([&, k] {
             const Prepared& p = prepared[static_cast<size_t>(k)];
             httplib::Client cli("127.0.0.1", port);
@@ -175,7 +211,7 @@ Load RunWrk(int port, const std::vector<Prepared>& prepared) {
                "  io.write(string.format('MTERRORS %d\\n', e))\n"
                "end\n";
     }
-    const std::string cmd = "wrk -t2 -c" + std::to_string(kConnections) + " -d" +
+    const std::string cmd = "wrk -t2 -c" + std::to_string(g_wrkConnections) + " -d" +
                             std::to_string(static_cast<int>(Seconds())) + "s --latency -s " +
                             script.string() + " http://127.0.0.1:" + std::to_string(port) + " 2>&1";
     Load out;
@@ -207,31 +243,28 @@ void Report(benchmark::State& state, const Load& l) {
 // ---- the servers under test ----------------------------------------------------------------
 
 struct BareServer {
-    httplib::Server Http;
+    server::HttpServer Http;
     std::thread Thread;
     int Port = 0;
-    int Socket = -1;
-    BareServer() {
-        const int threads = ServerThreads();
-        Http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-        Http.set_tcp_nodelay(true);
-        Http.set_keep_alive_max_count(5);
-        Http.set_keep_alive_timeout(5);
-        // The same widened backlog as the game server (the library listens with 5).
-        Http.set_socket_options([this](int sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            Socket = sock;
+    static server::HttpServer::Options Options() {
+        server::HttpServer::Options o;
+        o.Workers = ServerThreads();
+        if (std::getenv("MT_BENCH_IO_THREADS")) o.IoThreads = std::atoi(std::getenv("MT_BENCH_IO_THREADS"));
+        o.Limits.ConnectionsPerAddress = 0;  // the load comes from one address
+        return o;
+    }
+    BareServer() : Http(Options()) {
+        // On the worker pool, as every game route.
+        Http.Route("POST", "/bare", [](const server::HttpRequest&) {
+            return server::HttpAnswer{200, "{\"code\":0,\"message\":\"ok\"}",
+                                      "application/json;charset=utf-8"};
         });
-        Http.Post("/bare", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("{\"code\":0,\"message\":\"ok\"}", "application/json;charset=utf-8");
-        });
-        Port = Http.bind_to_any_port("127.0.0.1");
-        if (Socket >= 0) ::listen(Socket, 1024);
-        Thread = std::thread([this] { Http.listen_after_bind(); });
+        std::string error;
+        if (Http.Bind("127.0.0.1", 0, error)) Port = Http.Port();
+        Thread = std::thread([this] { Http.Run(); });
     }
     ~BareServer() {
-        Http.stop();
+        Http.Stop(0);
         Thread.join();
     }
 };
@@ -252,8 +285,11 @@ struct GameServerUnderTest {
         settings.Load({}, error);
         settings.Port = 0;
         settings.Threads = ServerThreads();
+        if (std::getenv("MT_BENCH_IO_THREADS"))
+            settings.IoThreads = std::atoi(std::getenv("MT_BENCH_IO_THREADS"));
         settings.DbConnections = std::min(settings.Threads, 16);
-        settings.RateLimitPerSecond = 0;  // one load generator is one client here
+        settings.RateLimitPerSecond = 0;     // one load generator is one client here
+        settings.ConnectionsPerAddress = 0;  // and all of its connections come from one address
         settings.ContentDir = std::string(MT_BENCH_SOURCE_DIR) + "/content";
         settings.Database = database;
         if (!Tables.Load(settings.ContentDir, error)) return;
@@ -321,15 +357,20 @@ std::string PgDatabase() {
     return u + (u.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
 }
 
+// Slow connections held open during a run; with some, the own generator is one client.
+int g_slow = 0;
+
+Load Measure(int port, const std::vector<Player>& players, const MakeRequest& make) {
+    SlowConnections slow(port, g_slow);
+    return RunLoad(port, players, make, true, g_slow > 0 ? 1 : kConnections);
+}
+
 void Bare(benchmark::State& state) {
     BareServer bare;
     for (auto _ : state) {
-        Report(state, RunLoad(
-                          bare.Port, {},
-                          [](int) {
-                              return std::make_pair(std::string("/bare"), Json{{"player_id", 1}});
-                          },
-                          true));
+        Report(state, Measure(bare.Port, {}, [](int) {
+                   return std::make_pair(std::string("/bare"), Json{{"player_id", 1}});
+               }));
         state.SetIterationTime(Seconds());
     }
 }
@@ -393,8 +434,7 @@ void Endpoint(benchmark::State& state, const std::string& backend, const std::st
             };
         }
         for (auto _ : state) {
-            Report(state,
-                   RunLoad(game.Port(), what == "login" ? std::vector<Player>{} : players, make, true));
+            Report(state, Measure(game.Port(), what == "login" ? std::vector<Player>{} : players, make));
             state.SetIterationTime(Seconds());
         }
     }
@@ -405,26 +445,49 @@ void Endpoint(benchmark::State& state, const std::string& backend, const std::st
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const bool wrk = HaveWrk();
-    for (int gen = 0; gen < (wrk ? 2 : 1); ++gen) {
-        const std::string prefix = gen == 0 ? "" : "wrk/";
-        auto reg = [&](const std::string& name, std::function<void(benchmark::State&)> fn) {
-            benchmark::RegisterBenchmark((prefix + name).c_str(),
-                                         [gen, fn](benchmark::State& s) {
-                                             g_useWrk = gen == 1;
-                                             fn(s);
-                                         })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        };
-        reg("bare_endpoint", Bare);
-        for (const char* backend : {"sqlite", "postgresql"}) {
-            for (const char* what : {"login", "level_end", "total_rank"}) {
-                reg(std::string(what) + "/" + backend,
-                    [backend, what](benchmark::State& s) { Endpoint(s, backend, what); });
+    struct Mode {
+        std::string Prefix;
+        bool Wrk;
+        int Connections;
+        int Slow;
+    };
+    auto reg = [](const Mode& mode, const std::string& name, std::function<void(benchmark::State&)> fn) {
+        benchmark::RegisterBenchmark((mode.Prefix + name).c_str(),
+                                     [mode, fn](benchmark::State& s) {
+                                         g_useWrk = mode.Wrk;
+                                         g_wrkConnections = mode.Connections;
+                                         g_slow = mode.Slow;
+                                         fn(s);
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    auto endpoint = [](const char* backend, const char* what) {
+        return [backend, what](benchmark::State& s) { Endpoint(s, backend, what); };
+    };
+    // The own generator at 64 connections, every endpoint on both backends.
+    const Mode own{"", false, kConnections, 0};
+    reg(own, "bare_endpoint", Bare);
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        for (const char* what : {"login", "level_end", "total_rank"})
+            reg(own, std::string(what) + "/" + backend, endpoint(backend, what));
+        reg(own, std::string("bare_endpoint/again_after_") + backend, Bare);
+    }
+    // One client's latency beside connections that never finish their request.
+    const Mode slow{"slow_loris_" + std::to_string(kSlowConnections) + "/", false, 1, kSlowConnections};
+    reg(slow, "bare_endpoint", Bare);
+    reg(slow, "level_end/sqlite", endpoint("sqlite", "level_end"));
+    reg(slow, "total_rank/sqlite", endpoint("sqlite", "total_rank"));
+    // wrk from 64 to 10 000 connections (its file descriptors need a raised `ulimit -n`).
+    if (HaveWrk()) {
+        for (int connections : {64, 256, 1024, 10000}) {
+            const Mode wrk{"wrk_c" + std::to_string(connections) + "/", true, connections, 0};
+            reg(wrk, "bare_endpoint", Bare);
+            for (const char* backend : {"sqlite", "postgresql"}) {
+                reg(wrk, std::string("level_end/") + backend, endpoint(backend, "level_end"));
+                reg(wrk, std::string("total_rank/") + backend, endpoint(backend, "total_rank"));
             }
-            reg(std::string("bare_endpoint/again_after_") + backend, Bare);
         }
     }
     benchmark::RunSpecifiedBenchmarks();

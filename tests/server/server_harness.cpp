@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "protocol/api_path.h"
@@ -115,6 +117,27 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
 void ServerProcess::Stop() { SignalAndWait(SIGTERM); }
 
 void ServerProcess::HardKill() { SignalAndWait(SIGKILL); }
+
+int ServerProcess::StopWithin(double waitSeconds) {
+    if (_pid <= 0) return -1;
+    kill(_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+    int status = 0;
+    while (waitpid(_pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            SignalAndWait(SIGKILL);
+            return -1;
+        }
+        usleep(10000);
+    }
+    _pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ServerProcess::Log() const {
+    std::ifstream in(_logPath);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 void ServerProcess::SignalAndWait(int signal) {
     if (_pid <= 0) return;

@@ -36,6 +36,11 @@ public:
                const std::vector<std::string>& extra = {});
     void Stop();      // SIGTERM and wait
     void HardKill();  // SIGKILL and wait: no chance to flush anything
+    // SIGTERM, then waits at most waitSeconds: the exit code, or -1 when the process had to be
+    // killed because it did not stop (or did not exit normally).
+    int StopWithin(double waitSeconds);
+    // What the process has written to standard error so far.
+    std::string Log() const;
     int Port() const { return _port; }
     std::string Error;
 

@@ -1,0 +1,53 @@
+#pragma once
+// The event-driven HTTP layer: a few I/O threads read and write every connection, and the
+// routes run on a worker pool of their own, so a slow storage call never stalls reading and an
+// idle or slow connection costs a little memory, never a thread. Every limit of HttpLimits is
+// enforced while a request is read; TLS when a certificate is given.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/http/http_limits.h"
+#include "server/http/http_request.h"
+
+namespace server {
+
+struct HttpCore;
+
+class HttpServer {
+public:
+    using Handler = std::function<HttpAnswer(const HttpRequest&)>;
+
+    struct Options {
+        HttpLimits Limits;
+        int IoThreads = 2;
+        int Workers = 64;
+        std::string TlsCertFile;  // HTTPS when both are given
+        std::string TlsKeyFile;
+    };
+
+    explicit HttpServer(Options options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // A route runs on the worker pool; `onIoThread` is for answers that never wait on anything.
+    void Route(const std::string& method, const std::string& path, Handler handler, bool onIoThread = false);
+
+    // Binds the address and port (port 0: any free port). False with the reason when it cannot.
+    bool Bind(const std::string& address, int port, std::string& error);
+    int Port() const;
+    // Serves until Stop() has finished; returns once every route in flight has answered.
+    void Run();
+    // Stops accepting, closes idle and half-read connections at once and lets the requests in
+    // flight answer for at most graceSeconds. Safe from any thread, also before Run.
+    void Stop(double graceSeconds = 5.0);
+    // Connections open right now.
+    int OpenConnections() const;
+
+private:
+    std::unique_ptr<HttpCore> _core;
+};
+
+}  // namespace server
