@@ -64,11 +64,13 @@ int main(int argc, char** argv) {
         int sig = 0;
         sigwait(&stopSignals, &sig);
         ServerLog::Info("stopping");
-        game.Stop();
+        game.Stop(settings.ShutdownGrace);
     });
     game.Run();
     // Run also returns when listening fails; wake the waiter so it can be joined.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    // The game server has answered what it will answer; the storage's writer finishes its queue
+    // as it closes, before the process exits.
     return 0;
 }

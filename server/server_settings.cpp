@@ -67,6 +67,8 @@ const Option kOptions[] = {
     {"idle-timeout", "MT_IDLE_TIMEOUT", "seconds a new connection may stay silent (default 10)"},
     {"keep-alive-timeout", "MT_KEEP_ALIVE_TIMEOUT",
      "seconds an open connection may wait between requests (default 5)"},
+    {"shutdown-grace", "MT_SHUTDOWN_GRACE",
+     "seconds the requests in flight have to answer on a stop (default 5)"},
     {"connections-per-address", "MT_CONNECTIONS_PER_ADDRESS",
      "open connections of one address, 0 = no cap (default 256)"},
     {"log-level", "MT_LOG_LEVEL", "debug, info, warning, error or none (default info)"},
@@ -166,8 +168,8 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
         !integer("max-headers", 8, 1000, MaxHeaders) ||
         !integer("connections-per-address", 0, 1000000, ConnectionsPerAddress) ||
         !real("request-timeout", 0.1, RequestTimeout) || !real("idle-timeout", 0.1, IdleTimeout) ||
-        !real("keep-alive-timeout", 0.1, KeepAliveTimeout) || !real("rate-limit", 0.0, RateLimitPerSecond) ||
-        !real("rate-burst", 1.0, RateBurst)) {
+        !real("keep-alive-timeout", 0.1, KeepAliveTimeout) || !real("shutdown-grace", 0.0, ShutdownGrace) ||
+        !real("rate-limit", 0.0, RateLimitPerSecond) || !real("rate-burst", 1.0, RateBurst)) {
         return false;
     }
     if (SigningKey.empty()) SigningKey = std::string(protocol::NetSign::S_DefaultSigningKey);

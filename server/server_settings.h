@@ -37,6 +37,7 @@ struct ServerSettings {
     double KeepAliveTimeout = 5.0;    // seconds an open connection may wait for its next request
     int ConnectionsPerAddress = 256;  // open connections of one address; 0 = no cap
     int KeepAliveMax = 1000;          // requests per connection before the server closes it
+    double ShutdownGrace = 5.0;       // seconds the requests in flight have to answer on a stop
     std::string LogLevel = "info";
     bool ShowHelp = false;
 

@@ -1,6 +1,7 @@
 // One connection: waits for a request's first byte, reads its header and then its body within
 // the limits, hands it to the worker pool and writes the answer, on one strand of the I/O
 // threads. Nothing here blocks, so a connection that trickles bytes holds only its buffer.
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core.hpp>
@@ -159,7 +160,10 @@ private:
         if (!route) return Answer(HttpAnswer{status, {}, {}});
         if (route->OnIoThread) return Answer(route->Handler(request));
         _busy = true;
-        asio::post(_core.Workers, [self = this->shared_from_this(), route, request = std::move(request)] {
+        // The I/O context has nothing of this connection to wait for while the workers have it;
+        // the guard keeps it running until the answer is back.
+        asio::post(_core.Workers, [self = this->shared_from_this(), route, request = std::move(request),
+                                   work = asio::make_work_guard(_core.Io)] {
             HttpAnswer answer = route->Handler(request);
             asio::post(self->_stream.get_executor(),
                        [self, answer = std::move(answer)]() mutable { self->Answer(std::move(answer)); });

@@ -549,6 +549,50 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
     EXPECT_LE(r.Item(6), 4 * sent.load());
 }
 
+// A stop in the middle of a burst: every request is either answered and kept, or refused
+// before it was read and not applied.
+TEST(ServerDurabilityTest, SigtermMidBurstKeepsExactlyTheAnsweredChanges) {
+    TestDatabase db(kPostgres);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(db.Database(), FixtureContentDir())) << server.Error;
+    GameClient login(server.Port());
+    ASSERT_EQ(login.Login("graceful").Code(), 0);
+
+    constexpr int kThreads = 8;
+    std::atomic<int> answered{0}, other{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            GameClient c(server.Port());
+            c.Token = login.Token;
+            c.PlayerId = login.PlayerId;
+            for (;;) {
+                Reply r =
+                    c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}));
+                if (r.Status == 0) break;
+                ++(r.Code() == 0 ? answered : other);
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < 150 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(server.StopWithin(30), 0);
+    for (auto& th : threads) th.join();
+    ASSERT_GE(answered.load(), 150) << "the burst never got going";
+    EXPECT_EQ(other.load(), 0);
+
+    ServerProcess restarted;
+    ASSERT_TRUE(restarted.Start(db.Database(), FixtureContentDir())) << restarted.Error;
+    GameClient after(restarted.Port());
+    const Reply r = after.Login("graceful");
+    ASSERT_EQ(r.Code(), 0);
+    // Each report adds 4 to the total score.
+    EXPECT_EQ(r.Item(6), 4 * answered.load());
+}
+
 #ifdef MT_TEST_POSTGRES
 TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
     TestDatabase db(true);
