@@ -37,6 +37,8 @@ constexpr const char* kHelp =
     "  --log-level LEVEL     debug, warning or error (default: nothing written)\n"
     "  --screenshot N:FILE   save presented frame N as a PNG (several: comma-separated)\n"
     "  --screenshot-frame N --screenshot-path FILE  the same for one frame\n"
+    "  --server-url URL      game server (also --time-url, --avatar-url, --ca-file,\n"
+    "                        --net-settings FILE; see docs/network.md)\n"
     "  --test-boot           start straight into the test level\n"
     "  --level N             the level the test entry plays (default 10003)\n"
     "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"

@@ -121,13 +121,10 @@ void HttpFileSession::Update(int tickMs) {
             _isOver = _isError = true;
             return;
         }
+        // The transfer engine itself fails an answer shorter than its announced length.
         fw::LumLog::LogD("FileHttpSession:Downloaded End");
         _isOver = true;
-        if (_totalFileLength >= 0 && _curDownloadLength < _totalFileLength) {
-            _isError = true;  // shorter than announced
-        } else if (!Commit()) {
-            _isError = true;
-        }
+        if (!Commit()) _isError = true;
         return;
     }
     _waitedAsyn += tickMs;

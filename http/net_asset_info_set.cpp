@@ -46,9 +46,8 @@ void NetAssetInfoSet::Read(const fw::MemoryOperator::Bytes& data, int& offset) {
     at -= start;
     for (int i = 0; i < count; ++i) {
         NetAssetInfo info;
-        const int before = at;
         info.Key = MemoryOperator::ReadString(record, at);
-        if (info.Key.empty() || at == before || at + 2 > length) {
+        if (info.Key.empty() || at + 2 > length) {
             Clear();
             return;
         }

@@ -146,8 +146,6 @@ struct HttpClient::Transfer {
             curl_easy_setopt(Easy, CURLOPT_POST, 1L);
             curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, r.Body.data());
             curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Body.size()));
-            // No "100 continue" round trip before the body.
-            HeaderList = curl_slist_append(HeaderList, "Expect:");
         }
         for (const auto& [name, value] : r.Headers) {
             HeaderList = curl_slist_append(HeaderList, (name + ": " + value).c_str());

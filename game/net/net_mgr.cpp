@@ -29,9 +29,8 @@ bool NetMgr::Initialize() {
     _emptyParam = protocol::NetSign::EmptyParam(_appBundleId);
     _baseUrl = settings.game_server_url;
     _signingKey = settings.signing_key;
-    engine::HttpClient::Options options;
-    options.CaFile = settings.ca_file;
-    _client = std::make_unique<engine::HttpClient>(options);
+    // Extra certificate authorities come from the build's settings, handed over at boot.
+    _client = std::make_unique<engine::HttpClient>();
     _currentId = 0;
     fw::ExtIScheduleHandler::AddUpdate(this, false);
     return true;

@@ -11,6 +11,7 @@
 #include "frame_pump.h"
 #include "framework/base/lum_log.h"
 #include "http/http_file_session.h"
+#include "log_capture.h"
 #include "loopback_http_server.h"
 #include "scratch_dir.h"
 
@@ -29,26 +30,11 @@ struct Report {
 
 class HttpMgrTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fw::LumLog::LogLevel = fw::LumLog::Type::Debug;
-        engine::Console::SetOutput(
-            [this](engine::ConsoleLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override {
-        engine::Console::SetOutput({});
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
-        fw::LumLog::DestroyInstance();
-    }
-    bool Logged(std::string_view text) const {
-        for (const auto& l : lines) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool Logged(std::string_view text) const { return log.Logged(text); }
 
     nettest::ScratchDir dir;
     LoopbackHttpServer server;
-    std::vector<std::string> lines;
+    nettest::LogCapture log;
 };
 
 TEST_F(HttpMgrTest, TextRequestsAnswerTheBodyOrError) {
@@ -159,9 +145,12 @@ TEST_F(HttpMgrTest, FailedDownloadsReportOnceAndLeaveTheTargetAlone) {
         const std::string target = dir.File("keep.bin");
         ASSERT_TRUE(engine::WriteFileAtomic(target, "old"));
         std::vector<Report> reports;
+        const double start = pump.Clock().RealtimeSinceStartup();
+        double endedAfter = 0.0;
         mgr->RegisteFileHttpDownload(server.Url(c.Path), target,
                                      [&](bool e, std::uint32_t s, bool end, float p) {
                                          reports.push_back({e, s, end, p});
+                                         endedAfter = pump.Clock().RealtimeSinceStartup() - start;
                                      });
         pump.PumpUntil([&] { return !reports.empty() && reports.back().IsEnd; });
         pump.Frames(3);
@@ -172,6 +161,10 @@ TEST_F(HttpMgrTest, FailedDownloadsReportOnceAndLeaveTheTargetAlone) {
         EXPECT_TRUE(Logged(c.Logged));
         EXPECT_EQ("old", engine::ReadFileBytes(target).value_or(""));
         EXPECT_EQ(0, mgr->SessionCount());
+        // Never answered: the end comes after 30 s on the game's clock, reported a tick later.
+        if (c.Path == "/silent") {
+            EXPECT_NEAR(30.05, endedAfter, 0.06);
+        }
     }
     EXPECT_TRUE(engine::ListFiles(HttpMgr::TempDir()).empty());
     EXPECT_EQ(0u, mgr->RegisteFileHttpDownload("", dir.File("x"), nullptr));

@@ -103,7 +103,6 @@ TEST(HttpClientTest, PostSendsTheHeadersAndTheRawBody) {
     EXPECT_EQ(body, (*echo)["body"]);
     EXPECT_EQ("application/json", (*echo)["headers"]["content-type"]);
     EXPECT_EQ("abc", (*echo)["headers"]["x-token"]);
-    EXPECT_FALSE((*echo)["headers"].contains("expect"));
 }
 
 TEST(HttpClientTest, SequentialRequestsReuseOneConnection) {

@@ -47,6 +47,7 @@ TEST(ImageDecoderTest, DamagedOrForeignBytesGiveNothing) {
         "not an image at all",
         png.substr(0, png.size() / 2),
         jpeg.substr(0, jpeg.size() / 2),
+        jpeg.substr(0, jpeg.size() - 6),  // tables whole, picture data cut short
         png.substr(0, 8),
         bigPng,
     };

@@ -1,7 +1,5 @@
 #include "loopback_http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,20 +9,11 @@
 #include <cstdlib>
 
 #include "engine/core/json_record.h"
+#include "loopback_socket.h"
 
 namespace nettest {
 
 namespace {
-
-bool SendAll(int fd, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string Reason(int status) {
     switch (status) {
@@ -61,18 +50,7 @@ long Tail(const std::string& path, const std::string& prefix) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
-    _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int yes = 1;
-    ::setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(_listen, 256);
-    socklen_t len = sizeof addr;
-    ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    _port = ntohs(addr.sin_port);
+    _listen = ListenLoopback(256, _port);
     _acceptor = std::thread([this] { AcceptLoop(); });
 }
 

@@ -1,26 +1,16 @@
 #include "loopback_proxy.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 
+#include "loopback_socket.h"
+
 namespace nettest {
 
 namespace {
-
-bool SendAll(int fd, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 size_t ContentLength(const std::string& head) {
     std::string lower = head;
@@ -50,31 +40,10 @@ bool ReadMessage(int fd, std::string& head, std::string& body) {
     return true;
 }
 
-int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 LoopbackProxy::LoopbackProxy(int upstreamPort) : _upstreamPort(upstreamPort) {
-    _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(_listen, 64);
-    socklen_t len = sizeof addr;
-    ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    _port = ntohs(addr.sin_port);
+    _listen = ListenLoopback(64, _port);
     _acceptor = std::thread([this] { AcceptLoop(); });
 }
 
@@ -117,7 +86,7 @@ void LoopbackProxy::Serve(int client) {
                 }
             }
         }
-        int upstream = Connect(_upstreamPort);
+        int upstream = ConnectLoopback(_upstreamPort);
         std::string answerHead, answerBody;
         if (upstream >= 0 && SendAll(upstream, head + body)) {
             ++_forwarded;

@@ -10,11 +10,12 @@
 
 #include "engine/core/console.h"
 #include "engine/core/device.h"
-#include "frame_pump.h"
 #include "framework/base/lum_log.h"
 #include "game/net/net_settings.h"
 #include "game/net/time_sync_mgr.h"
+#include "log_capture.h"
 #include "loopback_http_server.h"
+#include "net_stack.h"
 #include "protocol/api_path.h"
 #include "protocol/net_rsp.h"
 #include "protocol/net_sign.h"
@@ -47,47 +48,25 @@ protected:
         NetSettings s = NetSettings::Defaults();
         s.game_server_url = server.Url("");
         s.time_server_url = server.Url("/time");
-        NetSettings::SetCurrent(s);
         server.Route("/time", 200, "{\"CurrentTime\":" + std::to_string(kServerTime) + "}",
                      "application/json");
-        pump = std::make_unique<nettest::FramePump>(0.25f);
-        TimeSyncMgr::GetInstance();
-        mgr = NetMgr::GetInstance();
-        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
-        engine::Console::SetOutput(
-            [this](engine::ConsoleLevel, std::string_view l) { lines.emplace_back(l); });
+        net = std::make_unique<nettest::NetStack>(s);
+        pump = net->Pump.get();
+        mgr = net->Mgr;
     }
-    void TearDown() override {
-        engine::Console::SetOutput({});
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
-        fw::LumLog::DestroyInstance();
-        NetMgr::DestroyInstance();
-        TimeSyncMgr::DestroyInstance();
-        pump.reset();
-        NetSettings::Reset();
-        NetMgr::S_TimeOutMs = 10000;
-    }
-    void SyncTime() {
-        std::optional<bool> ok;
-        TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool r) { ok = r; }, 5);
-        pump->PumpUntil([&] { return ok.has_value(); });
-        ASSERT_TRUE(ok.value_or(false));
-    }
+    void TearDown() override { net.reset(); }
+    void SyncTime() { ASSERT_TRUE(net->SyncTime()); }
     game::NetSessionDelegate Note(std::vector<Answer>& into) {
         return [&into](bool e, const std::string& t) { into.push_back({e, t}); };
     }
-    bool Logged(std::string_view text) const {
-        for (const auto& l : lines) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool Logged(std::string_view text) const { return log.Logged(text); }
 
     nettest::ScratchDir dir;
     LoopbackHttpServer server;
-    std::unique_ptr<nettest::FramePump> pump;
+    std::unique_ptr<nettest::NetStack> net;
+    nettest::FramePump* pump = nullptr;
     NetMgr* mgr = nullptr;
-    std::vector<std::string> lines;
+    nettest::LogCapture log{fw::LumLog::Type::Error};
 };
 
 TEST_F(NetMgrTest, BodiesCarryTheEnvelopeAndTheSignatureOfWhatIsSent) {

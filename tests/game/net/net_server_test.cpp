@@ -8,17 +8,19 @@
 #include <memory>
 #include <optional>
 
-#include "frame_pump.h"
+#include "engine/net/http_client.h"
 #include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
 #include "game/net/time_sync_mgr.h"
 #include "loopback_http_server.h"
 #include "loopback_proxy.h"
+#include "net_stack.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
 #include "protocol/lv_end_proto.h"
 #include "protocol/net_code.h"
 #include "scratch_dir.h"
+#include "self_signed_cert.h"
 #include "server_harness.h"
 
 namespace {
@@ -60,25 +62,16 @@ protected:
         NetSettings s = NetSettings::Defaults();
         s.game_server_url = proxy->Url();
         s.time_server_url = "http://127.0.0.1:" + std::to_string(_server->Port()) + std::string(Api::Time);
-        NetSettings::SetCurrent(s);
-        pump = std::make_unique<nettest::FramePump>(0.25f);
-        TimeSyncMgr::GetInstance();
-        mgr = NetMgr::GetInstance();
+        net = std::make_unique<nettest::NetStack>(s);
+        pump = net->Pump.get();
+        mgr = net->Mgr;
     }
     void TearDown() override {
-        NetMgr::DestroyInstance();
-        TimeSyncMgr::DestroyInstance();
-        pump.reset();
+        net.reset();
         proxy.reset();
-        NetSettings::Reset();
     }
 
-    bool SyncTime() {
-        std::optional<bool> ok;
-        TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool r) { ok = r; }, 5);
-        pump->PumpUntil([&] { return ok.has_value(); });
-        return ok.value_or(false);
-    }
+    bool SyncTime() { return net->SyncTime(); }
     template <class Req>
     Answer Send(std::string_view api, const Req& req, const std::string& key = {}) {
         std::optional<Answer> got;
@@ -113,7 +106,8 @@ protected:
     static inline std::string _startError;
     nettest::ScratchDir dir;
     std::unique_ptr<LoopbackProxy> proxy;
-    std::unique_ptr<nettest::FramePump> pump;
+    std::unique_ptr<nettest::NetStack> net;
+    nettest::FramePump* pump = nullptr;
     NetMgr* mgr = nullptr;
 };
 
@@ -207,6 +201,42 @@ TEST_F(NetServerTest, AReportWhoseAnswerWasLostIsSentAgainAndCountedOnce) {
     ASSERT_TRUE(relog.data.has_value());
     EXPECT_EQ(count(rsp.player_source_data, 1), count(relog.data->player_source_data, 1));
     EXPECT_EQ(25, count(relog.data->player_source_data, 6));
+}
+
+TEST(NetServerTlsTest, CertificatesAreVerifiedAndASettingMayAddALocalAuthority) {
+    nettest::ScratchDir dir;
+    server::test::TempDir tmp;
+    const std::string cert = tmp.Path() + "/cert.pem";
+    const std::string key = tmp.Path() + "/key.pem";
+    ASSERT_TRUE(nettest::WriteSelfSignedCert(cert, key));
+    server::test::TestDatabase db(false);
+    server::test::ServerProcess tls;
+    ASSERT_TRUE(
+        tls.Start(db.Database(), server::test::FixtureContentDir(), {"--tls-cert", cert, "--tls-key", key}))
+        << tls.Error;
+    const std::string base = "https://127.0.0.1:" + std::to_string(tls.Port());
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "with the local authority" : "system authorities only");
+        NetSettings s = NetSettings::Defaults();
+        s.game_server_url = base;
+        s.time_server_url = base + std::string(Api::Time);
+        if (trusted) s.ca_file = cert;
+        engine::HttpClient::SetDefaultCaFile(s.ca_file);  // as the boot hands it over
+        nettest::NetStack stack(s);
+        EXPECT_EQ(trusted, stack.SyncTime());
+        protocol::LoginReq req;
+        req.account_id = std::string("tls-") + (trusted ? "1" : "0");
+        req.device_id = "device";
+        std::optional<Answer> got;
+        stack.Mgr->SendNetPostReq(Api::Login, req, [&](bool e, const std::string& t) { got = Answer{e, t}; });
+        stack.Pump->PumpUntil([&] { return got.has_value(); });
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(!trusted, got->IsError);
+        if (trusted) {
+            EXPECT_EQ(Code::Ok, got->Code()) << got->Text;
+        }
+    }
+    engine::HttpClient::SetDefaultCaFile("");
 }
 
 }  // namespace

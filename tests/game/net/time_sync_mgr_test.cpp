@@ -10,6 +10,7 @@
 #include "framework/base/lum_log.h"
 #include "game/net/net_settings.h"
 #include "game/net/time_helper.h"
+#include "log_capture.h"
 #include "loopback_http_server.h"
 #include "scratch_dir.h"
 
@@ -88,26 +89,17 @@ TEST_F(TimeSyncMgrTest, UnusableAnswersFailAndKeepThePreviousTime) {
 }
 
 TEST_F(TimeSyncMgrTest, SynchronisesAgainEveryFiveMinutes) {
-    std::vector<std::string> lines;
-    fw::LumLog::LogLevel = fw::LumLog::Type::Debug;
-    engine::Console::SetOutput([&](engine::ConsoleLevel, std::string_view l) { lines.emplace_back(l); });
+    nettest::LogCapture log;
     pump->Frames(4 * 299);
     EXPECT_EQ(0, server.Hits("/time"));
     pump->PumpUntil([&] { return mgr->CurTimeInfo().SvrTimeStamp == kT; });
     EXPECT_EQ(1, server.Hits("/time"));
-    auto has = [&](std::string_view text) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != l.npos; });
-    };
-    EXPECT_TRUE(has("Sync Svr Time Back:</color>" + std::to_string(kT) +
-                    "<color=red>@@@</color>2023-11-14 22:13:20"));
+    EXPECT_TRUE(log.Logged("Sync Svr Time Back:</color>" + std::to_string(kT) +
+                           "<color=red>@@@</color>2023-11-14 22:13:20"));
     server.Route("/time", 404, "gone");
     pump->Frames(4 * 300);
-    EXPECT_TRUE(pump->PumpUntil([&] { return has("TimeService Sync Failed!"); }));
+    EXPECT_TRUE(pump->PumpUntil([&] { return log.Logged("TimeService Sync Failed!"); }));
     EXPECT_EQ(2, server.Hits("/time"));
-    engine::Console::SetOutput({});
-    fw::LumLog::LogLevel = fw::LumLog::Type::None;
-    fw::LumLog::DestroyInstance();
     EXPECT_EQ(kT, mgr->CurTimeInfo().SvrTimeStamp);
 }
 
