@@ -5,6 +5,7 @@
 
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
+#include "localize/localize_mgr.h"
 
 namespace ui {
 
@@ -32,12 +33,23 @@ void UILcText::Initialize(UIWnd* form) {
 
 void UILcText::Refresh() {
     engine::Text* label = UGUITextCom.Get();
-    if (label == nullptr || LcTextId.empty() || !S_TextLookup) return;
-    std::string text = S_TextLookup(LcTextId);
+    if (label == nullptr || LcTextId.empty()) return;
+    std::string text = S_TextLookup ? S_TextLookup(LcTextId) : localize::LocalizeMgr::Text(LcTextId);
     if (!text.empty()) label->SetText(std::move(text));
 }
 
+void UILcText::HookLanguageChanges() {
+    // One listener on the text service speaks for every label; a new service needs a new one.
+    static localize::LocalizeMgr* hooked = nullptr;
+    if (!localize::LocalizeMgr::IsValidate()) return;
+    localize::LocalizeMgr* texts = localize::LocalizeMgr::GetInstance();
+    if (texts == hooked) return;
+    hooked = texts;
+    texts->AddLanguageChangedCallback([] { UILcText::OnLanguageChanged(); });
+}
+
 void UILcText::Register(bool on) {
+    if (on) HookLanguageChanges();
     auto& labels = Registered();
     labels.erase(std::remove_if(labels.begin(), labels.end(),
                                 [this](const engine::Ref<UILcText>& l) { return !l || l.Get() == this; }),

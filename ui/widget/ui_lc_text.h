@@ -1,6 +1,6 @@
 #pragma once
 // A label that shows the localized text of its text id, and again whenever the language
-// changes. The text service installs the lookup and tells the labels of a language change.
+// changes (the text service tells every label).
 
 #include <functional>
 #include <string>
@@ -19,7 +19,7 @@ public:
     std::string LcTextId;
     engine::Ref<engine::Text> UGUITextCom;
 
-    // The text of an id in the current language ("" when unknown); installed by the text service.
+    // Replaces the text service's lookup (previews, tests); empty uses the service.
     inline static std::function<std::string(const std::string&)> S_TextLookup;
     // Every registered label shows its text again.
     static void OnLanguageChanged();
@@ -31,6 +31,7 @@ public:
 
 private:
     void Register(bool on);
+    static void HookLanguageChanges();
     bool _registered = false;
 };
 
