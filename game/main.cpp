@@ -13,6 +13,9 @@
 #include "engine/core/device.h"
 #include "game/boot.h"
 #include "game/test_boot.h"
+#if MT_HAS_UI
+#include "game/gallery_boot.h"
+#endif
 #if MT_HAS_RENDER_BACKENDS
 #include "engine/app/offscreen_backend.h"
 #endif
@@ -40,6 +43,7 @@ constexpr const char* kHelp =
     "  --server-url URL      game server (also --time-url, --avatar-url, --ca-file,\n"
     "                        --net-settings FILE; see docs/network.md)\n"
     "  --test-boot           start straight into the test level\n"
+    "  --gallery             turn pages of sample windows, widgets and lists\n"
     "  --level N             the level the test entry plays (default 10003)\n"
     "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"
     "  --language NAME       language of the texts (Chinese, English or a key: cn, en)\n"
@@ -101,5 +105,8 @@ int main(int argc, char** argv) {
         const int rc = app.Run<game::TestBoot>();
         return rc != 0 ? rc : game::TestBoot::ExitCode();
     }
+#if MT_HAS_UI
+    if (engine::CommandLine::Has("--gallery")) return app.Run<game::GalleryBoot>();
+#endif
     return app.Run<game::Boot>();
 }

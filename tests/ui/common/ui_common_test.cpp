@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../ui_test_util.h"
+#include "engine/core/console.h"
 #include "engine/render/text.h"
 #include "ui/common/ui_bubble.h"
 #include "ui/common/ui_timer.h"
@@ -30,6 +31,17 @@ protected:
     }
     UICommon* common = nullptr;
 };
+
+// The packaged windows give the service every element it binds.
+TEST_F(UICommonTest, PackagedWindowsBindEveryElement) {
+    engine::ConsoleCapture capture;
+    common->ShowBubble("hello");
+    common->ShowWaiting("k", true);
+    common->ShowMsgBox("text", nullptr);
+    Frame();
+    EXPECT_EQ(root->WndCount(), 3);
+    EXPECT_EQ(capture.Count(engine::ConsoleLevel::Error), 0) << capture.Lines().front().Text;
+}
 
 TEST_F(UICommonTest, WaitingIndicatorStaysWhileAnyKeyHoldsIt) {
     common->ShowWaiting("login", true);
