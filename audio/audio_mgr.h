@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/audio_channel_type.h"
+#include "audio/audio_res.h"
 #include "audio/audio_worker.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/game_object.h"
@@ -23,7 +24,7 @@ public:
     static constexpr const char* kWorkerAsset = "Fixed/AudioWorker";
     static constexpr const char* kWorkerName = "AudioWorker";
     // The button click stays cached through the periodic clearing.
-    static constexpr const char* kClickClip = "Common/Audio/Ef_Btn_Click";
+    static constexpr const char* kClickClip = AudioRes::kBtnClick;
     static constexpr int kTickMs = 250;
     // The cache is emptied on the tick after this many.
     static constexpr int kReleaseTicks = 100;

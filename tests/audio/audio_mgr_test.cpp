@@ -260,3 +260,23 @@ TEST_F(AudioMgrTest, WithoutTheWorkerNothingPlaysAndVolumesAreStillKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's named sounds are packaged, play as clips, and the tunes loop.
+TEST(AudioResTest, EveryNamedSoundLoadsAndTheTunesAreLongEnoughToLoop) {
+    engine::Paths::SetContentDir("");
+    engine::Resources::Rebuild();
+    for (const char* path : audio::AudioRes::kAll) {
+        std::string why;
+        auto clip = engine::AudioClip::Load(path, &why);
+        ASSERT_NE(clip, nullptr) << path << ": " << why;
+        EXPECT_GT(clip->Length(), 0.05f) << path;
+        EXPECT_LT(clip->Length(), 15.0f) << path;
+    }
+    EXPECT_EQ(audio::AudioRes::CrushOf(1), audio::AudioRes::kCrush[0]);
+    EXPECT_EQ(audio::AudioRes::CrushOf(6), nullptr);
+    EXPECT_GT(engine::AudioClip::Load(audio::AudioRes::kMusicLobby)->Length(), 5.0f);
+}
+
+}  // namespace
