@@ -194,6 +194,11 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
     PlayerBag bag(player.State);
     if (bag.Owned(item.prop_id) < item.prop_num) return Refuse(NetCode::NotEnoughItems, "not enough items");
     bag.Add(item.prop_id, -static_cast<int64_t>(item.prop_num));
+    // The client reports a hammer or discolor bought with coins once more when it is used: the
+    // coins buy one, which that report then takes. A switch is used on the spot and not reported again.
+    const bool buysOne = item.prop_id == PropId::Coins && (req.scenes == protocol::ConsumeScene::Hammer ||
+                                                           req.scenes == protocol::ConsumeScene::Discolor);
+    if (buysOne) bag.Add(propForScene, 1);
     if (req.scenes == protocol::ConsumeScene::Revive)
         player.State.revives = std::min(player.State.revives + 1, kMaxHeldRevives);
     if (!player.Save(tx)) return StorageFailure();

@@ -250,7 +250,22 @@ std::unique_ptr<PgStorage> PgStorage::Open(const std::string& conninfo, int conn
         storage->_idle.push_back(conn.get());
         storage->_all.push_back(std::move(conn));
     }
+    PgConn& c = *storage->_all.front();
+    // A standby or a read-only default would fail the first migration with a less plain message.
+    PGresult* ro = PQexec(c.Conn, "SHOW transaction_read_only");
+    const bool readOnly = PQresultStatus(ro) == PGRES_TUPLES_OK && PQntuples(ro) == 1 &&
+                          std::string(PQgetvalue(ro, 0, 0)) == "on";
+    PQclear(ro);
+    if (readOnly) {
+        error = "the database cannot be written (its transactions are read-only)";
+        return nullptr;
+    }
     if (!storage->Migrate(error)) return nullptr;
+    if (!c.Exec("BEGIN") || !c.Exec(StorageSql::ProbeWrite) || !c.Exec("COMMIT")) {
+        c.Exec("ROLLBACK");
+        error = "the database cannot be written (no right to write its tables)";
+        return nullptr;
+    }
     return storage;
 }
 

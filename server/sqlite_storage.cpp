@@ -286,6 +286,13 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     storage->_path = path;
     storage->_writer = SqliteConn::Open(path, error);
     if (!storage->_writer || !storage->Migrate(error)) return nullptr;
+    SqliteConn& w = *storage->_writer;
+    if (sqlite3_db_readonly(w.Db, "main") == 1 || !w.Exec("BEGIN IMMEDIATE") ||
+        !w.Exec(StorageSql::ProbeWrite) || !w.Exec("COMMIT")) {
+        if (!sqlite3_get_autocommit(w.Db)) w.Exec("ROLLBACK");
+        error = "the database " + path + " cannot be written (a read-only file or folder, or a full disk)";
+        return nullptr;
+    }
     storage->_checkpointer = SqliteConn::Open(path, error);
     if (!storage->_checkpointer || !storage->_writer->Exec("PRAGMA wal_autocheckpoint=0")) return nullptr;
     storage->_checkpointThread = std::thread([s = storage.get()] { s->CheckpointLoop(); });

@@ -34,4 +34,10 @@ inline constexpr const char* CountAbove =
     "SELECT COUNT(*) FROM scores WHERE board = ? AND period = ? AND (score > ? OR (score = ? AND player_id < "
     "?))";
 
+// A committed write that changes nothing: run at start, so a database that cannot be written
+// (a read-only file, a full disk, a read-only role) stops the server before it says it listens.
+inline constexpr const char* ProbeWrite =
+    "UPDATE schema_migrations SET applied_at = applied_at"
+    " WHERE version = (SELECT MAX(version) FROM schema_migrations)";
+
 }  // namespace server::StorageSql

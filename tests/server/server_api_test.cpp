@@ -1,10 +1,14 @@
 // The real server process over HTTP: every endpoint's main path and its refusals. Built twice:
 // against a temporary SQLite file, and (MT_TEST_POSTGRES) against the PostgreSQL of MT_PG_URL.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "protocol/api_path.h"
@@ -22,6 +26,7 @@ constexpr bool kPostgres = true;
 // The same suite under names of its own, so both builds list side by side in CTest.
 #define ServerApiTest PgServerApiTest
 #define ServerDurabilityTest PgServerDurabilityTest
+#define ServerUnwritableTest PgServerUnwritableTest
 #else
 constexpr bool kPostgres = false;
 #endif
@@ -318,6 +323,35 @@ TEST_F(ServerApiTest, ConsumptionTakesOnlyOwnedItemsAtConfiguredPrices) {
     EXPECT_EQ(consume(11, 1, 3).Item(1), 20);
 }
 
+TEST_F(ServerApiTest, AHammerOrDiscolorBoughtWithCoinsCanBeUsed) {
+    auto c = NewPlayer("bought");
+    auto consume = [&](int prop, int num, int scene) {
+        return c->Post(P(Api::StageConsume),
+                       Json{{"player_id", c->PlayerId},
+                            {"props", Json::array({Json{{"prop_id", prop}, {"prop_num", num}}})},
+                            {"scenes", scene}});
+    };
+    // The client reports the coins when it buys one, and the prop itself when it is used.
+    const struct { int prop, price, scene; } props[] = {{13, 60, 4}, {12, 80, 5}};
+    int64_t coins = 500;
+    for (const auto& k : props) {
+        ASSERT_EQ(consume(k.prop, 1, k.scene).Code(), 0);
+        ASSERT_EQ(consume(k.prop, 1, k.scene).Item(k.prop), 0);
+        EXPECT_EQ(consume(k.prop, 1, k.scene).Code(), Code::NotEnoughItems)
+            << k.prop << ": neither held nor paid";
+        const Reply bought = consume(1, k.price, k.scene);
+        coins -= k.price;
+        EXPECT_EQ(bought.Item(1), coins);
+        EXPECT_EQ(bought.Item(k.prop), 1) << k.prop;
+        EXPECT_EQ(consume(k.prop, 1, k.scene).Item(k.prop), 0) << k.prop << ": the bought one is used";
+        EXPECT_EQ(consume(k.prop, 1, k.scene).Code(), Code::NotEnoughItems) << k.prop << ": used once";
+    }
+    // A switch bought with coins is used on the spot and never reported again: it buys no switch.
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(consume(11, 1, 3).Code(), 0);
+    EXPECT_EQ(consume(1, 100, 3).Item(11), 0);
+    EXPECT_EQ(consume(11, 1, 3).Code(), Code::NotEnoughItems);
+}
+
 TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {
     auto c = NewPlayer("upgrade");
     auto up = [&](int color) {
@@ -593,6 +627,65 @@ TEST(ServerDurabilityTest, SigtermMidBurstKeepsExactlyTheAnsweredChanges) {
     EXPECT_EQ(r.Item(6), 4 * answered.load());
 }
 
+// The database of `db` made read-only for the server: on SQLite a read-only file (its journal
+// left behind by a killed server, the case that used to get as far as listening) opened by a
+// user without rights to it; on PostgreSQL read-only transactions.
+std::string ReadOnly(const TestDatabase& db, ServerProcess& server, std::string& skip) {
+    if (kPostgres) {
+        // The test database names its schema through libpq's options, as a URL or as key=value.
+        std::string d = db.Database();
+        const struct {
+            const char *at, *option;
+        } forms[] = {{"options=", "-cdefault_transaction_read_only%3Don%20"},
+                     {"options='", "-cdefault_transaction_read_only=on "}};
+        for (const auto& f : forms) {
+            const size_t at = d.find(std::string(f.at) + "-c");
+            if (at != std::string::npos) return d.insert(at + std::strlen(f.at), f.option);
+        }
+        skip = "the test database names no options";
+        return {};
+    }
+    namespace fs = std::filesystem;
+    const fs::path file = db.Database();
+    fs::permissions(file.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path f = file.string() + suffix;
+        if (fs::exists(f))
+            fs::permissions(
+                f, *suffix ? fs::perms::all &
+                                 ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)
+                           : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    if (getuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody) {
+            skip = "running as root without a user 'nobody' to drop to";
+            return {};
+        }
+        server.RunAsUid = static_cast<int>(nobody->pw_uid);
+    }
+    return db.Database();
+}
+
+TEST(ServerUnwritableTest, ADatabaseThatCannotBeWrittenStopsTheStartWithAClearError) {
+    TestDatabase db(kPostgres);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    {
+        ServerProcess first;
+        ASSERT_TRUE(first.Start(db.Database(), FixtureContentDir())) << first.Error;
+        first.HardKill();
+    }
+    ServerProcess server;
+    std::string skip;
+    const std::string readOnly = ReadOnly(db, server, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_FALSE(server.Start(readOnly, FixtureContentDir()));
+    server.Stop();
+    EXPECT_EQ(server.ExitCode, 1);
+    EXPECT_NE(server.Log().find("cannot be written"), std::string::npos) << server.Log();
+}
+
 #ifdef MT_TEST_POSTGRES
 TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
     TestDatabase db(true);
@@ -670,6 +763,25 @@ TEST(ServerStartTest, RandomTokensFromOneClientAreLimited) {
     const std::vector<int> expected = {Code::BadToken,        Code::BadToken,        Code::BadToken,
                                        Code::TooManyRequests, Code::TooManyRequests, Code::TooManyRequests};
     EXPECT_EQ(codes, expected);
+}
+
+TEST(ServerStartTest, RepeatedRefusalsAreLoggedOnceWithACount) {
+    TempDir dir;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir())) << server.Error;
+    GameClient c(server.Port());
+    ASSERT_EQ(c.Login("noisy").Code(), 0);
+    c.Token = std::string(64, 'f');
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(c.Post(P(Api::BoxList), {{"player_id", c.PlayerId}}).Code(), Code::BadToken);
+    server.Stop();
+    const std::string log = server.Log();
+    size_t lines = 0;
+    for (size_t at = log.find("unknown or expired token"); at != std::string::npos;
+         at = log.find("unknown or expired token", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << log;  // the first refusal, then its count when the server stops
+    EXPECT_NE(log.find("(24 more in 10 s)"), std::string::npos) << log;
 }
 
 TEST(ServerStartTest, ShippedContentLoadsAndServesALogin) {

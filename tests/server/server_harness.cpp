@@ -86,6 +86,9 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
         close(out[1]);
         FILE* log = std::fopen(_logPath.c_str(), "w");
         if (log) dup2(fileno(log), STDERR_FILENO);
+        if (RunAsUid >= 0 &&
+            (setgid(static_cast<gid_t>(RunAsUid)) != 0 || setuid(static_cast<uid_t>(RunAsUid)) != 0))
+            _exit(126);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -141,9 +144,13 @@ std::string ServerProcess::Log() const {
 
 void ServerProcess::SignalAndWait(int signal) {
     if (_pid <= 0) return;
-    kill(_pid, signal);
     int status = 0;
-    waitpid(_pid, &status, 0);
+    // A process that has ended by itself keeps its exit code.
+    if (waitpid(_pid, &status, WNOHANG) != _pid) {
+        kill(_pid, signal);
+        waitpid(_pid, &status, 0);
+    }
+    ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     _pid = -1;
 }
 

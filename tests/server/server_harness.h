@@ -43,6 +43,10 @@ public:
     std::string Log() const;
     int Port() const { return _port; }
     std::string Error;
+    // The exit code once Stop or HardKill has waited for the process (-1 when a signal ended it).
+    int ExitCode = -1;
+    // Set before Start: the process drops to this user (a root test run meets no file modes).
+    int RunAsUid = -1;
 
 private:
     void SignalAndWait(int signal);

@@ -14,6 +14,7 @@
 #include "server/game_tables.h"
 #include "server/rate_limiter.h"
 #include "server/request_fields.h"
+#include "server/server_log.h"
 #include "server/utc_calendar.h"
 
 namespace server {
@@ -123,6 +124,36 @@ TEST(RequestFieldsTest, ARefusalNamesTheFieldButNeverItsValue) {
     EXPECT_EQ(a.Code, protocol::NetCode::BadRequest);
     EXPECT_EQ(a.Why, "malformed request: field 'account_type' is not a number");
     EXPECT_EQ(a.Body.find("x1y2z3"), std::string::npos);
+}
+
+TEST(ServerLogTest, IdenticalLinesAreFoldedWithACount) {
+    static double clock = 0;
+    ServerLog::SetClockForTests([] { return clock; });
+    // The lines without their time of day.
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at);
+            out.push_back(text.substr(at + 10, end - at - 10));  // after "[HH:MM:SS]"
+            at = end + 1;
+        }
+        return out;
+    };
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) ServerLog::Error("storage failure");
+    clock = 1;
+    ServerLog::Warning("storage failure");  // another level is another line
+    ServerLog::Error("disk full");
+    clock = ServerLog::S_FoldSeconds + 0.5;
+    ServerLog::Error("storage failure");  // its window has passed: the count, then the line anew
+    ServerLog::Error("storage failure");
+    ServerLog::Flush();
+    const auto got = lines(testing::internal::GetCapturedStderr());
+    ServerLog::SetClockForTests(nullptr);
+    EXPECT_EQ(got, (std::vector<std::string>{"E:storage failure", "W:storage failure", "E:disk full",
+                                             "E:storage failure (4 more in 10 s)", "E:storage failure",
+                                             "E:storage failure (1 more in 10 s)"}));
 }
 
 }  // namespace
