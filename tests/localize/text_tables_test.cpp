@@ -61,19 +61,12 @@ std::map<std::string, std::string> NamedIds() {
     }
     // Table columns that hold text ids, and the layouts' localized labels.
     const std::regex column(R"re("(?:LcKey|ChapterName|Name|LcTextId)"\s*:\s*"?(\d+)"?)re");
-    const std::pair<const char*, const char*> tables[] = {{"Cfgs", ".json"},
-                                                          {"Fixed", ".prefab"},
-                                                          {"Common", ".prefab"},
-                                                          {"UI", ".prefab"},
-                                                          {"Lobby", ".prefab"}};
-    for (const auto& [dir, ext] : tables) {
-        if (!fs::exists(kSource / "content" / dir)) continue;
-        for (const auto& f : fs::recursive_directory_iterator(kSource / "content" / dir)) {
-            if (f.path().extension() != ext) continue;
-            const std::string text = ReadAll(f.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), column), end; it != end; ++it)
-                named[(*it)[1].str()] = f.path().filename().string();
-        }
+    for (const auto& f : fs::recursive_directory_iterator(kSource / "content")) {
+        const bool table = f.path().extension() == ".json" && f.path().parent_path().filename() == "Cfgs";
+        if (!table && f.path().extension() != ".prefab") continue;
+        const std::string text = ReadAll(f.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), column), end; it != end; ++it)
+            named[(*it)[1].str()] = f.path().filename().string();
     }
     return named;
 }

@@ -11,6 +11,9 @@
 #if MT_HAS_ASSET
 #include "asset/asset_mgr.h"
 #endif
+#if MT_HAS_AUDIO
+#include "audio/audio_mgr.h"
+#endif
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
@@ -216,6 +219,29 @@ TEST(BootTest, TheVirtualClockPlaysMinutesOfGameTimeWithoutWaiting) {
     EXPECT_NEAR(600.0, app.GetClock().RealtimeSinceStartup(), 0.05);
     app.End();
 }
+
+#if MT_HAS_AUDIO
+TEST(BootTest, PauseMutesTheSoundAndResumeBringsItBack) {
+    auto backend = std::make_unique<engine::HeadlessBackend>();
+    engine::HeadlessBackend* events = backend.get();
+    engine::App app(HeadlessOptions(10), std::move(backend));
+    ASSERT_TRUE(app.Begin(
+        [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+    ASSERT_TRUE(app.Frame());
+    ASSERT_TRUE(audio::AudioMgr::IsValidate());
+    audio::AudioMgr* sound = audio::AudioMgr::GetInstance();
+    const float music = sound->GetVolumeByChannel(static_cast<std::uint32_t>(audio::AudioChannelType::MUSIC));
+    events->PushEvent(engine::AppEvent(engine::AppEventType::Pause));
+    ASSERT_TRUE(app.Frame());
+    EXPECT_TRUE(sound->IsMuted());
+    EXPECT_EQ(sound->GetVolumeByChannel(static_cast<std::uint32_t>(audio::AudioChannelType::MUSIC)), 0.0f);
+    events->PushEvent(engine::AppEvent(engine::AppEventType::Resume));
+    ASSERT_TRUE(app.Frame());
+    EXPECT_FALSE(sound->IsMuted());
+    EXPECT_EQ(sound->GetVolumeByChannel(static_cast<std::uint32_t>(audio::AudioChannelType::MUSIC)), music);
+    app.End();
+}
+#endif
 
 TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
     engine::App app(HeadlessOptions(3), std::make_unique<engine::HeadlessBackend>());
