@@ -300,6 +300,12 @@ const HttpResponse* HttpClient::Find(uint32_t id) const {
     return it == _transfers.end() ? nullptr : &it->second->Response;
 }
 
+int HttpClient::Running() const {
+    int running = 0;
+    for (const auto& [id, t] : _transfers) running += t->Response.Done ? 0 : 1;
+    return running;
+}
+
 size_t HttpClient::Buffered(uint32_t id) const {
     auto it = _transfers.find(id);
     return it == _transfers.end() ? 0 : it->second->Unread();

@@ -93,6 +93,8 @@ public:
     void Release(uint32_t id);
     // Transfers started and not released.
     int Count() const { return static_cast<int>(_transfers.size()); }
+    // Of those, the ones not over yet.
+    int Running() const;
 
     // A blocking transfer on the calling thread (the few callers that must wait).
     static HttpResponse Perform(const HttpRequest& request, const std::string& caFile = "");

@@ -1,6 +1,7 @@
 #include "game/net/time_sync_mgr.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "framework/base/lum_log.h"
 #include "framework/schedule/ext_i_schedule_handler.h"

@@ -155,12 +155,16 @@ TEST_F(NetMgrTest, CallbacksOfOneFrameComeInSendingOrder) {
     for (int i = 0; i < 6; ++i) {
         mgr->SendNetPostReq("/echo", [&order, i](bool, const std::string&) { order.push_back(i); });
     }
-    // Let every answer arrive before the frame that looks at them.
-    for (int i = 0; i < 50 && server.Requests().size() < 6; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Every answer is in before the frame that looks at them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    mgr->Client().Poll();
+    while (mgr->Client().Running() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mgr->Client().Poll();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, mgr->Client().Running());
+    pump->Frame();
+    EXPECT_EQ(6u, order.size()) << "all in one frame";
     pump->PumpUntil([&] { return order.size() == 6; });
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), order);
 
