@@ -11,6 +11,7 @@
 #include "framework/schedule/cor_mgr.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
+#include "game/star/board/star_sound.h"
 #include "game/star/board/star_tap_input.h"
 #include "game/star/star_grid_kind.h"
 
@@ -54,12 +55,13 @@ void StarDesk::StartRoutine(fw::CorRoutine routine) {
 
 void StarDesk::EnterLv(std::shared_ptr<LvInfo> lvInfo) {
     _cachedLvInfo = std::move(lvInfo);
+    _logicOnly = false;
     StartRoutine(DoGenGrid());
 }
 
 StarGridPtr StarDesk::MakeEntity(int row, int col, float bornTime, bool isAni) {
     GridInfo* info = _cachedLvInfo->GetGrid(row, col);
-    if (info == nullptr) return nullptr;
+    if (info == nullptr || _logicOnly) return nullptr;
     auto entity = std::make_shared<StarGrid>();
     entity->Born(*info, _deskTf, GetGridPos(row, col), bornTime, isAni);
     entity->SetAssetSortingOrder(row);
@@ -70,12 +72,7 @@ StarGridPtr StarDesk::MakeEntity(int row, int col, float bornTime, bool isAni) {
 fw::CorRoutine StarDesk::DoGenGrid() {
     CanTap = false;
     if (!_cachedLvInfo) co_return;
-    DestroyAllEntities();
-    _rowCnt = _cachedLvInfo->RowCount();
-    _colCnt = _cachedLvInfo->ColCount();
-    _willCrushPoints.clear();
-    _gridCheckFlagArray.assign(static_cast<size_t>(_rowCnt * _colCnt), 0);
-    _gridEntityArray.assign(static_cast<size_t>(_rowCnt * _colCnt), nullptr);
+    ResetArrays();
     float wait = 0;
     for (int c = 0; c < _colCnt; ++c) {
         // Each column starts on its own, so the cells rain in rather than drop as a sheet.
@@ -92,15 +89,28 @@ fw::CorRoutine StarDesk::DoGenGrid() {
 
 void StarDesk::ShowGridAtOnce() {
     if (!_cachedLvInfo) return;
-    DestroyAllEntities();
-    _rowCnt = _cachedLvInfo->RowCount();
-    _colCnt = _cachedLvInfo->ColCount();
-    _gridCheckFlagArray.assign(static_cast<size_t>(_rowCnt * _colCnt), 0);
-    _gridEntityArray.assign(static_cast<size_t>(_rowCnt * _colCnt), nullptr);
+    _logicOnly = false;
+    ResetArrays();
     for (int r = 0; r < _rowCnt; ++r)
         for (int c = 0; c < _colCnt; ++c) MakeEntity(r, c, 0, false);
     if (_cachedTapInputCom) _cachedTapInputCom->Open();
     CanTap = true;
+}
+
+void StarDesk::ResetArrays() {
+    DestroyAllEntities();
+    _rowCnt = _cachedLvInfo ? _cachedLvInfo->RowCount() : 0;
+    _colCnt = _cachedLvInfo ? _cachedLvInfo->ColCount() : 0;
+    _willCrushPoints.clear();
+    _gridCheckFlagArray.assign(static_cast<size_t>(_rowCnt * _colCnt), 0);
+    _gridEntityArray.assign(static_cast<size_t>(_rowCnt * _colCnt), nullptr);
+}
+
+void StarDesk::BindLv(std::shared_ptr<LvInfo> lvInfo) {
+    _cachedLvInfo = std::move(lvInfo);
+    _logicOnly = true;
+    ResetArrays();
+    CanTap = _cachedLvInfo != nullptr;
 }
 
 void StarDesk::DestroyAllEntities() {
@@ -227,6 +237,7 @@ void StarDesk::DealTapPoint() {
         _cachedLvInfo->GetGrid(_curTapPoint->RowIdx, _curTapPoint->ColIdx) == nullptr)
         return;
     SelectForTapPoint();
+    if (!_willBombPointList.empty()) StarSound::Play(StarSound::BombOf(_willBombPointList.front().GridCfgId));
     for (const Point& bomb : _willBombPointList) {
         const int formId = _cachedLvInfo->GetGrid(bomb.RowIdx, bomb.ColIdx)->CurBindCfgInfo.CfgId;
         _cachedLvInfo->GridInfoArray[static_cast<size_t>(bomb.RowIdx)][static_cast<size_t>(bomb.ColIdx)]

@@ -134,6 +134,12 @@ public:
     engine::Vector3 PlaceWorldPos(int row, int col) const;
     // Makes the board mirror the level at once, without falling in (restored levels, tests).
     void ShowGridAtOnce();
+    // Takes the level without showing it: the board's logic runs, no cell has a graphic.
+    void BindLv(std::shared_ptr<LvInfo> lvInfo);
+    // A whole turn for _curTapPoint at once, without animation or waits: selection, hit, result,
+    // new bomb, falls, column closing, refill. True when no move is left afterwards (tools,
+    // benchmarks; the monster's turn is not played).
+    bool PlayTurnLogic();
 
 private:
     bool InBoard(int row, int col) const { return row >= 0 && row < _rowCnt && col >= 0 && col < _colCnt; }
@@ -144,6 +150,8 @@ private:
     Point PointAt(int row, int col) const;
     void AppendRangePoint(std::vector<Point>& out, int row, int col) const;
     StarGridPtr MakeEntity(int row, int col, float bornTime, bool isAni);
+    // Sizes the board's arrays to the level's grid, with no entities.
+    void ResetArrays();
     void DestroyAllEntities();
     void MoveEntity(const MoveInfo& m, float delay);
     void SendDeskLockIfLocked();
@@ -170,6 +178,8 @@ private:
     std::vector<Point> _willBombPointList;
     std::vector<MoveInfo> _willMovePointInfos;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
+    // Bound without showing (BindLv): no entity is ever made.
+    bool _logicOnly = false;
 };
 
 }  // namespace game

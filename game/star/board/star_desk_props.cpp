@@ -6,11 +6,13 @@
 
 #include "asset/asset_data.h"
 #include "asset/asset_mgr.h"
+#include "audio/audio_res.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
+#include "game/star/board/star_sound.h"
 
 namespace game {
 
@@ -37,6 +39,7 @@ fw::CorRoutine StarDesk::DoHammer(int row, int col) {
         tf->SetPosition(PlaceWorldPos(row, col));
         hammer->Go()->SetActive(true);
     }
+    StarSound::Play(audio::AudioRes::kPropHammer);
     auto release = [&hammer] {
         if (hammer && asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(hammer);
         hammer.reset();
@@ -76,6 +79,7 @@ fw::CorRoutine StarDesk::DoSwitch() {
     if (!_cachedLvInfo) co_return;
     if (_game && _game->Ef() && _deskTf)
         _game->Ef()->PlayPropEf("Effect/Ef_Switch", 0.7f, _deskTf->Position(), 0);
+    StarSound::Play(audio::AudioRes::kPropSwitch);
     _cachedLvInfo->SwitchGrid();
     std::unordered_map<int, StarGridPtr> byGId;
     for (StarGridPtr& entity : _gridEntityArray) {
@@ -106,6 +110,7 @@ void StarDesk::DoDiscolor(int rowIdx, int colIdx, int newCfgId) {
         return;
     }
     _cachedLvInfo->DoDiscolor(rowIdx, colIdx, newCfgId);
+    StarSound::Play(audio::AudioRes::kPropDiscolor);
     if (_game && _game->Ef())
         _game->Ef()->PlayPropEf("Effect/Ef_Discolor", 0.85f, PlaceWorldPos(rowIdx, colIdx), 0);
     StarGrid* entity = EntityAt(rowIdx, colIdx);

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/audio_res.h"
 #include "framework/base/g_log.h"
 #include "framework/schedule/cor_mgr.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_monster.h"
+#include "game/star/board/star_sound.h"
 #include "game/star/star_data.h"
 
 namespace game {
@@ -57,6 +59,7 @@ fw::CorRoutine StarDesk::DealWillCrushPoints() {
     CanTap = false;
     if (_willCrushPoints.size() >= static_cast<size_t>(S_MinCrushCnt)) {
         HitWillCrushPoints();
+        if (!_isTapBomb && _curTapPoint) StarSound::Play(audio::AudioRes::CrushOf(_curTapPoint->ColorId));
         DoNextEffect();
         DoCrushEffect();
         if (_game) _game->ShowPraise(static_cast<int>(_willCrushPoints.size()));
@@ -69,6 +72,31 @@ fw::CorRoutine StarDesk::DealWillCrushPoints() {
 
 void StarDesk::SendDeskLockIfLocked() {
     if (_cachedLvInfo && _cachedLvInfo->CheckIsLock() && _game) _game->DealInnerEvent(S_DeskLockKey);
+}
+
+bool StarDesk::PlayTurnLogic() {
+    if (!_curTapPoint || !_cachedLvInfo || !InBoard(_curTapPoint->RowIdx, _curTapPoint->ColIdx) ||
+        _cachedLvInfo->GetGrid(_curTapPoint->RowIdx, _curTapPoint->ColIdx) == nullptr)
+        return _cachedLvInfo == nullptr || _cachedLvInfo->CheckIsLock();
+    SelectForTapPoint();
+    auto& grid = _cachedLvInfo->GridInfoArray;
+    for (const Point& bomb : _willBombPointList) {
+        grid[static_cast<size_t>(bomb.RowIdx)][static_cast<size_t>(bomb.ColIdx)].reset();
+        EntitySlot(bomb.RowIdx, bomb.ColIdx).reset();
+    }
+    if (_willCrushPoints.size() >= static_cast<size_t>(S_MinCrushCnt)) {
+        HitWillCrushPoints();
+        for (const Point& p : _realCrushPoints) EntitySlot(p.RowIdx, p.ColIdx).reset();
+        CheckNewGenGrid();
+    }
+    DoAdjustRow();
+    DoAdjustCol();
+    for (const MoveInfo& m : _willMovePointInfos)
+        EntitySlot(m.NewRowIdx, m.NewColIdx) = std::exchange(EntitySlot(m.OldRowIdx, m.OldColIdx), nullptr);
+    _willMovePointInfos.clear();
+    _cachedLvInfo->DoFetchBench();
+    _oneCrushOpResult.reset();
+    return _cachedLvInfo->CheckIsLock();
 }
 
 void StarDesk::DoNextEffect() {

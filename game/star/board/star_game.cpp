@@ -17,6 +17,7 @@
 #include "game/star/board/star_tap_input.h"
 #include "game/star/star_data.h"
 #include "game/star/star_lv_buffer_type.h"
+#include "ui/common/ui_common.h"
 
 namespace game {
 
@@ -68,6 +69,13 @@ bool StarGame::Init() {
     _hud = std::make_unique<StarHud>();
     engine::GameObject* hud = find(kHudPath);
     _hud->Init(this, hud ? hud->GetComponent<engine::PrefabLink>() : nullptr);
+    _hud->Bubble = [](const std::string& text) {
+        if (ui::UICommon::IsValidate()) {
+            ui::UICommon::GetInstance()->ShowBubble(text);
+        } else {
+            fw::GLog::LogE(text);
+        }
+    };
     _monster = std::make_unique<StarMonster>();
     _monster->Init(this);
     _desk = std::make_unique<StarDesk>();

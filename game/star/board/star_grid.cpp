@@ -36,9 +36,14 @@ bool StarGrid::MakeAsset(engine::Transform* parent, engine::Vector3 localPos, en
     if (!_curAsset || _curAsset->Go() == nullptr) {
         fw::GLog::LogE("Load Grid Res Error " + _assetPath);
         if (_curAsset && mgr) mgr->Unload(_curAsset);
-        _curAsset.reset();
-        _cachedRootTf = nullptr;
-        return false;
+        // A cell nobody can see cannot be played: show the placeholder in its place.
+        _curAsset = mgr ? mgr->LoadInstantiateAsset(S_PlaceholderPath, asset::kLifeDestroy) : nullptr;
+        if (!_curAsset || _curAsset->Go() == nullptr) {
+            if (_curAsset && mgr) mgr->Unload(_curAsset);
+            _curAsset.reset();
+            _cachedRootTf = nullptr;
+            return false;
+        }
     }
     engine::GameObject* go = _curAsset->Go();
     // Cells show only inside the board's frame, so falling cells appear from its top edge.

@@ -25,6 +25,9 @@ class StarGrid : public std::enable_shared_from_this<StarGrid> {
 public:
     using Action = std::function<void()>;
 
+    // Shown for a form whose graphic is missing.
+    static constexpr const char* S_PlaceholderPath = "Star/Grid/GridMissing";
+
     int GId = 0;
 
     // The graphic's path for a form id.

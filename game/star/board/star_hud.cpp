@@ -1,5 +1,6 @@
 #include "game/star/board/star_hud.h"
 
+#include "audio/audio_res.h"
 #include "engine/prefab/prefab_link.h"
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
@@ -15,6 +16,7 @@
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_hammer_hud.h"
+#include "game/star/board/star_sound.h"
 #include "game/star/board/star_tap_input.h"
 #include "game/star/star_data.h"
 #include "protocol/prop_id.h"
@@ -168,6 +170,7 @@ void StarHud::ShowStarLv() {
         engine::GameObject* mark = _lvHud ? _lvHud->GetCacheGameObject(i) : nullptr;
         if (mark && !mark->ActiveSelf()) {
             mark->SetActive(true);
+            StarSound::Play(audio::AudioRes::kStar);
             return;
         }
     }
@@ -275,11 +278,7 @@ bool StarHud::BeginUseProp(int propId, int source, bool& fromBag) {
     const int price = GetBuySkillCoinPrice(propId);
     const UserInfo* me = Me();
     if (me == nullptr || me->GetCoinNum() < price) {
-        if (Bubble) {
-            Bubble("金币不足!");
-        } else {
-            fw::GLog::LogE("金币不足!");
-        }
+        if (Bubble) Bubble("金币不足!");
         return false;
     }
     ReportConsume(protocol::PropId::Coins, price, source);

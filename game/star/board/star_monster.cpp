@@ -4,6 +4,7 @@
 
 #include "asset/asset_data.h"
 #include "asset/asset_mgr.h"
+#include "audio/audio_res.h"
 #include "engine/anim/animation_player.h"
 #include "engine/core/random.h"
 #include "engine/input/slider.h"
@@ -17,6 +18,7 @@
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
+#include "game/star/board/star_sound.h"
 
 namespace game {
 
@@ -57,9 +59,14 @@ void StarMonster::EnterLv(std::shared_ptr<LvInfo> lvInfo) {
     if (!_curMonsterAsset || _curMonsterAsset->Go() == nullptr) {
         fw::GLog::LogE("加载怪物资源错误");
         if (_curMonsterAsset && mgr) mgr->Unload(_curMonsterAsset);
-        _curMonsterAsset.reset();
-        IsDied = false;
-        return;
+        // The level goes on with a stand-in figure, so the player still sees what is hit.
+        _curMonsterAsset = mgr ? mgr->LoadInstantiateAsset(S_PlaceholderPath, asset::kLifeDestroy) : nullptr;
+        if (!_curMonsterAsset || _curMonsterAsset->Go() == nullptr) {
+            if (_curMonsterAsset && mgr) mgr->Unload(_curMonsterAsset);
+            _curMonsterAsset.reset();
+            IsDied = false;
+            return;
+        }
     }
     engine::GameObject* go = _curMonsterAsset->Go();
     go->SetParent(_cachedMonsterPosTf ? _cachedMonsterPosTf->GetGameObject() : nullptr, false);
@@ -112,6 +119,7 @@ fw::CorRoutine StarMonster::OnAttacked(int attackValue) {
     co_await fw::WaitForSeconds{0.5f};
     if (!_cachedLvInfo) co_return;
     PlayThenIdle("hit");
+    StarSound::Play(audio::AudioRes::kMonsterHit);
     MonsterInfo& info = _cachedLvInfo->MonsterInfo;
     info.CurHp -= attackValue;
     if (_game && _game->Ef() && _cachedMonsterPosTf)
@@ -125,6 +133,7 @@ fw::CorRoutine StarMonster::OnAttacked(int attackValue) {
 
 void StarMonster::OnDie() {
     if (_monsterAnimation) _monsterAnimation->SetAnimation(0, "die", false);
+    StarSound::Play(audio::AudioRes::kMonsterDeath);
     if (_game && _game->Ef() && _cachedMonsterPosTf)
         _game->Ef()->PlayMonsterEf("Effect/Ef_MonsterDie_2", 2.15f,
                                    _cachedMonsterPosTf->Position() + engine::Vector3{0, kDieEffectRise, 0},
@@ -152,6 +161,7 @@ fw::CorRoutine StarMonster::DoSkill() {
         co_return;
     }
     PlayThenIdle("attack");
+    StarSound::Play(audio::AudioRes::kMonsterAttack);
     co_await fw::WaitForSeconds{0.5f};
     if (!_cachedLvInfo) co_return;
     info.CurSkillColdTime = info.CfgSkillColdTime;

@@ -25,6 +25,9 @@ class StarGame;
 
 class StarMonster {
 public:
+    // Shown for a monster whose figure is missing.
+    static constexpr const char* S_PlaceholderPath = "Star/Env/MonsterMissing";
+
     bool IsDied = false;
 
     void Init(StarGame* game);
