@@ -120,35 +120,28 @@ void UIEventListener::OnInitializePotentialDrag(engine::PointerEventData& e) {
         scroll->OnInitializePotentialDrag(e);
 }
 
-void UIEventListener::OnBeginDrag(engine::PointerEventData& e) {
-    auto begin = [&e](UIEventListener& l) {
+void UIEventListener::DragStep(engine::PointerEventData& e, UIListenerEvent UIEventListener::*raise,
+                               void (engine::ScrollRect::*forward)(engine::PointerEventData&), bool ends) {
+    auto step = [&](UIEventListener& l) {
         l.CheckClickArea(e);
-        if (l.onDragStart) l.onDragStart(e);
-        if (auto* scroll = dynamic_cast<engine::ScrollRect*>(l.ListScrollArea())) scroll->OnBeginDrag(e);
+        if (const UIListenerEvent& handler = l.*raise) handler(e);
+        if (auto* scroll = dynamic_cast<engine::ScrollRect*>(l.ListScrollArea())) (scroll->*forward)(e);
+        if (ends) l._needClearInputStatus = true;
     };
-    begin(*this);
-    ForNext(begin);
+    step(*this);
+    ForNext(step);
+}
+
+void UIEventListener::OnBeginDrag(engine::PointerEventData& e) {
+    DragStep(e, &UIEventListener::onDragStart, &engine::ScrollRect::OnBeginDrag, false);
 }
 
 void UIEventListener::OnDrag(engine::PointerEventData& e) {
-    auto drag = [&e](UIEventListener& l) {
-        l.CheckClickArea(e);
-        if (l.onDrag) l.onDrag(e);
-        if (auto* scroll = dynamic_cast<engine::ScrollRect*>(l.ListScrollArea())) scroll->OnDrag(e);
-    };
-    drag(*this);
-    ForNext(drag);
+    DragStep(e, &UIEventListener::onDrag, &engine::ScrollRect::OnDrag, false);
 }
 
 void UIEventListener::OnEndDrag(engine::PointerEventData& e) {
-    auto end = [&e](UIEventListener& l) {
-        l.CheckClickArea(e);
-        if (l.onDragEnd) l.onDragEnd(e);
-        if (auto* scroll = dynamic_cast<engine::ScrollRect*>(l.ListScrollArea())) scroll->OnEndDrag(e);
-        l._needClearInputStatus = true;
-    };
-    end(*this);
-    ForNext(end);
+    DragStep(e, &UIEventListener::onDragEnd, &engine::ScrollRect::OnEndDrag, true);
 }
 
 void UIEventListener::OnDrop(engine::PointerEventData& e) {

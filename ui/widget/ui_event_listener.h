@@ -12,6 +12,10 @@
 #include "engine/scene/object.h"
 #include "ui/wnd/ui_component.h"
 
+namespace engine {
+class ScrollRect;
+}
+
 namespace ui {
 
 using UIListenerEvent = std::function<void(const engine::PointerEventData&)>;
@@ -69,6 +73,10 @@ private:
     void ForNext(Fn&& fn);
     void Down(engine::PointerEventData& e);
     void CheckClickArea(const engine::PointerEventData& e);
+    // One drag notification for this listener and its chain: the click-area test, the event,
+    // then the list's scroll area; the end of a drag also ends the press.
+    void DragStep(engine::PointerEventData& e, UIListenerEvent UIEventListener::*raise,
+                  void (engine::ScrollRect::*forward)(engine::PointerEventData&), bool ends);
     engine::Component* ListScrollArea() const;
 
     bool _isDown = false;

@@ -25,7 +25,7 @@ std::string ListWnd(const std::string& listSettings) {
         {"name": "Scroll", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
          "components": [{"type": "Image", "Color": "#00000000"}, {"type": "RectMask2D"},
                         {"type": "ScrollRect", "Content": {"object": "List/Scroll/Content"},
-                         "Viewport": {"object": "List/Scroll"}, "Inertia": false, "Movement": 2}],
+                         "Viewport": {"object": "List/Scroll"}, "Inertia": false, "MovementType": 2}],
          "children": [{"name": "Content", "rect": {},
                        "children": [{"name": "Item", "rect": {"sizeDelta": [100, 50]},
                                      "components": [{"type": "Image"}, {"type": "UIListViewItem"}]}]}]},
