@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/core/console.h"
+#include "framework/base/lum_log.h"
 #include "ui/wnd/ugui_root.h"
 
 namespace game {
@@ -33,12 +34,16 @@ TEST(GalleryBootTest, TurnsEveryPageWithoutAFault) {
     }));
     std::set<int> pages;
     int mostWindows = 0;
+    // The boot silences the logger; errors must show here. The pages come round again.
+    ASSERT_TRUE(app.Frame());
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
     while (app.Frame()) {
         pages.insert(gallery->CurrentPage());
         if (ui::UGUIRoot::IsValidate())
             mostWindows = std::max(mostWindows, ui::UGUIRoot::GetInstance()->WndCount());
     }
     app.End();
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
     EXPECT_EQ(pages.size(), static_cast<size_t>(GalleryBoot::PageCount));
     EXPECT_GE(mostWindows, 3);  // the widgets under the bubble and the waiting indicator
     EXPECT_EQ(capture.Count(engine::ConsoleLevel::Error), 0);
