@@ -72,9 +72,9 @@ void UIWndClass::Destroy() {
 }
 
 void UIWndClass::OnFormRemoved() {
-    // Held here so the class outlives its own release when nobody else holds it.
-    std::shared_ptr<UIWndClass> self = _self.lock();
-    if (self && asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(self);
+    // Held to the end of this call, so the class outlives its own release.
+    std::shared_ptr<UIWndClass> handle = std::move(_handle);
+    if (handle && asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(handle);
     Form = nullptr;
 }
 

@@ -64,8 +64,10 @@ public:
 
     const std::string& ClassName() const { return _className; }
     int InstanceId() const { return _instanceID; }
-    // The record the asset service holds, so the window can hand itself back.
-    void SetSelf(const std::shared_ptr<UIWndClass>& self) { _self = self; }
+    // The asset service's handle to this class, held while the window is open so that its
+    // removal can hand it back; let go at that moment (a weak reference would keep the
+    // handle's record alive with it).
+    void KeepHandle(std::shared_ptr<UIWndClass> handle) { _handle = std::move(handle); }
 
 protected:
     // Element index of the window root's table; none (with an error naming the index and the
@@ -81,7 +83,7 @@ protected:
 
 private:
     void ReportMissing(int index, const char* what) const;
-    std::weak_ptr<UIWndClass> _self;
+    std::shared_ptr<UIWndClass> _handle;
 };
 
 }  // namespace ui

@@ -21,12 +21,12 @@ public:
         if (assets == nullptr) return nullptr;
         std::shared_ptr<T> wnd = assets->LoadFormAsset<T>(pool ? asset::kLifeCache : asset::kLifeDestroy);
         if (!wnd) return nullptr;
-        wnd->SetSelf(wnd);
         if (wnd->Form == nullptr) {
             // The asset has no window root (already reported): nothing to show.
             assets->Unload(wnd);
             return nullptr;
         }
+        wnd->KeepHandle(wnd);
         wnd->Create(std::move(actionHandler), parameter);
         return wnd;
     }
