@@ -23,29 +23,27 @@ bool IsWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
-// Takes value into field when it is usable; what was refused is named, never shown.
-void Take(std::string& field, const std::string& value, const char* name, bool isAddress, bool isSecret) {
-    if (value.empty() || (isAddress && !IsWebAddress(value))) {
-        engine::Console::Error(std::string("network setting ") + name +
-                               " refused: " + (isSecret ? std::string("an empty key") : "\"" + value + "\"") +
-                               (isAddress ? " is not an http or https address" : ""));
+// Takes a value given for a setting; an address must be an http or https one. Only
+// addresses are ever shown in a refusal, so a key never reaches a log line.
+void Take(std::string& field, const std::string& value, const char* name, bool isAddress) {
+    if (value.empty()) return;
+    if (isAddress && !IsWebAddress(value)) {
+        engine::Console::Error(std::string("network setting ") + name + " refused: \"" + value +
+                               "\" is not an http or https address");
         return;
     }
     field = value;
 }
 
 void Merge(NetSettings& into, const NetSettings& from) {
-    auto take = [](std::string& field, const std::string& value, const char* name, bool isAddress) {
-        if (!value.empty()) Take(field, value, name, isAddress, false);
-    };
-    take(into.game_server_url, from.game_server_url, "game_server_url", true);
-    take(into.time_server_url, from.time_server_url, "time_server_url", true);
-    take(into.avatar_base_url, from.avatar_base_url, "avatar_base_url", true);
-    take(into.privacy_url, from.privacy_url, "privacy_url", true);
-    take(into.terms_url, from.terms_url, "terms_url", true);
-    take(into.rating_url, from.rating_url, "rating_url", true);
-    take(into.ca_file, from.ca_file, "ca_file", false);
-    if (!from.signing_key.empty()) Take(into.signing_key, from.signing_key, "signing_key", false, true);
+    Take(into.game_server_url, from.game_server_url, "game_server_url", true);
+    Take(into.time_server_url, from.time_server_url, "time_server_url", true);
+    Take(into.avatar_base_url, from.avatar_base_url, "avatar_base_url", true);
+    Take(into.privacy_url, from.privacy_url, "privacy_url", true);
+    Take(into.terms_url, from.terms_url, "terms_url", true);
+    Take(into.rating_url, from.rating_url, "rating_url", true);
+    Take(into.ca_file, from.ca_file, "ca_file", false);
+    Take(into.signing_key, from.signing_key, "signing_key", false);
 }
 
 }  // namespace
@@ -77,8 +75,8 @@ NetSettings NetSettings::Load() {
     } else if (named) {
         engine::Console::Error("network settings file cannot be read: " + path);
     }
-    if (const char* key = std::getenv("MT_SIGNING_KEY"); key != nullptr && *key != '\0') {
-        Take(s.signing_key, key, "MT_SIGNING_KEY", false, true);
+    if (const char* key = std::getenv("MT_SIGNING_KEY"); key != nullptr) {
+        Take(s.signing_key, key, "MT_SIGNING_KEY", false);
     }
     NetSettings flags;
     auto flag = [](const char* name) { return engine::CommandLine::Value(name).value_or(""); };

@@ -36,9 +36,9 @@ struct NetSettings {
               terms_url, rating_url, ca_file);
 
     static NetSettings Defaults();
-    // Defaults, then the settings file, then MT_SIGNING_KEY, then the command line. A setting
-    // that does not make sense (an address that is not http or https, an empty key) keeps
-    // its previous value with an error line.
+    // Defaults, then the settings file, then MT_SIGNING_KEY, then the command line. An empty
+    // value changes nothing; an address that is not http or https keeps the previous value
+    // with an error line.
     static NetSettings Load();
 
     // The settings in force (Load() on first use).
