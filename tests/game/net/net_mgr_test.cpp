@@ -119,26 +119,33 @@ TEST_F(NetMgrTest, BodiesCarryTheEnvelopeAndTheSignatureOfWhatIsSent) {
 }
 
 TEST_F(NetMgrTest, TransportFailuresReachTheCallerWithoutText) {
-    NetMgr::S_TimeOutMs = 200;
     server.Route("/plain", 200, "not json at all");
-    LoopbackHttpServer gone;
-    const int closedPort = gone.Port();
     std::vector<Answer> got;
     mgr->SendNetPostReq("/status/500", Note(got));
     mgr->SendNetPostReq("/plain", Note(got));
-    mgr->SendNetPostReq("/silent", Note(got));
-    pump->PumpUntil([&] { return got.size() == 3; });
-    // Sorted by what answers first: the plain text, the 500, then the timeout.
-    ASSERT_EQ(3u, got.size());
-    EXPECT_EQ(2, std::count_if(got.begin(), got.end(),
+    pump->PumpUntil([&] { return got.size() == 2; });
+    // An answer that is not JSON is still an answer: NetMgr never reads it.
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(1, std::count_if(got.begin(), got.end(),
                                [](const Answer& a) { return a.IsError && a.Text.empty(); }));
     EXPECT_EQ(1, std::count_if(got.begin(), got.end(),
-                               [](const Answer& a) { return a.Text == "not json at all"; }));
+                               [](const Answer& a) { return !a.IsError && a.Text == "not json at all"; }));
     EXPECT_TRUE(Logged("NetSession Net Error:HTTP status 500"));
+    // A server that takes the request and never answers.
+    NetMgr::S_TimeOutMs = 200;
+    mgr->SendNetPostReq("/silent", Note(got));
+    pump->PumpUntil([&] { return got.size() == 3; });
+    EXPECT_TRUE(got.back().IsError);
+    EXPECT_TRUE(got.back().Text.empty());
     pump->Frame();
     EXPECT_EQ(0, mgr->SessionCount());
 
-    // A server that is not there.
+    // A server that is not there: a port that was just closed.
+    int closedPort = 0;
+    {
+        LoopbackHttpServer gone;
+        closedPort = gone.Port();
+    }
     NetMgr::DestroyInstance();
     NetSettings s = NetSettings::Current();
     s.game_server_url = "http://127.0.0.1:" + std::to_string(closedPort);
