@@ -12,5 +12,7 @@ inline constexpr std::string_view JsonContentType = "application/json;charset=ut
 inline constexpr std::string_view XToken = "x-token";
 // The access token granted at login; left out of the request before login.
 inline constexpr std::string_view Token = "token";
+// One random id per state change, the same on every retry of it: the server applies it once.
+inline constexpr std::string_view IdempotencyKey = "Idempotency-Key";
 
 }  // namespace protocol::NetHeader

@@ -5,9 +5,11 @@
 // Implemented in one file per endpoint family (game_rules_*.cpp).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/json_record.h"
 #include "server/game_tables.h"
@@ -46,6 +48,29 @@ public:
     RuleAnswer TaskClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
     RuleAnswer AchievementClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
     RuleAnswer Rank(StorageTx& tx, int64_t playerId, Board board, int64_t now) const;
+
+    // What makes two state-changing requests one: the client's Idempotency-Key (kept a day) and
+    // the body's signature (an exact replay is possible only within the freshness window).
+    struct RequestKey {
+        std::string Key;
+        int64_t KeepSeconds = 0;
+    };
+    // The keys of a state-changing request; false when the Idempotency-Key is unusable.
+    static bool RequestKeys(const std::string& idempotencyKey, const std::string& signature,
+                            int64_t freshnessSeconds, std::vector<RequestKey>& keys);
+    // Runs a state-changing rule once per request key: a request already applied under one of
+    // its keys is answered with the stored answer and changes nothing. A success's answer is
+    // kept under every key, in the same transaction as the change.
+    RuleAnswer Once(StorageTx& tx, int64_t playerId, const std::vector<RequestKey>& keys, int64_t now,
+                    const std::function<RuleAnswer()>& rule) const;
+    // Deletes expired tokens and applied requests past their keeping time.
+    static bool Sweep(Storage& storage, int64_t now);
+
+    // Live tokens a player keeps; a login beyond them ends the oldest.
+    static constexpr int S_LiveTokensPerPlayer = 5;
+    // How long the answer of a request sent with an Idempotency-Key is kept, and its longest key.
+    static constexpr int64_t S_IdempotencySeconds = 24 * 3600;
+    static constexpr size_t S_MaxIdempotencyKey = 128;
 
     // The state of a new player: starting bag, colour levels 1, the first level to play.
     PlayerState NewPlayerState() const;

@@ -73,8 +73,10 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
 
     const std::string token = TokenUtil::NewToken();
     if (token.empty()) return StorageFailure();
-    if (!l.Save(tx) || !tx.DeleteExpiredTokens(*id, now) ||
-        !tx.InsertToken(TokenUtil::HashToken(token), *id, now + _options.TokenTtlSeconds)) {
+    // A client that logs in again and again keeps only its newest few tokens; expired ones of
+    // everyone are swept in the background.
+    if (!l.Save(tx) || !tx.InsertToken(TokenUtil::HashToken(token), *id, now + _options.TokenTtlSeconds) ||
+        !tx.KeepNewestTokens(*id, S_LiveTokensPerPlayer)) {
         return StorageFailure();
     }
 

@@ -132,6 +132,14 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
             return refuse(NetCode::BadRequest, "player_id missing");
     }
 
+    // A state change is applied once: its retries and exact replays are answered as repeats.
+    std::vector<GameRules::RequestKey> onceKeys;
+    if (kind == Kind::Write && !GameRules::RequestKeys(req.Header(protocol::NetHeader::IdempotencyKey),
+                                                       req.Header(protocol::NetHeader::XToken),
+                                                       _settings.FreshnessSeconds, onceKeys)) {
+        return refuse(NetCode::BadRequest, "unusable Idempotency-Key");
+    }
+
     RuleAnswer result;
     const int64_t bodyPlayer = kind == Kind::Login ? 0 : (*body)["player_id"].get<int64_t>();
     // The token is valid: the request is moved from the address's count to its player's
@@ -158,7 +166,8 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
             } else if (bodyPlayer != *playerId) {
                 result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
             } else {
-                result = (this->*rule)(tx, *playerId, *body, now);
+                auto run = [&] { return (this->*rule)(tx, *playerId, *body, now); };
+                result = onceKeys.empty() ? run() : _rules.Once(tx, *playerId, onceKeys, now, run);
             }
         }
         return result.Code == NetCode::Ok;

@@ -9,6 +9,7 @@
 
 #include "server/game_server.h"
 #include "server/server_log.h"
+#include "server/storage_sweeper.h"
 
 using namespace server;
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         ServerLog::Error(error);
         return 1;
     }
+    StorageSweeper sweeper(*storage);
     GameServer game(settings, tables, *storage);
     if (!game.Bind(error)) {
         ServerLog::Error(error);

@@ -159,8 +159,27 @@ public:
         return QueryInt(StorageSql::LookupToken, {tokenHash, S(now)});
     }
 
-    bool DeleteExpiredTokens(int64_t playerId, int64_t now) override {
-        return Command(StorageSql::DeleteExpiredTokens, {S(playerId), S(now)});
+    bool KeepNewestTokens(int64_t playerId, int keep) override {
+        return Command(StorageSql::DeleteOldestTokens, {S(playerId), S(playerId), S(keep - 1)});
+    }
+
+    bool SweepExpired(int64_t now) override {
+        return Command(StorageSql::DeleteAllExpiredTokens, {S(now)}) &&
+               Command(StorageSql::DeleteExpiredApplied, {S(now)});
+    }
+
+    std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) override {
+        PGresult* r = Run(StorageSql::FindApplied, StorageSql::FindApplied, {S(playerId), key, S(now)});
+        if (!r) return std::nullopt;
+        std::optional<std::string> answer;
+        if (PQntuples(r) > 0) answer = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        return answer;
+    }
+
+    bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
+                       int64_t expiresAt) override {
+        return Command(StorageSql::InsertApplied, {S(playerId), key, answer, S(expiresAt)});
     }
 
     bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) override {

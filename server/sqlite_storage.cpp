@@ -122,11 +122,50 @@ public:
         return StepInt(s);
     }
 
-    bool DeleteExpiredTokens(int64_t playerId, int64_t now) override {
-        sqlite3_stmt* s = Stmt(StorageSql::DeleteExpiredTokens);
+    bool KeepNewestTokens(int64_t playerId, int keep) override {
+        sqlite3_stmt* s = Stmt(StorageSql::DeleteOldestTokens);
         if (!s) return false;
         sqlite3_bind_int64(s, 1, playerId);
-        sqlite3_bind_int64(s, 2, now);
+        sqlite3_bind_int64(s, 2, playerId);
+        sqlite3_bind_int(s, 3, keep - 1);
+        return StepDone(s);
+    }
+
+    bool SweepExpired(int64_t now) override {
+        for (const char* sql : {StorageSql::DeleteAllExpiredTokens, StorageSql::DeleteExpiredApplied}) {
+            sqlite3_stmt* s = Stmt(sql);
+            if (!s) return false;
+            sqlite3_bind_int64(s, 1, now);
+            if (!StepDone(s)) return false;
+        }
+        return true;
+    }
+
+    std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) override {
+        sqlite3_stmt* s = Stmt(StorageSql::FindApplied);
+        if (!s) return std::nullopt;
+        sqlite3_bind_int64(s, 1, playerId);
+        BindText(s, 2, key);
+        sqlite3_bind_int64(s, 3, now);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            return std::nullopt;
+        }
+        if (rc != SQLITE_ROW) return Fail(s);
+        std::string answer = ColumnText(s, 0);
+        sqlite3_reset(s);
+        return answer;
+    }
+
+    bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
+                       int64_t expiresAt) override {
+        sqlite3_stmt* s = Stmt(StorageSql::InsertApplied);
+        if (!s) return false;
+        sqlite3_bind_int64(s, 1, playerId);
+        BindText(s, 2, key);
+        BindText(s, 3, answer);
+        sqlite3_bind_int64(s, 4, expiresAt);
         return StepDone(s);
     }
 

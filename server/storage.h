@@ -48,7 +48,15 @@ public:
 
     virtual bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) = 0;
     virtual std::optional<int64_t> LookupToken(const std::string& tokenHash, int64_t now) = 0;
-    virtual bool DeleteExpiredTokens(int64_t playerId, int64_t now) = 0;
+    // Deletes the player's tokens but the `keep` newest.
+    virtual bool KeepNewestTokens(int64_t playerId, int keep) = 0;
+    // Deletes every expired token and every applied request past its keeping time.
+    virtual bool SweepExpired(int64_t now) = 0;
+
+    // The stored answer of a request already applied under this key, unless it has expired.
+    virtual std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) = 0;
+    virtual bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
+                               int64_t expiresAt) = 0;
 
     virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) = 0;
     virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) = 0;

@@ -17,8 +17,6 @@ inline constexpr const char* InsertToken =
     "INSERT INTO tokens (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
 inline constexpr const char* LookupToken =
     "SELECT player_id FROM tokens WHERE token_hash = ? AND expires_at > ?";
-inline constexpr const char* DeleteExpiredTokens =
-    "DELETE FROM tokens WHERE player_id = ? AND expires_at <= ?";
 inline constexpr const char* AddScore =
     "INSERT INTO scores (board, period, player_id, score) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (board, period, player_id) DO UPDATE SET score = scores.score + excluded.score";
@@ -33,6 +31,19 @@ inline constexpr const char* ScoreOf =
 inline constexpr const char* CountAbove =
     "SELECT COUNT(*) FROM scores WHERE board = ? AND period = ? AND (score > ? OR (score = ? AND player_id < "
     "?))";
+
+inline constexpr const char* FindApplied =
+    "SELECT answer FROM applied_requests WHERE player_id = ? AND request_key = ? AND expires_at > ?";
+inline constexpr const char* InsertApplied =
+    "INSERT INTO applied_requests (player_id, request_key, answer, expires_at) VALUES (?, ?, ?, ?)"
+    " ON CONFLICT (player_id, request_key) DO UPDATE SET answer = excluded.answer, expires_at = "
+    "excluded.expires_at";
+inline constexpr const char* DeleteExpiredApplied = "DELETE FROM applied_requests WHERE expires_at <= ?";
+inline constexpr const char* DeleteAllExpiredTokens = "DELETE FROM tokens WHERE expires_at <= ?";
+// A player's tokens older than the newest few (those of the same second as the last kept stay).
+inline constexpr const char* DeleteOldestTokens =
+    "DELETE FROM tokens WHERE player_id = ? AND expires_at <"
+    " (SELECT expires_at FROM tokens WHERE player_id = ? ORDER BY expires_at DESC LIMIT 1 OFFSET ?)";
 
 // A committed write that changes nothing: run at start, so a database that cannot be written
 // (a read-only file, a full disk, a read-only role) stops the server before it says it listens.

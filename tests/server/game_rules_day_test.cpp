@@ -141,5 +141,42 @@ TEST_F(GameRulesDayTest, TokensExpireAfterTheirLifetime) {
     EXPECT_FALSE(lookup(kMonday, TokenUtil::HashToken("not a token")).has_value());
 }
 
+TEST_F(GameRulesDayTest, AKeptAnswerRepeatsForADayAndIsThenSwept) {
+    const int p = Login("once", kMonday);
+    std::vector<GameRules::RequestKey> keys;
+    ASSERT_TRUE(GameRules::RequestKeys("key-1", "ABCDEF", 300, keys));
+    const Json revive = {
+        {"player_id", p}, {"props", Json::parse(R"([{"prop_id":1,"prop_num":100}])")}, {"scenes", 0}};
+    auto pay = [&](int64_t now) {
+        return Do([&](StorageTx& tx) {
+                   return _rules->Once(tx, p, keys, now, [&] { return _rules->Consume(tx, p, revive, now); });
+               })["player_source_data"][0]["prop_num"]
+            .get<int>();  // coins
+    };
+    EXPECT_EQ(pay(kMonday), 400);
+    EXPECT_EQ(pay(kMonday + GameRules::S_IdempotencySeconds - 1), 400);  // a repeat: the stored answer
+    // Past its day the key is a new request; the sweep leaves what is still kept.
+    ASSERT_TRUE(GameRules::Sweep(*_storage, kMonday + GameRules::S_IdempotencySeconds));
+    EXPECT_EQ(pay(kMonday + GameRules::S_IdempotencySeconds), 300);
+    EXPECT_EQ(pay(kMonday + GameRules::S_IdempotencySeconds + 10), 300);
+}
+
+TEST_F(GameRulesDayTest, APlayerKeepsOnlyItsNewestTokens) {
+    Json body = {{"account_id", "often"}, {"account_type", 0}};
+    std::vector<std::string> hashes;
+    for (int i = 0; i < GameRules::S_LiveTokensPerPlayer + 2; ++i) {
+        const Json login = Do([&](StorageTx& tx) { return _rules->Login(tx, body, kMonday + i); });
+        hashes.push_back(TokenUtil::HashToken(login["data"]["login_token"].get<std::string>()));
+    }
+    std::vector<bool> live;
+    ASSERT_TRUE(_storage->Run(false, [&](StorageTx& tx) {
+        for (const auto& h : hashes) live.push_back(tx.LookupToken(h, kMonday + 10).has_value());
+        return true;
+    }));
+    std::vector<bool> expected(hashes.size(), true);
+    expected[0] = expected[1] = false;  // the oldest two went
+    EXPECT_EQ(live, expected);
+}
+
 }  // namespace
 }  // namespace server::test

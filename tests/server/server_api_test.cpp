@@ -13,6 +13,7 @@
 
 #include "protocol/api_path.h"
 #include "protocol/net_code.h"
+#include "server/game_rules.h"
 #include "server_harness.h"
 
 namespace server::test {
@@ -350,6 +351,41 @@ TEST_F(ServerApiTest, AHammerOrDiscolorBoughtWithCoinsCanBeUsed) {
     for (int i = 0; i < 2; ++i) ASSERT_EQ(consume(11, 1, 3).Code(), 0);
     EXPECT_EQ(consume(1, 100, 3).Item(11), 0);
     EXPECT_EQ(consume(11, 1, 3).Code(), Code::NotEnoughItems);
+}
+
+TEST_F(ServerApiTest, AStateChangeIsAppliedOnceHoweverOftenItComes) {
+    auto c = NewPlayer("once");
+    auto revive = [&](int coins) {
+        return Json{{"player_id", c->PlayerId},
+                    {"props", Json::array({Json{{"prop_id", 1}, {"prop_num", coins}}})},
+                    {"scenes", 0}};
+    };
+    // The client's retries of one change carry its Idempotency-Key (each retry signed anew).
+    c->IdempotencyKey = "once-" + std::to_string(c->PlayerId) + "-a";
+    const Reply first = c->Post(P(Api::StageConsume), revive(100));
+    ASSERT_EQ(first.Item(1), 400);
+    const Reply retry = c->Post(P(Api::StageConsume), revive(100));
+    EXPECT_EQ(retry.Body, first.Body);
+    // A refusal is not kept: the same key may still carry the change once it is right.
+    c->IdempotencyKey = "once-" + std::to_string(c->PlayerId) + "-b";
+    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(99)).Code(), Code::NotEnoughItems);
+    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 300);
+    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 300);
+    c->IdempotencyKey = std::string(GameRules::S_MaxIdempotencyKey + 1, 'k');
+    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Code(), Code::BadRequest);
+
+    // An exact replay of a signed body, with or without a key of its own, is a repeat too.
+    c->IdempotencyKey.clear();
+    const int64_t now = std::time(nullptr);
+    const std::string body = c->Body(revive(100), now);
+    const std::string sig = GameClient::Sign(body, now);
+    const Reply original = c->PostRaw(P(Api::StageConsume), body, sig, c->Token);
+    ASSERT_EQ(original.Item(1), 200);
+    EXPECT_EQ(c->PostRaw(P(Api::StageConsume), body, sig, c->Token).Body, original.Body);
+    c->IdempotencyKey = "once-" + std::to_string(c->PlayerId) + "-replayed";
+    EXPECT_EQ(c->PostRaw(P(Api::StageConsume), body, sig, c->Token).Body, original.Body);
+    c->IdempotencyKey.clear();
+    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 100);  // nothing else was taken
 }
 
 TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -190,6 +191,7 @@ Reply GameClient::PostRaw(const std::string& path, const std::string& body, cons
                           const std::string& token) {
     httplib::Headers headers = {{std::string(NetHeader::XToken), xtoken}};
     if (!token.empty()) headers.emplace(std::string(NetHeader::Token), token);
+    if (!IdempotencyKey.empty()) headers.emplace(std::string(NetHeader::IdempotencyKey), IdempotencyKey);
     Reply r;
     auto res = _http->Post(path.c_str(), headers, body, NetHeader::JsonContentType.data());
     if (!res) return r;
@@ -201,7 +203,12 @@ Reply GameClient::PostRaw(const std::string& path, const std::string& body, cons
 
 Reply GameClient::Post(const std::string& path, const Json& record) {
     const int64_t ts = static_cast<int64_t>(std::time(nullptr));
-    const std::string body = Body(record, ts);
+    // Two equal state changes within one second would sign the same body, which the server takes
+    // for a replay; a member the server does not read keeps every body of the tests its own.
+    static std::atomic<int64_t> serial{0};
+    Json numbered = record;
+    numbered["request_no"] = ++serial;
+    const std::string body = Body(numbered, ts);
     return PostRaw(path, body, Sign(body, ts), Token);
 }
 

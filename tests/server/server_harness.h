@@ -83,6 +83,8 @@ public:
 
     std::string Token;
     int PlayerId = 0;
+    // Sent as the Idempotency-Key header when not empty.
+    std::string IdempotencyKey;
 
 private:
     std::unique_ptr<httplib::Client> _http;

@@ -1,0 +1,50 @@
+// Applied once: the answers of state changes kept under their request keys.
+#include <cctype>
+
+#include "protocol/net_code.h"
+#include "server/game_rules.h"
+
+namespace server {
+
+bool GameRules::RequestKeys(const std::string& idempotencyKey, const std::string& signature,
+                            int64_t freshnessSeconds, std::vector<RequestKey>& keys) {
+    keys.clear();
+    if (idempotencyKey.size() > S_MaxIdempotencyKey) return false;
+    for (char c : idempotencyKey) {
+        if (!std::isgraph(static_cast<unsigned char>(c))) return false;
+    }
+    if (!idempotencyKey.empty()) keys.push_back({"k:" + idempotencyKey, S_IdempotencySeconds});
+    // A signed body carries its own time: a replay of it is refused as stale once the window
+    // on either side of it has passed, so it needs remembering no longer.
+    std::string sig = signature;
+    for (char& c : sig) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    keys.push_back({"s:" + sig, 2 * freshnessSeconds + 1});
+    return true;
+}
+
+RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<RequestKey>& keys, int64_t now,
+                           const std::function<RuleAnswer()>& rule) const {
+    for (const auto& k : keys) {
+        if (auto stored = tx.FindApplied(playerId, k.Key, now)) {
+            RuleAnswer repeat;
+            repeat.Body = std::move(*stored);
+            return repeat;
+        }
+        if (tx.Failed()) return StorageFailure();
+    }
+    RuleAnswer answer = rule();
+    // A refusal changed nothing: sent again, the request is judged again.
+    if (answer.Code != protocol::NetCode::Ok) return answer;
+    answer.Body = answer.Text();
+    answer.Write = nullptr;
+    for (const auto& k : keys) {
+        if (!tx.InsertApplied(playerId, k.Key, answer.Body, now + k.KeepSeconds)) return StorageFailure();
+    }
+    return answer;
+}
+
+bool GameRules::Sweep(Storage& storage, int64_t now) {
+    return storage.Run(true, [now](StorageTx& tx) { return tx.SweepExpired(now); });
+}
+
+}  // namespace server
