@@ -131,7 +131,6 @@ void BM_ReferenceFrame(benchmark::State& state) { RunFrames(state, false, false)
 void BM_ReferenceFrameWithPopup(benchmark::State& state) { RunFrames(state, true, false); }
 void BM_ReferenceFrameScoreChangesEveryFrame(benchmark::State& state) { RunFrames(state, false, true); }
 
-BENCHMARK(BM_LaunchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReferenceFrameWithPopup)
     ->Unit(benchmark::kMillisecond)
@@ -141,6 +140,8 @@ BENCHMARK(BM_ReferenceFrameScoreChangesEveryFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_LaunchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small value types shared by the scene, the renderer and the game: 2D/3D vectors, colours, rectangles.
+// Small value types shared by the scene, the renderer and the game: 2D/3D vectors, colours,
+// rectangles, the pixel rectangle and the 2D affine map the compositor draws with.
 
 #include <cmath>
 
@@ -157,6 +158,42 @@ struct Rect {
         return o.XMax() > x && o.x < XMax() && o.YMax() > y && o.y < YMax();
     }
     constexpr bool operator==(const Rect&) const = default;
+};
+
+// Half-open pixel rectangle, top-left origin.
+struct IntRect {
+    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    constexpr bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
+    constexpr IntRect Intersect(const IntRect& o) const {
+        return {X0 > o.X0 ? X0 : o.X0, Y0 > o.Y0 ? Y0 : o.Y0, X1 < o.X1 ? X1 : o.X1, Y1 < o.Y1 ? Y1 : o.Y1};
+    }
+};
+
+// x' = A*u + C*v + Tx, y' = B*u + D*v + Ty (frame pixels, y down).
+struct Affine2D {
+    float A = 1, B = 0, C = 0, D = 1, Tx = 0, Ty = 0;
+    // The inverse map; *ok is false (and the identity returned) when the map is singular.
+    Affine2D Inverse(bool* ok) const {
+        float det = A * D - B * C;
+        Affine2D r;
+        if (std::fabs(det) < 1e-12f) {
+            if (ok) *ok = false;
+            return r;
+        }
+        if (ok) *ok = true;
+        float id = 1.0f / det;
+        r.A = D * id;
+        r.B = -B * id;
+        r.C = -C * id;
+        r.D = A * id;
+        r.Tx = -(r.A * Tx + r.C * Ty);
+        r.Ty = -(r.B * Tx + r.D * Ty);
+        return r;
+    }
+    void Apply(float u, float v, float& x, float& y) const {
+        x = A * u + C * v + Tx;
+        y = B * u + D * v + Ty;
+    }
 };
 
 namespace math {

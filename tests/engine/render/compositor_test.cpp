@@ -1,9 +1,13 @@
 #include "engine/render/compositor.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
+
+#include "engine/render/band_workers.h"
 
 namespace engine {
 namespace {
@@ -177,6 +181,31 @@ TEST(Compositor, IgnoresDegenerateQuads) {
     for (const DrawQuad* q : {&zero, &far, &none, &nan, &badRegion, &nanTint}) comp.Draw(*q);
     EXPECT_EQ(PackPremultiplied(std::nanf(""), 2, -1, std::nanf("")), 0u);
     for (uint32_t p : fb.Color().Pixels) EXPECT_EQ(p, 0xFF000000u);
+}
+
+// A process pinned to fewer CPUs draws in fewer bands, so one core is not shared by four.
+TEST(Compositor, BandsFollowTheCpusTheProcessMayRunOn) {
+    cpu_set_t saved;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(saved), &saved));
+    std::vector<int> cpus;
+    for (int i = 0; i < CPU_SETSIZE && cpus.size() < 2; ++i)
+        if (CPU_ISSET(i, &saved)) cpus.push_back(i);
+    const bool forced = std::getenv("MT_RENDER_THREADS") != nullptr;
+    for (size_t n = 1; n <= cpus.size(); ++n) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < n; ++i) CPU_SET(cpus[i], &some);
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof(some), &some));
+        EXPECT_EQ(static_cast<int>(n), BandWorkers::UsableCpus());
+        if (!forced) {
+            EXPECT_EQ(static_cast<int>(n), Compositor::BandCount(1280)) << n << " CPUs";
+            EXPECT_EQ(1, Compositor::BandCount(100)) << "bands keep at least 64 rows";
+        }
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(saved), &saved));
+    if (!forced) {
+        EXPECT_LE(Compositor::BandCount(1 << 20), 4);
+    }
 }
 
 }  // namespace

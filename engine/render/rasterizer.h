@@ -1,0 +1,185 @@
+#pragma once
+// Walks the frame pixels a quad covers and hands each one, or each row's span, to a pixel
+// operation with the texel under it (nearest texel, sampled at pixel centres). Affine() takes
+// any placement; Axis() the common case of a quad that is only scaled and moved.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/render/draw_quad.h"
+#include "engine/render/frame_buffer.h"
+
+namespace engine {
+
+// Copies texels as they are (opaque textures); Axis() copies whole rows when it can.
+struct OpaqueCopy {
+    void operator()(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t) const {
+        for (int i = 0; i < n; ++i, u += du) dst[i] = src[u >> 16];
+    }
+};
+
+// Adapts a per-pixel operation op(dst, texel, stencilIndex) to the span interface of Axis().
+template <class PixelOp>
+auto PerPixel(PixelOp op) {
+    return [op](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t si) {
+        for (int i = 0; i < n; ++i, u += du) op(dst[i], src[u >> 16], si + i);
+    };
+}
+
+class Rasterizer {
+public:
+    explicit Rasterizer(FrameBuffer& fb) : _fb(fb) {}
+
+    // op(pixel, stencilIndex, texel, u, v, regionWidth, regionHeight) for every covered pixel
+    // inside clip, u and v being the region-relative texel coordinates of its centre.
+    template <class PixelOp>
+    void Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op);
+
+    // op(dst, src, u, du, n, stencilIndex) once per covered row inside clip: n pixels from dst,
+    // their texels src[u >> 16] with u stepped by du (16.16 fixed point), never outside the
+    // region.
+    template <class SpanOp>
+    void Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op);
+
+private:
+    // Narrows [lo, hi) to the x on which start + step*(x - x0) stays inside [0, limit).
+    static void SolveSpan(float start, float step, float limit, int x0, int& lo, int& hi) {
+        if (std::fabs(step) < 1e-9f) {
+            if (start < 0 || start >= limit) hi = lo;
+            return;
+        }
+        float t0 = (0 - start) / step;
+        float t1 = (limit - start) / step;
+        if (t0 > t1) std::swap(t0, t1);
+        int a = x0 + static_cast<int>(std::ceil(t0 - 1e-4f));
+        int b = x0 + static_cast<int>(std::ceil(t1 - 1e-4f));
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    }
+
+    FrameBuffer& _fb;
+};
+
+template <class PixelOp>
+void Rasterizer::Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
+    if (!q.Tex || q.Tex->Empty()) return;
+    const Texture& tex = *q.Tex;
+    float w = q.U1 - q.U0, h = q.V1 - q.V0;
+    if (w <= 0 || h <= 0) return;
+    bool ok = false;
+    Affine2D inv = q.ToFrame.Inverse(&ok);
+    if (!ok) return;
+
+    float xs[4], ys[4];
+    q.ToFrame.Apply(0, 0, xs[0], ys[0]);
+    q.ToFrame.Apply(w, 0, xs[1], ys[1]);
+    q.ToFrame.Apply(0, h, xs[2], ys[2]);
+    q.ToFrame.Apply(w, h, xs[3], ys[3]);
+    float minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    float minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    if (!(maxX > minX) || !(maxY > minY) || maxX < -1e6f || minX > 1e6f || maxY < -1e6f || minY > 1e6f)
+        return;
+    IntRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY))};
+    box = box.Intersect(clip);
+    if (box.Empty()) return;
+
+    const int fbw = _fb.Width();
+    const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
+    const int texMaxY = std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1);
+    const int texMinX = std::max(0, static_cast<int>(q.U0));
+    const int texMinY = std::max(0, static_cast<int>(q.V0));
+    if (texMaxX < texMinX || texMaxY < texMinY) return;
+
+    for (int y = box.Y0; y < box.Y1; ++y) {
+        float fy = y + 0.5f, fx = box.X0 + 0.5f;
+        float u = inv.A * fx + inv.C * fy + inv.Tx;
+        float v = inv.B * fx + inv.D * fy + inv.Ty;
+        int lo = box.X0, hi = box.X1;
+        SolveSpan(u, inv.A, w, box.X0, lo, hi);
+        SolveSpan(v, inv.B, h, box.X0, lo, hi);
+        if (lo >= hi) continue;
+        u += inv.A * (lo - box.X0);
+        v += inv.B * (lo - box.X0);
+        uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
+        const size_t stencilRow = static_cast<size_t>(y) * fbw;
+        for (int x = lo; x < hi; ++x, u += inv.A, v += inv.B) {
+            int tx = std::clamp(static_cast<int>(q.U0 + u), texMinX, texMaxX);
+            int ty = std::clamp(static_cast<int>(q.V0 + v), texMinY, texMaxY);
+            op(row[x], stencilRow + x, tex.Pixels[static_cast<size_t>(ty) * tex.Width + tx], u, v, w, h);
+        }
+    }
+}
+
+// One span per frame row, one texel row per frame row, and texel columns stepped in 16.16
+// fixed point.
+template <class SpanOp>
+void Rasterizer::Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op) {
+    if (!q.Tex || q.Tex->Empty()) return;
+    const Texture& tex = *q.Tex;
+    const float w = q.U1 - q.U0, h = q.V1 - q.V0;
+    const float A = q.ToFrame.A, D = q.ToFrame.D, Tx = q.ToFrame.Tx, Ty = q.ToFrame.Ty;
+    if (!(w > 0) || !(h > 0) || !(std::fabs(A) > 1e-9f) || !(std::fabs(D) > 1e-9f)) return;
+    float x0 = Tx, x1 = Tx + A * w, y0 = Ty, y1 = Ty + D * h;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    if (!(x1 > x0) || !(y1 > y0) || x1 < -1e6f || x0 > 1e6f || y1 < -1e6f || y0 > 1e6f) return;
+    IntRect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+    box = box.Intersect(clip);
+    if (box.Empty()) return;
+    const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
+    const int texMaxY = std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1);
+    const int texMinX = std::max(0, static_cast<int>(q.U0));
+    const int texMinY = std::max(0, static_cast<int>(q.V0));
+    if (texMaxX < texMinX || texMaxY < texMinY) return;
+    const float invA = 1.0f / A, invD = 1.0f / D;
+    int lo = box.X0, hi = box.X1;
+    SolveSpan((box.X0 + 0.5f - Tx) * invA, invA, w, box.X0, lo, hi);
+    if (lo >= hi) return;
+    const int64_t du = static_cast<int64_t>(std::llround(invA * 65536.0));
+    int64_t uStart = static_cast<int64_t>(std::llround((q.U0 + (lo + 0.5f - Tx) * invA) * 65536.0));
+    // Trim the span so every texel column it reads lies inside the region: the inner loop then
+    // needs no clamping.
+    const int64_t uMin = static_cast<int64_t>(texMinX) << 16,
+                  uMax = (static_cast<int64_t>(texMaxX) << 16) | 0xFFFF;
+    while (lo < hi && (uStart < uMin || uStart > uMax)) {
+        ++lo;
+        uStart += du;
+    }
+    while (lo < hi) {
+        int64_t uLast = uStart + du * (hi - 1 - lo);
+        if (uLast >= uMin && uLast <= uMax) break;
+        --hi;
+    }
+    if (lo >= hi) return;
+    const int fbw = _fb.Width();
+    [[maybe_unused]] int lastTy = -1, lastY = -2;
+    for (int y = box.Y0; y < box.Y1; ++y) {
+        float v = (y + 0.5f - Ty) * invD;
+        if (v < 0 || v >= h) continue;
+        int ty = std::clamp(static_cast<int>(q.V0 + v), texMinY, texMaxY);
+        const uint32_t* src = &tex.Pixels[static_cast<size_t>(ty) * tex.Width];
+        uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
+        const size_t stencilRow = static_cast<size_t>(y) * fbw;
+        if constexpr (std::is_same_v<std::decay_t<SpanOp>, OpaqueCopy>) {
+            // A copy depends only on the texel row: a row that repeats the one above (an
+            // enlarged sprite) is copied from it, and a one-to-one row straight from the texels.
+            if (ty == lastTy && y == lastY + 1)
+                std::memcpy(row + lo, row - fbw + lo, static_cast<size_t>(hi - lo) * 4);
+            else if (du == 65536)
+                std::memcpy(row + lo, src + (uStart >> 16), static_cast<size_t>(hi - lo) * 4);
+            else
+                op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+            lastTy = ty;
+            lastY = y;
+        } else {
+            op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+        }
+    }
+}
+
+}  // namespace engine
