@@ -12,8 +12,20 @@ namespace engine {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
+// How many covered pixels per texel make shading the texture first worth it.
+constexpr float kShadeOnceRatio = 4.0f;
 
 // The span operation for one mask mode, chosen once per quad rather than per row.
+// Shading the whole texture costs less than shading every pixel the quad covers in clip.
+bool ShadeOnce(const DrawQuad& q, const IntRect& clip) {
+    const float w = q.U1 - q.U0, h = q.V1 - q.V0;
+    const Affine2D& m = q.ToFrame;
+    float covered = std::fabs(m.A * m.D - m.B * m.C) * w * h;
+    float clipArea = static_cast<float>(clip.X1 - clip.X0) * static_cast<float>(clip.Y1 - clip.Y0);
+    covered = std::min(covered, clipArea);
+    return static_cast<float>(q.Tex->Pixels.size()) * kShadeOnceRatio < covered;
+}
+
 template <SpanSource S>
 auto MaskedSpan(MaskMode mask, const uint8_t* stencil, uint32_t color, const Shade& shade) {
     return [mask, stencil, color, shade](uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
@@ -166,6 +178,23 @@ void Compositor::Draw(const DrawQuad& q, std::shared_ptr<const Texture> keep) {
 
 void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
     const Shade shade = Shade::Of(q.R, q.G, q.B, q.A, q.Grey);
+    if (shade.Plain || q.Tex->Solid || !ShadeOnce(q, clip)) {
+        DrawShaded(q, shade, clip);
+        return;
+    }
+    // A sprite drawn much larger than its texture: shading each texel once and drawing the
+    // result plainly gives the same pixels for a fraction of the work.
+    thread_local Texture shaded;
+    shaded.Width = q.Tex->Width;
+    shaded.Height = q.Tex->Height;
+    shaded.Pixels.resize(q.Tex->Pixels.size());
+    ShadePixels(q.Tex->Pixels.data(), shaded.Pixels.data(), shaded.Pixels.size(), shade);
+    DrawQuad plain = q;
+    plain.Tex = &shaded;
+    DrawShaded(plain, Shade{}, clip);
+}
+
+void Compositor::DrawShaded(const DrawQuad& q, const Shade& shade, const IntRect& clip) {
     const uint8_t* stencil = _fb.Stencil().data();
     const MaskMode mask = q.Mask;
     const bool radial = q.Radial && q.RadialAmount < 1.0f;
@@ -196,32 +225,22 @@ void Compositor::DrawNow(const DrawQuad& q, const IntRect& clip) {
             raster.Axis(q, clip, OpaqueCopy{});
         } else if (shade.Plain) {
             raster.Axis(q, clip, MaskedSpan<SpanSource::Texels>(mask, stencil, 0, shade));
-        } else if (mask == MaskMode::None) {
-            raster.Axis(q, clip, PerPixel([shade](uint32_t& d, uint32_t s, size_t) {
-                            if (s >> 24) Over(d, shade.Apply(s));
-                        }));
         } else {
-            const bool inside = mask == MaskMode::VisibleInsideMask;
-            raster.Axis(q, clip, PerPixel([shade, stencil, inside](uint32_t& d, uint32_t s, size_t si) {
-                            if (!(s >> 24) || inside != (stencil[si] != 0)) return;
-                            Over(d, shade.Apply(s));
-                        }));
+            raster.Axis(q, clip, MaskedSpan<SpanSource::Shaded>(mask, stencil, 0, shade));
         }
         return;
     }
-    if (shade.Plain && mask == MaskMode::None && !radial) {
-        raster.Affine(q, clip,
-                      [](uint32_t& d, size_t, uint32_t s, float, float, float, float) { Over(d, s); });
-    } else if (mask == MaskMode::None && !radial) {
-        raster.Affine(q, clip, [&](uint32_t& d, size_t, uint32_t s, float, float, float, float) {
-            if (s >> 24) Over(d, shade.Apply(s));
-        });
-    } else {
-        raster.Affine(q, clip, [&](uint32_t& d, size_t si, uint32_t s, float u, float v, float w, float h) {
-            if (!(s >> 24) || !pass(si, u, v, w, h)) return;
-            Over(d, shade.Plain ? s : shade.Apply(s));
-        });
+    if (!radial) {
+        if (shade.Plain)
+            raster.AffineSpans(q, clip, MaskedSpan<SpanSource::Texels>(mask, stencil, 0, shade));
+        else
+            raster.AffineSpans(q, clip, MaskedSpan<SpanSource::Shaded>(mask, stencil, 0, shade));
+        return;
     }
+    raster.Affine(q, clip, [&](uint32_t& d, size_t si, uint32_t s, float u, float v, float w, float h) {
+        if (!(s >> 24) || !pass(si, u, v, w, h)) return;
+        Over(d, shade.Plain ? s : shade.Apply(s));
+    });
 }
 
 void Compositor::WriteMask(const DrawQuad& q, float alphaCutoff) {

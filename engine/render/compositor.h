@@ -58,6 +58,8 @@ private:
     static constexpr int kMinBandRows = 64;
 
     void DrawNow(const DrawQuad& q, const IntRect& clip);
+    // Draws q with the given tint and grey in place of its own.
+    void DrawShaded(const DrawQuad& q, const Shade& shade, const IntRect& clip);
     void MaskNow(const DrawQuad& q, float alphaCutoff, const IntRect& clip);
     void RunBand(const IntRect& band);
 

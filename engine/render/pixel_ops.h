@@ -5,6 +5,7 @@
 // never changes its colour.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -12,6 +13,9 @@
 #endif
 
 namespace engine {
+
+// One texel in the 16.16 fixed point spans step through their texels in.
+constexpr int64_t kOneTexel = int64_t{1} << 16;
 
 // Packs a straight-alpha colour (0..1 floats) into premultiplied ARGB.
 uint32_t PackPremultiplied(float r, float g, float b, float a);
@@ -132,10 +136,18 @@ private:
 };
 #endif
 
+// Shade::Apply over n texels, from src into dst.
+void ShadePixels(const uint32_t* src, uint32_t* dst, size_t n, const Shade& shade);
+
 // Where a span may draw: everywhere, only where the stencil is set, or only where it is clear.
 enum class SpanMask { None, Inside, Outside };
 // What a span draws: one colour, texels as they are, or texels through a Shade.
 enum class SpanSource { Solid, Texels, Shaded };
+
+#if defined(__SSE2__)
+// The alpha bytes of four pixels in a byte mask of _mm_movemask_epi8.
+constexpr int kAlphaBytes = 0x8888;
+#endif
 
 // Blends a span of n pixels over dst: texels stepped in 16.16 from u by du, or one colour.
 template <SpanMask M, SpanSource S>
@@ -149,9 +161,12 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
         if constexpr (S == SpanSource::Solid) {
             s = _mm_set1_epi32(static_cast<int>(color));
         } else {
-            s = _mm_set_epi32(static_cast<int>(src[(u + 3 * du) >> 16]),
-                              static_cast<int>(src[(u + 2 * du) >> 16]),
-                              static_cast<int>(src[(u + du) >> 16]), static_cast<int>(src[u >> 16]));
+            if (du == kOneTexel)
+                s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (u >> 16)));
+            else
+                s = _mm_set_epi32(static_cast<int>(src[(u + 3 * du) >> 16]),
+                                  static_cast<int>(src[(u + 2 * du) >> 16]),
+                                  static_cast<int>(src[(u + du) >> 16]), static_cast<int>(src[u >> 16]));
             u += 4 * du;
             if constexpr (S == SpanSource::Shaded) s = shade4(s);
         }
@@ -168,6 +183,15 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n,
                 s = _mm_andnot_si128(m, s);
             else
                 s = _mm_and_si128(m, s);
+        }
+        // Soft sprites are mostly clear or solid: four clear texels change nothing, four opaque
+        // ones replace the frame, as Over() does pixel by pixel.
+        const int alphaZero = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) & kAlphaBytes;
+        if (alphaZero == kAlphaBytes) continue;
+        if (alphaZero == 0 &&
+            (_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1))) & kAlphaBytes) == kAlphaBytes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "engine/render/draw_quad.h"
 #include "engine/render/frame_buffer.h"
+#include "engine/render/pixel_ops.h"
 
 namespace engine {
 
@@ -38,6 +40,11 @@ public:
     template <class PixelOp>
     void Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op);
 
+    // The same pixels as Affine(), handed to a span operation as Axis() does: each row's
+    // texels are gathered first, so the span blends them four at a time.
+    template <class SpanOp>
+    void AffineSpans(const DrawQuad& q, const IntRect& clip, SpanOp&& op);
+
     // op(dst, src, u, du, n, stencilIndex) once per covered row inside clip: n pixels from dst,
     // their texels src[u >> 16] with u stepped by du (16.16 fixed point), never outside the
     // region.
@@ -45,6 +52,12 @@ public:
     void Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op);
 
 private:
+    // Calls row(y, lo, hi, u, v, inv, region) for every frame row the quad covers inside
+    // clip: the pixels [lo, hi) of row y, u and v the region-relative texel coordinates of the
+    // centre of pixel lo, inv the frame-to-texel map.
+    template <class RowOp>
+    void AffineRows(const DrawQuad& q, const IntRect& clip, RowOp&& row);
+
     // Narrows [lo, hi) to the x on which start + step*(x - x0) stays inside [0, limit).
     static void SolveSpan(float start, float step, float limit, int x0, int& lo, int& hi) {
         if (std::fabs(step) < 1e-9f) {
@@ -63,10 +76,26 @@ private:
     FrameBuffer& _fb;
 };
 
-template <class PixelOp>
-void Rasterizer::Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
+// The region's texel bounds: texels outside them are never read.
+struct TexelBounds {
+    int MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
+    TexelBounds(const DrawQuad& q, const Texture& tex)
+        : MinX(std::max(0, static_cast<int>(q.U0))),
+          MinY(std::max(0, static_cast<int>(q.V0))),
+          MaxX(std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1)),
+          MaxY(std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1)) {}
+    bool Empty() const { return MaxX < MinX || MaxY < MinY; }
+    // The texel under region-relative coordinates (u, v), clamped into the region.
+    uint32_t At(const DrawQuad& q, const Texture& tex, float u, float v) const {
+        int tx = std::clamp(static_cast<int>(q.U0 + u), MinX, MaxX);
+        int ty = std::clamp(static_cast<int>(q.V0 + v), MinY, MaxY);
+        return tex.Pixels[static_cast<size_t>(ty) * tex.Width + tx];
+    }
+};
+
+template <class RowOp>
+void Rasterizer::AffineRows(const DrawQuad& q, const IntRect& clip, RowOp&& row) {
     if (!q.Tex || q.Tex->Empty()) return;
-    const Texture& tex = *q.Tex;
     float w = q.U1 - q.U0, h = q.V1 - q.V0;
     if (w <= 0 || h <= 0) return;
     bool ok = false;
@@ -85,14 +114,7 @@ void Rasterizer::Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
     IntRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                 static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY))};
     box = box.Intersect(clip);
-    if (box.Empty()) return;
-
-    const int fbw = _fb.Width();
-    const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
-    const int texMaxY = std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1);
-    const int texMinX = std::max(0, static_cast<int>(q.U0));
-    const int texMinY = std::max(0, static_cast<int>(q.V0));
-    if (texMaxX < texMinX || texMaxY < texMinY) return;
+    if (box.Empty() || TexelBounds(q, *q.Tex).Empty()) return;
 
     for (int y = box.Y0; y < box.Y1; ++y) {
         float fy = y + 0.5f, fx = box.X0 + 0.5f;
@@ -104,14 +126,34 @@ void Rasterizer::Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
         if (lo >= hi) continue;
         u += inv.A * (lo - box.X0);
         v += inv.B * (lo - box.X0);
+        row(y, lo, hi, u, v, inv, w, h);
+    }
+}
+
+template <class PixelOp>
+void Rasterizer::Affine(const DrawQuad& q, const IntRect& clip, PixelOp&& op) {
+    const int fbw = _fb.Width();
+    AffineRows(q, clip, [&](int y, int lo, int hi, float u, float v, const Affine2D& inv, float w, float h) {
+        const TexelBounds bounds(q, *q.Tex);
         uint32_t* row = &_fb.Color().Pixels[static_cast<size_t>(y) * fbw];
         const size_t stencilRow = static_cast<size_t>(y) * fbw;
-        for (int x = lo; x < hi; ++x, u += inv.A, v += inv.B) {
-            int tx = std::clamp(static_cast<int>(q.U0 + u), texMinX, texMaxX);
-            int ty = std::clamp(static_cast<int>(q.V0 + v), texMinY, texMaxY);
-            op(row[x], stencilRow + x, tex.Pixels[static_cast<size_t>(ty) * tex.Width + tx], u, v, w, h);
-        }
-    }
+        for (int x = lo; x < hi; ++x, u += inv.A, v += inv.B)
+            op(row[x], stencilRow + x, bounds.At(q, *q.Tex, u, v), u, v, w, h);
+    });
+}
+
+template <class SpanOp>
+void Rasterizer::AffineSpans(const DrawQuad& q, const IntRect& clip, SpanOp&& op) {
+    const int fbw = _fb.Width();
+    // One row buffer per thread, kept: bands gather on their own threads at once.
+    thread_local std::vector<uint32_t> texels;
+    AffineRows(q, clip, [&](int y, int lo, int hi, float u, float v, const Affine2D& inv, float, float) {
+        const TexelBounds bounds(q, *q.Tex);
+        texels.resize(static_cast<size_t>(hi - lo));
+        for (int x = lo; x < hi; ++x, u += inv.A, v += inv.B) texels[x - lo] = bounds.At(q, *q.Tex, u, v);
+        const size_t at = static_cast<size_t>(y) * fbw + lo;
+        op(&_fb.Color().Pixels[at], texels.data(), 0, kOneTexel, hi - lo, at);
+    });
 }
 
 // One span per frame row, one texel row per frame row, and texel columns stepped in 16.16
@@ -131,11 +173,9 @@ void Rasterizer::Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op) {
                 static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
     box = box.Intersect(clip);
     if (box.Empty()) return;
-    const int texMaxX = std::min(tex.Width - 1, static_cast<int>(std::ceil(q.U1)) - 1);
-    const int texMaxY = std::min(tex.Height - 1, static_cast<int>(std::ceil(q.V1)) - 1);
-    const int texMinX = std::max(0, static_cast<int>(q.U0));
-    const int texMinY = std::max(0, static_cast<int>(q.V0));
-    if (texMaxX < texMinX || texMaxY < texMinY) return;
+    const TexelBounds bounds(q, tex);
+    if (bounds.Empty()) return;
+    const int texMinX = bounds.MinX, texMaxX = bounds.MaxX, texMinY = bounds.MinY, texMaxY = bounds.MaxY;
     const float invA = 1.0f / A, invD = 1.0f / D;
     int lo = box.X0, hi = box.X1;
     SolveSpan((box.X0 + 0.5f - Tx) * invA, invA, w, box.X0, lo, hi);
@@ -157,7 +197,13 @@ void Rasterizer::Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op) {
     }
     if (lo >= hi) return;
     const int fbw = _fb.Width();
-    [[maybe_unused]] int lastTy = -1, lastY = -2;
+    const int n = hi - lo;
+    int lastTy = -1;
+    [[maybe_unused]] int lastY = -2;
+    const bool expand =
+        !std::is_same_v<std::decay_t<SpanOp>, OpaqueCopy> && du < kOneTexel && std::fabs(D) > 1;
+    thread_local std::vector<uint32_t> spread;
+    if (expand) spread.resize(static_cast<size_t>(n));
     for (int y = box.Y0; y < box.Y1; ++y) {
         float v = (y + 0.5f - Ty) * invD;
         if (v < 0 || v >= h) continue;
@@ -169,15 +215,23 @@ void Rasterizer::Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op) {
             // A copy depends only on the texel row: a row that repeats the one above (an
             // enlarged sprite) is copied from it, and a one-to-one row straight from the texels.
             if (ty == lastTy && y == lastY + 1)
-                std::memcpy(row + lo, row - fbw + lo, static_cast<size_t>(hi - lo) * 4);
-            else if (du == 65536)
-                std::memcpy(row + lo, src + (uStart >> 16), static_cast<size_t>(hi - lo) * 4);
+                std::memcpy(row + lo, row - fbw + lo, static_cast<size_t>(n) * 4);
+            else if (du == kOneTexel)
+                std::memcpy(row + lo, src + (uStart >> 16), static_cast<size_t>(n) * 4);
             else
-                op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+                op(row + lo, src, uStart, du, n, stencilRow + lo);
             lastTy = ty;
             lastY = y;
+        } else if (expand) {
+            // An enlarged sprite reads each texel row for several frame rows: spread it out
+            // once, and every row after reads it one texel per pixel.
+            if (ty != lastTy) {
+                for (int i = 0; i < n; ++i) spread[i] = src[(uStart + du * i) >> 16];
+                lastTy = ty;
+            }
+            op(row + lo, spread.data(), 0, kOneTexel, n, stencilRow + lo);
         } else {
-            op(row + lo, src, uStart, du, hi - lo, stencilRow + lo);
+            op(row + lo, src, uStart, du, n, stencilRow + lo);
         }
     }
 }

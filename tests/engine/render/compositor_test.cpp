@@ -124,10 +124,11 @@ TEST(Compositor, ClipStencilAndRadialFillLimitTheQuad) {
     EXPECT_EQ(fb.Color().At(7, 7), 0xFF000000u);
 }
 
-// Spans are blended four texels at a time; every texel, the tail included, must come out as
-// the one-pixel formula says, inside and outside a mask.
+// Spans are blended four texels at a time, tinted and greyed ones too, and enlarged sprites read
+// each texel row once for several frame rows; every texel, the tail included, must come out as
+// the one-pixel formula says, inside and outside a mask, drawn 1:1, enlarged or turned.
 TEST(Compositor, WideSpansBlendLikeSinglePixels) {
-    const int w = 23, h = 3;
+    const int w = 23, h = 5;
     Texture t(w, h);
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -136,30 +137,102 @@ TEST(Compositor, WideSpansBlendLikeSinglePixels) {
                  b = (next() >> 24) * a / 255;
         p = (a << 24) | (r << 16) | (g << 8) | b;
     }
-    for (MaskMode mode : {MaskMode::None, MaskMode::VisibleInsideMask, MaskMode::VisibleOutsideMask}) {
-        FrameBuffer fb(w, h);
-        Compositor comp(fb);
-        for (auto& p : fb.Color().Pixels) p = 0xFF000000u | (next() >> 8);
-        for (int i = 0; i < w * h; ++i) fb.Stencil()[static_cast<size_t>(i)] = (i % 3) == 0;
-        std::vector<uint32_t> before = fb.Color().Pixels;
-        DrawQuad q = FullQuad(t, 0, 0);
-        q.Mask = mode;
-        comp.Draw(q);
-        for (int i = 0; i < w * h; ++i) {
-            uint32_t s = t.Pixels[static_cast<size_t>(i)], d = before[static_cast<size_t>(i)];
-            bool on = fb.Stencil()[static_cast<size_t>(i)] != 0;
-            bool drawn = mode == MaskMode::None || (mode == MaskMode::VisibleInsideMask) == on;
-            uint32_t expect = d;
-            if (drawn) {
-                uint32_t ia = 256 - (s >> 24);
-                expect = 0;
-                for (int sh = 0; sh < 32; sh += 8)
-                    expect |= ((((d >> sh) & 255) * ia >> 8) + ((s >> sh) & 255)) << sh;
-            }
-            ASSERT_EQ(fb.Color().Pixels[static_cast<size_t>(i)], expect)
-                << "texel " << i << " mask " << static_cast<int>(mode);
-        }
+    // Runs of clear and of opaque texels, which the wide loop skips or copies.
+    for (int i = 0; i < 8; ++i) {
+        t.Pixels[static_cast<size_t>(i)] = 0;
+        t.Pixels[static_cast<size_t>(8 + i)] |= 0xFF000000u;
+        t.Pixels[static_cast<size_t>(8 + i)] &= 0xFFFF00FFu;  // still premultiplied once opaque
     }
+    struct Tint {
+        const char* Name;
+        float R, G, B, A, Grey;
+    };
+    const Tint tints[] = {{"plain", 1, 1, 1, 1, 0},
+                          {"coloured", 1, 0.5f, 0.25f, 1, 0},
+                          {"coloured and faded", 0.8f, 0.5f, 0.3f, 0.7f, 0},
+                          {"greyed and faded", 0.9f, 1, 0.6f, 0.8f, 0.6f}};
+    struct Placement {
+        const char* Name;
+        Affine2D ToFrame;
+        int FrameW, FrameH;
+        // The texel under frame pixel (x, y).
+        int (*TexelX)(int x, int y);
+        int (*TexelY)(int x, int y);
+    };
+    const Placement placements[] = {
+        {"1:1", {1, 0, 0, 1, 0, 0}, w, h, [](int x, int) { return x; }, [](int, int y) { return y; }},
+        {"enlarged 3x",
+         {3, 0, 0, 3, 0, 0},
+         w * 3,
+         h * 3,
+         [](int x, int) { return x / 3; },
+         [](int, int y) { return y / 3; }},
+        {"turned a quarter",
+         {0, 1, -1, 0, static_cast<float>(h), 0},
+         h,
+         w,
+         [](int, int y) { return y; },
+         [](int x, int) { return h - 1 - x; }},
+    };
+    for (const Placement& pl : placements)
+        for (const Tint& tint : tints)
+            for (MaskMode mode :
+                 {MaskMode::None, MaskMode::VisibleInsideMask, MaskMode::VisibleOutsideMask}) {
+                FrameBuffer fb(pl.FrameW, pl.FrameH);
+                Compositor comp(fb);
+                for (auto& p : fb.Color().Pixels) p = 0xFF000000u | (next() >> 8);
+                for (size_t i = 0; i < fb.Stencil().size(); ++i) fb.Stencil()[i] = (i % 3) == 0;
+                std::vector<uint32_t> before = fb.Color().Pixels;
+                DrawQuad q = FullQuad(t, 0, 0);
+                q.ToFrame = pl.ToFrame;
+                q.R = tint.R;
+                q.G = tint.G;
+                q.B = tint.B;
+                q.A = tint.A;
+                q.Grey = tint.Grey;
+                q.Mask = mode;
+                comp.Draw(q);
+                const Shade shade = Shade::Of(tint.R, tint.G, tint.B, tint.A, tint.Grey);
+                for (int y = 0; y < pl.FrameH; ++y)
+                    for (int x = 0; x < pl.FrameW; ++x) {
+                        const size_t i = static_cast<size_t>(y) * pl.FrameW + x;
+                        uint32_t s = t.At(pl.TexelX(x, y), pl.TexelY(x, y)), d = before[i];
+                        if (!shade.Plain) s = shade.Apply(s);
+                        bool on = fb.Stencil()[i] != 0;
+                        bool drawn = mode == MaskMode::None || (mode == MaskMode::VisibleInsideMask) == on;
+                        uint32_t expect = d;
+                        if (drawn) {
+                            uint32_t ia = 256 - (s >> 24);
+                            expect = 0;
+                            for (int sh = 0; sh < 32; sh += 8)
+                                expect |= ((((d >> sh) & 255) * ia >> 8) + ((s >> sh) & 255)) << sh;
+                        }
+                        ASSERT_EQ(fb.Color().Pixels[i], expect)
+                            << pl.Name << ", " << tint.Name << ", mask " << static_cast<int>(mode)
+                            << ": pixel " << x << "," << y;
+                    }
+            }
+}
+
+// Tint and grey four texels at a time give the bits of the one-texel formula.
+TEST(Compositor, ShadingManyTexelsMatchesOne) {
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<uint32_t> src(4099);
+    for (auto& p : src) {
+        uint32_t a = next() >> 24;
+        p = (a << 24) | ((next() >> 24) * a / 255 << 16) | ((next() >> 24) * a / 255 << 8) |
+            (next() >> 24) * a / 255;
+    }
+    std::vector<uint32_t> out(src.size());
+    for (float grey : {0.0f, 0.35f, 1.0f})
+        for (float alpha : {1.0f, 0.55f}) {
+            const Shade shade = Shade::Of(0.9f, 0.4f, 1.0f, alpha, grey);
+            ShadePixels(src.data(), out.data(), src.size(), shade);
+            for (size_t i = 0; i < src.size(); ++i)
+                ASSERT_EQ(out[i], shade.Apply(src[i]))
+                    << "texel " << i << " grey " << grey << " alpha " << alpha;
+        }
 }
 
 TEST(Compositor, IgnoresDegenerateQuads) {
