@@ -1,7 +1,6 @@
 #include "engine/render/sprite_library.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
