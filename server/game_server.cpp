@@ -26,8 +26,8 @@ double MonotonicSeconds() {
 }
 }  // namespace
 
-namespace {
-HttpServer::Options HttpOptions(const ServerSettings& s) {
+HttpServer::Options GameServer::HttpOptions() {
+    const ServerSettings& s = _settings;
     HttpServer::Options o;
     o.Limits.HeaderBytes = s.HeaderLimit;
     o.Limits.MaxHeaders = s.MaxHeaders;
@@ -41,9 +41,21 @@ HttpServer::Options HttpOptions(const ServerSettings& s) {
     o.Workers = s.Threads;
     o.TlsCertFile = s.TlsCertFile;
     o.TlsKeyFile = s.TlsKeyFile;
+    o.OnAnswered = [this](const HttpExchange& e) { Answered(e); };
     return o;
 }
-}  // namespace
+
+void GameServer::Answered(const HttpExchange& e) {
+    _metrics.Request(e.Path, e.Status, e.Seconds);
+    // Never the token, the signature or the body: the path, the outcome and how long it took.
+    ServerLog::Info("request", engine::json::Json{
+                                   {"id", e.Id},
+                                   {"method", e.Method.empty() ? "-" : e.Method},
+                                   {"path", e.Path.empty() ? "-" : e.Path},
+                                   {"status", e.Status},
+                                   {"ms", static_cast<double>(static_cast<int64_t>(e.Seconds * 1e5)) / 100.0},
+                                   {"from", e.RemoteAddress}});
+}
 
 GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storage& storage)
     : _settings(std::move(settings)),
@@ -51,7 +63,7 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
       _storage(storage),
       _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
-      _http(HttpOptions(_settings)) {
+      _http(HttpOptions()) {
     // The clock needs nothing but the clock: answered on the I/O thread.
     _http.Route(
         "GET", std::string(ApiPath::Time),
@@ -61,6 +73,7 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
             return HttpAnswer{200, engine::json::ToJson(rsp), kJson};
         },
         true);
+    _metrics.KnowPath(std::string(ApiPath::Time));
     Route(ApiPath::Login.data(), Kind::Login, nullptr);
     Route(ApiPath::StageComplete.data(), Kind::Write, &GameServer::DoComplete);
     Route(ApiPath::StageConsume.data(), Kind::Write, &GameServer::DoConsume);
@@ -90,6 +103,7 @@ void GameServer::Run() { _http.Run(); }
 void GameServer::Stop(double graceSeconds) { _http.Stop(graceSeconds); }
 
 void GameServer::Route(const char* path, Kind kind, Rule rule) {
+    _metrics.KnowPath(path);
     _http.Route("POST", path, [this, kind, rule](const HttpRequest& req) { return Handle(req, kind, rule); });
 }
 
@@ -98,6 +112,8 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     auto refuse = [&](int code, const std::string& why, int status = 200) {
         ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
                            std::to_string(code) + " (" + why + ")");
+        _metrics.Refusal(code);
+        if (code == NetCode::TooManyRequests) _metrics.RateLimited();
         return HttpAnswer{status, GameRules::Refuse(code, why).Body, kJson};
     };
 
@@ -175,8 +191,13 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     // A storage failure keeps nothing and may pass, so it goes out as an HTTP error: the client
     // takes that as a transport failure and sends again (a level end is retried), where an
     // error code would make it give the run up.
-    if (!_storage.Run(kind != Kind::Read, job)) return refuse(NetCode::ServerError, "storage failure", 503);
+    const double txStart = MonotonicSeconds();
+    const bool ran = _storage.Run(kind != Kind::Read, job);
+    _metrics.Transaction(MonotonicSeconds() - txStart);
+    if (!ran) return refuse(NetCode::ServerError, "storage failure", 503);
     if (result.Code != NetCode::Ok) {
+        _metrics.Refusal(result.Code);
+        if (result.Code == NetCode::TooManyRequests) _metrics.RateLimited();
         // Nothing of a refused request is kept.
         ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
                            std::to_string(result.Code) + " (" + result.Why + ")");

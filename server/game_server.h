@@ -11,6 +11,7 @@
 #include "server/game_tables.h"
 #include "server/http/http_server.h"
 #include "server/rate_limiter.h"
+#include "server/server_metrics.h"
 #include "server/server_settings.h"
 #include "server/storage.h"
 
@@ -29,12 +30,18 @@ public:
     // Stops accepting and gives the requests in flight graceSeconds to answer.
     void Stop(double graceSeconds = 5.0);
 
+    const ServerMetrics& Metrics() const { return _metrics; }
+    int OpenConnections() const { return _http.OpenConnections(); }
+
 private:
     enum class Kind { Login, Write, Read };
     using Rule = RuleAnswer (GameServer::*)(StorageTx&, int64_t, const engine::json::Json&, int64_t) const;
 
     void Route(const char* path, Kind kind, Rule rule);
     HttpAnswer Handle(const HttpRequest& req, Kind kind, Rule rule);
+    HttpServer::Options HttpOptions();
+    // The access log line and the metrics of one answered request.
+    void Answered(const HttpExchange& exchange);
 
     RuleAnswer DoComplete(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
         return _rules.Complete(tx, p, b, n);
@@ -81,6 +88,7 @@ private:
     Storage& _storage;
     GameRules _rules;
     RateLimiter _limiter;
+    ServerMetrics _metrics;
     HttpServer _http;
     int _port = 0;
 };

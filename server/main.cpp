@@ -1,29 +1,76 @@
-// monstertiles-server: every endpoint the game calls, plus the time endpoint.
+// monstertiles-server: every endpoint the game calls, plus the time endpoint, and the
+// operator's endpoints on an address of their own. `backup FILE` and `restore FILE` copy the
+// SQLite database out and back.
 #include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/admin_server.h"
 #include "server/game_server.h"
+#include "server/instance_lock.h"
 #include "server/server_log.h"
+#include "server/sqlite_backup.h"
 #include "server/storage_sweeper.h"
 
 using namespace server;
 
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Copy(const std::string& command, const std::string& file, const ServerSettings& settings) {
+    std::string error;
+    if (settings.IsPostgres()) {
+        ServerLog::Error(command +
+                         " is for SQLite; a PostgreSQL database is copied with pg_dump and pg_restore");
+        return kExitUsage;
+    }
+    bool ok = false;
+    if (command == "backup") {
+        ok = SqliteBackup::Backup(settings.Database, file, error);
+    } else {
+        InstanceLock lock;
+        ok = lock.Take(settings.Database, error) && SqliteBackup::Restore(file, settings.Database, error);
+    }
+    if (!ok) {
+        ServerLog::Error(command + " failed: " + error);
+        return kExitFailure;
+    }
+    ServerLog::Info(command == "backup" ? "backed up " + settings.Database + " to " + file
+                                        : "restored " + settings.Database + " from " + file);
+    return kExitOk;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    std::string command, file;
+    if (!args.empty() && (args[0] == "backup" || args[0] == "restore")) {
+        command = args[0];
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0) {
+            std::fprintf(stderr, "%s needs a FILE\n%s", command.c_str(), ServerSettings::Usage().c_str());
+            return kExitUsage;
+        }
+        file = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
     ServerSettings settings;
     std::string error;
     if (!settings.Load(args, error)) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), ServerSettings::Usage().c_str());
-        return 2;
+        return kExitUsage;
     }
     if (settings.ShowHelp) {
         std::printf("%s", ServerSettings::Usage().c_str());
-        return 0;
+        return kExitOk;
     }
     const std::string& lv = settings.LogLevel;
     ServerLog::SetLevel(lv == "debug"     ? ServerLog::Level::Debug
@@ -31,6 +78,8 @@ int main(int argc, char** argv) {
                         : lv == "error"   ? ServerLog::Level::Error
                         : lv == "none"    ? ServerLog::Level::None
                                           : ServerLog::Level::Info);
+    ServerLog::SetFormat(settings.LogFormat == "json" ? ServerLog::Format::Json : ServerLog::Format::Text);
+    if (!command.empty()) return Copy(command, file, settings);
 
     // Signals are taken by one thread with sigwait, so stopping never runs inside a handler.
     sigset_t stopSignals;
@@ -43,25 +92,42 @@ int main(int argc, char** argv) {
     GameTables tables;
     if (!tables.Load(settings.ContentDir, error)) {
         ServerLog::Error("cannot load the tables from " + settings.ContentDir + ": " + error);
-        return 1;
+        return kExitFailure;
+    }
+    InstanceLock lock;
+    if (!settings.IsPostgres() && !lock.Take(settings.Database, error)) {
+        ServerLog::Error(error);
+        return kExitFailure;
     }
     auto storage = Storage::Open(settings.Database, settings.DbConnections, error);
     if (!storage) {
         ServerLog::Error(error);
-        return 1;
+        return kExitFailure;
     }
     StorageSweeper sweeper(*storage);
     GameServer game(settings, tables, *storage);
     if (!game.Bind(error)) {
         ServerLog::Error(error);
-        return 1;
+        return kExitFailure;
+    }
+    std::unique_ptr<AdminServer> admin;
+    if (settings.AdminPort >= 0) {
+        admin = std::make_unique<AdminServer>(*storage, game.Metrics(),
+                                              [&game] { return game.OpenConnections(); });
+        if (!admin->Bind(settings.AdminAddress, settings.AdminPort, error)) {
+            ServerLog::Error("admin endpoints: " + error);
+            return kExitFailure;
+        }
     }
     const bool tls = !settings.TlsCertFile.empty();
-    // Tests and scripts read this line to find the port.
+    // Tests and scripts read these lines to find the ports.
     std::printf("listening on %s://%s:%d (%s storage)\n", tls ? "https" : "http", settings.Address.c_str(),
                 game.Port(), storage->Kind().c_str());
+    if (admin) std::printf("admin on http://%s:%d\n", settings.AdminAddress.c_str(), admin->Port());
     std::fflush(stdout);
 
+    std::thread adminThread;
+    if (admin) adminThread = std::thread([&admin] { admin->Run(); });
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
@@ -72,7 +138,12 @@ int main(int argc, char** argv) {
     // Run also returns when listening fails; wake the waiter so it can be joined.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    if (admin) {
+        admin->Stop();
+        adminThread.join();
+    }
     // The game server has answered what it will answer; the storage's writer finishes its queue
     // as it closes, before the process exits.
-    return 0;
+    ServerLog::Info("stopped");
+    return kExitOk;
 }

@@ -20,6 +20,19 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+const char* LevelName(char tag) {
+    switch (tag) {
+        case 'D':
+            return "debug";
+        case 'I':
+            return "info";
+        case 'W':
+            return "warning";
+        default:
+            return "error";
+    }
+}
+
 struct Folded {
     double FirstAt = 0;
     int64_t Repeats = 0;
@@ -49,9 +62,24 @@ public:
         }
     }
 
+    // A line with values of its own (one per request) is never a repeat: it is not folded, and
+    // it takes no place among the folded lines.
+    void WriteOnce(char tag, std::string_view line, const engine::json::Json& fields) {
+        std::string text(1, tag);
+        text += ':';
+        text += line;
+        std::lock_guard<std::mutex> lock(_mutex);
+        Put(text, &fields);
+    }
+
     void Flush() {
         std::lock_guard<std::mutex> lock(_mutex);
         EndWindows(0, true);
+    }
+
+    void SetJson(bool json) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _json = json;
     }
 
     void SetClock(double (*clock)()) {
@@ -76,17 +104,41 @@ private:
         }
     }
 
-    static void Put(const std::string& text) {
+    // `text` is the level's letter, ':' and the line.
+    void Put(const std::string& text, const engine::json::Json* fields = nullptr) const {
         std::time_t wall = std::time(nullptr);
         std::tm tm{};
         gmtime_r(&wall, &tm);
-        char head[16];
-        std::snprintf(head, sizeof head, "[%02d:%02d:%02d]", tm.tm_hour, tm.tm_min, tm.tm_sec);
-        std::string out = head + text + '\n';
+        std::string out;
+        if (_json) {
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+            engine::json::Json entry = {
+                {"time", stamp}, {"level", LevelName(text[0])}, {"msg", text.substr(2)}};
+            if (fields) {
+                for (auto it = fields->begin(); it != fields->end(); ++it) entry[it.key()] = it.value();
+            }
+            // Invalid UTF-8 from outside is replaced rather than losing the line.
+            out = entry.dump(-1, ' ', false, engine::json::Json::error_handler_t::replace);
+        } else {
+            char head[16];
+            std::snprintf(head, sizeof head, "[%02d:%02d:%02d]", tm.tm_hour, tm.tm_min, tm.tm_sec);
+            out = head + text;
+            if (fields) {
+                for (auto it = fields->begin(); it != fields->end(); ++it) {
+                    out += " " + it.key() + "=";
+                    const std::string v =
+                        it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+                    for (char c : v) out += (c == '\n' || c == '\r' || c == ' ') ? '_' : c;
+                }
+            }
+        }
+        out += '\n';
         std::fwrite(out.data(), 1, out.size(), stderr);
     }
 
     std::mutex _mutex;
+    bool _json = false;
     double (*_clock)() = nullptr;
     std::unordered_map<std::string, Folded> _folded;
     std::deque<std::string> _order;
@@ -107,6 +159,11 @@ void Write(ServerLog::Level level, char tag, std::string_view line) {
 }  // namespace
 
 void ServerLog::SetLevel(Level level) { g_level.store(static_cast<int>(level)); }
+void ServerLog::SetFormat(Format format) { State().SetJson(format == Format::Json); }
+void ServerLog::Info(std::string_view line, const engine::json::Json& fields) {
+    if (static_cast<int>(Level::Info) < g_level.load(std::memory_order_relaxed)) return;
+    State().WriteOnce('I', line, fields);
+}
 void ServerLog::Debug(std::string_view line) { Write(Level::Debug, 'D', line); }
 void ServerLog::Info(std::string_view line) { Write(Level::Info, 'I', line); }
 void ServerLog::Warning(std::string_view line) { Write(Level::Warning, 'W', line); }

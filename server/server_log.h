@@ -1,11 +1,14 @@
 #pragma once
-// The server's log: one line per event on stderr, "[HH:MM:SS]W:" style like the game's own.
+// The server's log: one line per event on stderr, "[HH:MM:SS]W:" style like the game's own, or
+// one JSON object per line.
 // Lines never carry tokens, signatures, keys or request bodies.
 //
 // A line repeated within a few seconds (a storage outage fails every request alike) is written
 // once; when its window has passed, one more line says how many times it came again.
 
 #include <string_view>
+
+#include "engine/core/json_record.h"
 
 namespace server {
 
@@ -15,7 +18,12 @@ public:
     // Repeats of a line within this many seconds of its first writing are counted, not written.
     static constexpr double S_FoldSeconds = 10.0;
 
+    // Text lines for people, or one JSON object per line for log collectors.
+    enum class Format { Text, Json };
     static void SetLevel(Level level);
+    static void SetFormat(Format format);
+    // A line with named values: " name=value" after the text, or members of the JSON object.
+    static void Info(std::string_view line, const engine::json::Json& fields);
     static void Debug(std::string_view line);
     static void Info(std::string_view line);
     static void Warning(std::string_view line);

@@ -72,12 +72,19 @@ const Option kOptions[] = {
     {"connections-per-address", "MT_CONNECTIONS_PER_ADDRESS",
      "open connections of one address, 0 = no cap (default 256)"},
     {"log-level", "MT_LOG_LEVEL", "debug, info, warning, error or none (default info)"},
+    {"log-format", "MT_LOG_FORMAT", "text or json, one object per line (default text)"},
+    {"admin-address", "MT_ADMIN_ADDRESS", "address of /healthz, /readyz and /metrics (default 127.0.0.1)"},
+    {"admin-port", "MT_ADMIN_PORT",
+     "port of the admin endpoints; 0 picks a free one, -1 none (default 18651)"},
 };
 
 }  // namespace
 
 std::string ServerSettings::Usage() {
-    std::string out = "monstertiles-server [--flag value | --flag=value]...\n";
+    std::string out =
+        "monstertiles-server [--flag value | --flag=value]...\n"
+        "monstertiles-server backup FILE [flags]   consistent copy of the running SQLite database\n"
+        "monstertiles-server restore FILE [flags]  puts a copy back while the server is stopped\n";
     for (const auto& o : kOptions)
         out += std::string("  --") + o.flag + "  (" + o.env + ")  " + o.help + "\n";
     return out;
@@ -158,7 +165,9 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     text("tls-key", TlsKeyFile);
     text("content-dir", ContentDir);
     text("log-level", LogLevel);
-    if (!integer("port", 0, 65535, Port) ||
+    text("log-format", LogFormat);
+    text("admin-address", AdminAddress);
+    if (!integer("port", 0, 65535, Port) || !integer("admin-port", -1, 65535, AdminPort) ||
         !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
         !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) ||
         !integer("body-limit", 256, 64 * 1024 * 1024, BodyLimit) ||
@@ -178,6 +187,10 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     if (ContentDir.empty()) ContentDir = engine::Paths::ContentDir();
     if (TlsCertFile.empty() != TlsKeyFile.empty()) {
         error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    if (LogFormat != "text" && LogFormat != "json") {
+        error = "--log-format is text or json";
         return false;
     }
     if (DbConnections == 0) DbConnections = std::min(Threads, 16);

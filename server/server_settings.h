@@ -39,6 +39,10 @@ struct ServerSettings {
     int KeepAliveMax = 1000;          // requests per connection before the server closes it
     double ShutdownGrace = 5.0;       // seconds the requests in flight have to answer on a stop
     std::string LogLevel = "info";
+    std::string LogFormat = "text";  // or "json"
+    // The operator's endpoints (health, readiness, metrics): loopback unless asked otherwise.
+    std::string AdminAddress = "127.0.0.1";
+    int AdminPort = 18651;  // 0: any free port; -1: none
     bool ShowHelp = false;
 
     // Reads argv (without argv[0]) and the environment. False with an error text on a bad value.

@@ -29,4 +29,14 @@ struct HttpAnswer {
     std::string ContentType;
 };
 
+// One request and its answer, as the access log and the metrics see them.
+struct HttpExchange {
+    std::string Method;  // empty when the request line did not parse
+    std::string Path;
+    std::string RemoteAddress;
+    std::string Id;
+    int Status = 0;
+    double Seconds = 0;  // from the request's first byte until its answer was written
+};
+
 }  // namespace server

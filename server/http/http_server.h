@@ -25,6 +25,8 @@ public:
         int Workers = 64;
         std::string TlsCertFile;  // HTTPS when both are given
         std::string TlsKeyFile;
+        // Told of every answered request on an I/O thread, so it must be quick.
+        std::function<void(const HttpExchange&)> OnAnswered;
     };
 
     explicit HttpServer(Options options);

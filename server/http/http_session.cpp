@@ -105,6 +105,10 @@ private:
         _parser->body_limit(_limits.BodyBytes);
         // The deadline covers the whole request from its first byte on.
         Lowest().expires_after(Seconds(_limits.RequestSeconds));
+        _started = std::chrono::steady_clock::now();
+        _exchange = HttpExchange{};
+        _exchange.RemoteAddress = _address;
+        _exchange.Id = _core.NextRequestId();
         http::async_read_header(
             _stream, _buffer, *_parser,
             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
@@ -119,6 +123,8 @@ private:
         // A request that does not parse is answered; a peer that went away or ran out of time is not.
         if (ec) return ec.category() == kHttpErrors ? Refuse(400) : Close();
         const auto& header = _parser->get();
+        _exchange.Method = std::string(header.method_string());
+        _exchange.Path = std::string(header.target().substr(0, header.target().find('?')));
         size_t count = 0;
         for (auto it = header.begin(); it != header.end(); ++it) ++count;
         if (count > _limits.MaxHeaders) return Refuse(431);
@@ -145,11 +151,9 @@ private:
         _keepAlive = message.keep_alive();
         HttpRequest request;
         request.Method = std::string(message.method_string());
-        const auto target = message.target();
-        const auto query = target.find('?');
-        request.Path = std::string(target.substr(0, query));
+        request.Path = _exchange.Path;
         request.RemoteAddress = _address;
-        request.Id = _core.NextRequestId();
+        request.Id = _exchange.Id;
         for (const auto& field : message) {
             request.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         }
@@ -188,15 +192,24 @@ private:
         _response.body() = std::move(answer.Body);
         _response.keep_alive(keep);
         _response.prepare_payload();
+        _exchange.Status = static_cast<int>(answer.Status);
         _busy = true;
         Lowest().expires_after(Seconds(_limits.RequestSeconds));
         http::async_write(_stream, _response,
                           [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
                               self->_busy = false;
+                              self->Answered();
                               if (ec) return self->Close();
                               if (!keep || self->_closing) return self->Finish();
                               self->WaitForRequest(self->_limits.KeepAliveSeconds);
                           });
+    }
+
+    void Answered() {
+        if (!_core.Options.OnAnswered) return;
+        _exchange.Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+        _core.Options.OnAnswered(_exchange);
     }
 
     // Ends the connection at once: nothing more is owed to the peer.
@@ -240,6 +253,8 @@ private:
     http::response<http::string_body> _response;
     std::string _address;
     std::list<std::weak_ptr<HttpConnection>>::iterator _registered;
+    std::chrono::steady_clock::time_point _started;
+    HttpExchange _exchange;
     int _served = 0;
     bool _keepAlive = false;
     bool _busy = false;     // a request is with the workers or its answer is being written

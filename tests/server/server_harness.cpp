@@ -78,7 +78,9 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
                                      "--threads",
                                      "16",
                                      "--db-connections",
-                                     "3"};
+                                     "3",
+                                     "--admin-port",
+                                     "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     _pid = fork();
     if (_pid == 0) {
@@ -99,7 +101,13 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
     close(out[1]);
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    // Two lines: where the game listens, then where the admin endpoints are.
+    auto complete = [&line] {
+        const auto first = line.find('\n');
+        if (first == std::string::npos) return false;
+        return line.rfind("listening on ", 0) != 0 || line.find('\n', first + 1) != std::string::npos;
+    };
+    while (!complete() && std::chrono::steady_clock::now() < deadline) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0) continue;
         char buf[256];
@@ -115,12 +123,40 @@ bool ServerProcess::Start(const std::string& database, const std::string& conten
         return false;
     }
     _port = std::atoi(line.c_str() + colon + 1);
+    const auto admin = line.find("admin on http://");
+    const auto adminColon = admin == std::string::npos ? std::string::npos : line.find(':', admin + 16);
+    _adminPort = adminColon == std::string::npos ? 0 : std::atoi(line.c_str() + adminColon + 1);
     return _port > 0;
 }
 
 void ServerProcess::Stop() { SignalAndWait(SIGTERM); }
 
 void ServerProcess::HardKill() { SignalAndWait(SIGKILL); }
+
+int RunServerCommand(const std::vector<std::string>& args, std::string& output) {
+    const auto log = std::filesystem::temp_directory_path() / ("mt_server_cmd_" + RandomSuffix() + ".log");
+    const int pid = fork();
+    if (pid == 0) {
+        FILE* f = std::fopen(log.c_str(), "w");
+        if (f) {
+            dup2(fileno(f), STDOUT_FILENO);
+            dup2(fileno(f), STDERR_FILENO);
+        }
+        std::vector<std::string> all = {MT_SERVER_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(log);
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 int ServerProcess::StopWithin(double waitSeconds) {
     if (_pid <= 0) return -1;
@@ -235,6 +271,7 @@ Reply GameClient::Get(const std::string& path) {
     auto res = _http->Get(path.c_str());
     if (!res) return r;
     r.Status = res->status;
+    r.Text = res->body;
     auto parsed = engine::json::Parse(res->body);
     if (parsed) r.Body = *parsed;
     return r;

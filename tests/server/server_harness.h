@@ -42,6 +42,7 @@ public:
     // What the process has written to standard error so far.
     std::string Log() const;
     int Port() const { return _port; }
+    int AdminPort() const { return _adminPort; }
     std::string Error;
     // The exit code once Stop or HardKill has waited for the process (-1 when a signal ended it).
     int ExitCode = -1;
@@ -53,12 +54,18 @@ private:
 
     int _pid = -1;
     int _port = 0;
+    int _adminPort = 0;
     std::string _logPath;
 };
 
+// Runs the server binary with a command (backup, restore) to its end: its exit code, and what
+// it wrote in `output`.
+int RunServerCommand(const std::vector<std::string>& args, std::string& output);
+
 struct Reply {
-    int Status = 0;  // HTTP status, 0 when the request did not get through
-    Json Body;       // parsed answer; null when it was not JSON
+    int Status = 0;    // HTTP status, 0 when the request did not get through
+    Json Body;         // parsed answer; null when it was not JSON
+    std::string Text;  // the answer as it came (GET only)
     int Code() const { return Body.is_object() && Body.contains("code") ? Body["code"].get<int>() : -1; }
     // Absolute count of a prop in the answer's bag list (at the top or inside data); -1 when absent.
     int64_t Item(int propId) const;

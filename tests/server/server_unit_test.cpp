@@ -10,6 +10,7 @@
 #include "protocol/net_code.h"
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
+#include "server/admin_server.h"
 #include "server/game_server.h"
 #include "server/game_tables.h"
 #include "server/rate_limiter.h"
@@ -65,6 +66,18 @@ TEST(RateLimiterTest, AFloodOfNewClientsIsRefusedRatherThanRemembered) {
     allowed = 0;
     for (int i = 1000; i < 1100; ++i) allowed += limiter.Allow("c" + std::to_string(i), 20.0);
     EXPECT_GT(allowed, 0);
+}
+
+TEST(AdminServerTest, OnlyLoopbackAndPrivateAddressesReachTheAdminEndpoints) {
+    const std::pair<const char*, bool> cases[] = {
+        {"127.0.0.1", true},       {"10.1.2.3", true},        {"172.16.0.1", true},
+        {"172.31.255.255", true},  {"192.168.1.10", true},    {"::1", true},
+        {"fd00::1", true},         {"::ffff:10.0.0.1", true}, {"172.32.0.1", false},
+        {"8.8.8.8", false},        {"192.169.0.1", false},    {"2001:db8::1", false},
+        {"::ffff:8.8.8.8", false}, {"not an address", false},
+    };
+    for (const auto& [address, allowed] : cases)
+        EXPECT_EQ(AdminServer::IsPrivateAddress(address), allowed) << address;
 }
 
 TEST(GameTablesTest, ItemTextsMustBePropAndCount) {

@@ -1,0 +1,53 @@
+#pragma once
+// What the server counts for its operators, written out in the Prometheus text format:
+// requests by path and status, their latency, storage transaction time, refusals by code,
+// rate-limited requests and open connections.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace server {
+
+class ServerMetrics {
+public:
+    // Latency buckets in seconds, from a quick read to a request that waited for a slow disk.
+    static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                        0.05,   0.1,   0.25,   0.5,   1.0,  5.0};
+
+    // Only these paths get series of their own; any other is counted as "other", so a client
+    // making up paths cannot grow the metrics without bound.
+    void KnowPath(const std::string& path);
+
+    void Request(const std::string& path, int status, double seconds);
+    void Transaction(double seconds);
+    void Refusal(int code);
+    void RateLimited();
+
+    // The exposition text, with the open connections as a gauge.
+    std::string Render(int openConnections) const;
+
+private:
+    struct Histogram {
+        std::array<uint64_t, kBuckets.size()> Counts{};
+        uint64_t Count = 0;
+        double Sum = 0;
+        void Add(double seconds);
+    };
+    static void RenderHistogram(std::string& out, const std::string& name, const std::string& labels,
+                                const Histogram& h);
+
+    mutable std::mutex _mutex;
+    std::set<std::string> _paths;
+    std::map<std::pair<std::string, int>, uint64_t> _requests;
+    std::map<std::string, Histogram> _latency;
+    Histogram _transactions;
+    std::map<int, uint64_t> _refusals;
+    uint64_t _rateLimited = 0;
+};
+
+}  // namespace server
