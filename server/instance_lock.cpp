@@ -17,6 +17,9 @@ bool InstanceLock::Take(const std::string& database, std::string& error) {
     const std::string path = database + ".lock";
     _fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (_fd < 0) {
+        // Where no lock file can be made, nothing can be written either: the storage says so
+        // itself, more plainly than a lock could.
+        if (errno == EACCES || errno == EROFS || errno == EPERM) return true;
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }

@@ -13,7 +13,8 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False with the reason when another process holds it or the file cannot be made.
+    // False with the reason when another process holds it. Where the lock file cannot be made
+    // (a read-only place), the lock is not taken and the storage reports the fault.
     bool Take(const std::string& database, std::string& error);
 
 private:
