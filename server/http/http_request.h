@@ -36,7 +36,7 @@ struct HttpExchange {
     std::string RemoteAddress;
     std::string Id;
     int Status = 0;
-    double Seconds = 0;  // from the request's first byte until its answer was written
+    double Seconds = 0;  // from the request's first byte until its answer is sent
 };
 
 }  // namespace server

@@ -193,12 +193,13 @@ private:
         _response.keep_alive(keep);
         _response.prepare_payload();
         _exchange.Status = static_cast<int>(answer.Status);
+        // Counted before it is sent, so whoever has the answer also finds it in the metrics.
+        Answered();
         _busy = true;
         Lowest().expires_after(Seconds(_limits.RequestSeconds));
         http::async_write(_stream, _response,
                           [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
                               self->_busy = false;
-                              self->Answered();
                               if (ec) return self->Close();
                               if (!keep || self->_closing) return self->Finish();
                               self->WaitForRequest(self->_limits.KeepAliveSeconds);
