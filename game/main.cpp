@@ -47,7 +47,7 @@ constexpr const char* kHelp =
     "  --level N             the level the test entry plays (default 10003)\n"
     "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"
     "  --language NAME       language of the texts (Chinese, English or a key: cn, en)\n"
-    "  --mute                no sound (headless runs are always silent)\n"
+    "  --mute                no sound (--headless is always silent)\n"
     "  --help                this text\n";
 
 // Ctrl+C or a termination request quits as the window's close button does, so the
