@@ -27,7 +27,6 @@ namespace game {
 
 class NetMgr : public fw::Singleton<NetMgr>, public fw::IScheduleHandler {
 public:
-    static constexpr const char* IdempotencyHeader = "Idempotency-Key";
     // The limit of one request; tests shorten it.
     inline static int S_TimeOutMs = 10000;
 

@@ -2,7 +2,6 @@
 
 #include "engine/net/http_client.h"
 #include "framework/base/lum_log.h"
-#include "game/net/net_mgr.h"
 #include "protocol/net_header.h"
 
 namespace game {
@@ -22,7 +21,8 @@ void NetSession::Begin(const std::string& xtoken, const std::string& postJson, c
     request.Headers = {{std::string(NetHeader::ContentType), std::string(NetHeader::JsonContentType)},
                        {std::string(NetHeader::XToken), xtoken}};
     if (!ac.empty()) request.Headers.emplace_back(std::string(NetHeader::Token), ac);
-    if (!idempotencyKey.empty()) request.Headers.emplace_back(NetMgr::IdempotencyHeader, idempotencyKey);
+    if (!idempotencyKey.empty())
+        request.Headers.emplace_back(std::string(NetHeader::IdempotencyKey), idempotencyKey);
     request.Body = postJson;
     request.TimeoutMs = timeoutMs;
     _isOver = _isError = false;

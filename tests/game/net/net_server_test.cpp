@@ -32,9 +32,6 @@ using game::NetSettings;
 using game::TimeSyncMgr;
 using nettest::LoopbackProxy;
 
-// Whether the server answers a repeated state-changing request from its store of keys.
-constexpr bool kServerKeepsIdempotencyKeys = false;
-
 struct Answer {
     bool IsError = true;
     std::string Text;
@@ -158,9 +155,6 @@ TEST_F(NetServerTest, AChangedByteAndAStaleTimestampAreRefused) {
 }
 
 TEST_F(NetServerTest, AReportWhoseAnswerWasLostIsSentAgainAndCountedOnce) {
-    if (!kServerKeepsIdempotencyKeys) {
-        GTEST_SKIP() << "the server does not keep Idempotency-Key answers yet; the report would count twice";
-    }
     ASSERT_TRUE(SyncTime());
     const std::string account = Account("repeat");
     const protocol::LoginRsp login = Login(account);
@@ -182,9 +176,20 @@ TEST_F(NetServerTest, AReportWhoseAnswerWasLostIsSentAgainAndCountedOnce) {
     EXPECT_TRUE(lost.IsError);
     EXPECT_EQ(forwarded + 1, proxy->Forwarded()) << "the server did receive it";
 
+    // Some seconds later: a new timestamp, so a new body and signature; only the key is the same.
+    pump->Clock().Advance(3.0);
     proxy->SetMode(LoopbackProxy::Mode::Forward);
     const Answer again = Send(Api::StageComplete, report, key);
     ASSERT_EQ(Code::Ok, again.Code()) << again.Text;
+    const auto heads = proxy->Heads();
+    ASSERT_GE(heads.size(), 2u);
+    auto header = [](const std::string& head, const std::string& name) {
+        const size_t at = head.find("\r\n" + name + ": ");
+        return at == std::string::npos ? std::string() : head.substr(at, head.find("\r\n", at + 2) - at);
+    };
+    EXPECT_NE(header(heads[heads.size() - 2], "x-token"), header(heads.back(), "x-token"));
+    EXPECT_EQ(header(heads[heads.size() - 2], "Idempotency-Key"), header(heads.back(), "Idempotency-Key"));
+    EXPECT_NE("", header(heads.back(), "Idempotency-Key"));
     protocol::LvEndProto::LvEndRsp rsp;
     ASSERT_TRUE(engine::json::FromJson(again.Text, rsp));
     ASSERT_TRUE(rsp.player_source_data.has_value());
