@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (the whole tree instrumented with the fuzzer's
+# coverage, AddressSanitizer and UBSan) and runs each for a bounded time on its seed corpus.
+#   MT_FUZZ_SECONDS  time per target (default 20)
+#   MT_FUZZ_ONLY     run only the target of this name
+# New inputs found go to a scratch folder, not into the repository's corpus; a crash leaves
+# its input in the build folder and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${MT_FUZZ_BUILD_DIR:-build-fuzz}
+SECONDS_EACH=${MT_FUZZ_SECONDS:-20}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: no clang++; the fuzz targets are skipped"
+  exit 0
+fi
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMT_FUZZ=ON -DMT_WITH_SDL=OFF -DMT_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" >/dev/null
+cmake --build "$BUILD_DIR" --target fuzz_targets
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for corpus in tests/fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  if [ -n "${MT_FUZZ_ONLY:-}" ] && [ "$name" != "$MT_FUZZ_ONLY" ]; then continue; fi
+  mkdir -p "$scratch/$name"
+  echo "fuzz: ${name}_fuzz for ${SECONDS_EACH} s"
+  log="$scratch/$name.log"
+  status=0
+  (cd "$BUILD_DIR" && "tests/fuzz/${name}_fuzz" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
+    -rss_limit_mb=2048 "$scratch/$name" "$OLDPWD/$corpus") >"$log" 2>&1 || status=$?
+  grep -E "^stat::number_of_executed_units|ERROR|SUMMARY" "$log" || true
+  # On a fault libFuzzer exits non-zero and leaves the input as crash-*, leak-* or timeout-*.
+  if [ "$status" -ne 0 ]; then
+    tail -40 "$log"
+    echo "fuzz: ${name}_fuzz found a fault; its input is in $BUILD_DIR"
+    exit 1
+  fi
+done
