@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/console.h"
 #include "engine/core/json_record.h"
 #include "protocol/login_proto.h"
 #include "protocol/lv_end_proto.h"
@@ -19,18 +20,28 @@
 
 namespace {
 template <class Record>
-void ReadBothWays(std::string_view text) {
+void ReadBothWays(const engine::json::Json& json) {
     Record lenient;
-    engine::json::FromJson(text, lenient);
+    engine::json::FromJsonValue(json, lenient);
     Record strict;
-    engine::json::FromJsonStrict(text, strict);
+    engine::json::FromJsonValueStrict(json, strict);
     // What was read writes out again.
     engine::json::ToJson(lenient);
 }
 }  // namespace
 
+// A damaged field is reported on the console; that text is not what is tested, and writing it
+// would take most of the time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Console::SetMuted(true);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Parsed once: the text reader has its own share of the time in every other target.
+    const auto parsed = engine::json::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!parsed) return 0;
+    const engine::json::Json& text = *parsed;
     ReadBothWays<protocol::NetRsp>(text);
     ReadBothWays<protocol::LoginRsp>(text);
     ReadBothWays<protocol::LvEndProto::LvEndReq>(text);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/console.h"
 #include "engine/core/json_record.h"
 #include "protocol/tables/achievement_cfg_entry.h"
 #include "protocol/tables/att_cfg_entry.h"
@@ -25,33 +26,43 @@
 
 namespace {
 template <class Row>
-void Read(std::string_view text) {
+void Read(const engine::json::Json& json) {
     protocol::TableFile<Row> table;
-    engine::json::FromJson(text, table);
+    engine::json::FromJsonValue(json, table);
 }
 }  // namespace
 
+// A damaged field is reported on the console; that text is not what is tested, and writing it
+// would take most of the time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Console::SetMuted(true);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Read<protocol::AchievementCfgEntry>(text);
-    Read<protocol::AttCfgEntry>(text);
-    Read<protocol::AwardCfgEntry>(text);
-    Read<protocol::ChapterCfgEntry>(text);
-    Read<protocol::GenBombCfgEntry>(text);
-    Read<protocol::GlobalCfgEntry>(text);
-    Read<protocol::GridCfgEntry>(text);
-    Read<protocol::LevelCfgEntry>(text);
-    Read<protocol::MagicCfgEntry>(text);
-    Read<protocol::MonsterCfgEntry>(text);
-    Read<protocol::MonsterSkillCfgEntry>(text);
-    Read<protocol::PropCfgEntry>(text);
-    Read<protocol::SignInCfgEntry>(text);
-    Read<protocol::TaskCfgEntry>(text);
-    Read<protocol::TreasureCfgEntry>(text);
     int id = 0, count = 0;
     protocol::ItemText::ParseIdCount(text, id, count);
     protocol::ItemText::ParseIdCount(text, id, count, protocol::TextForm::Loose);
     int64_t number = 0;
     protocol::ItemText::ParseNumber(text, number);
+    const auto parsed = engine::json::Parse(text);
+    if (!parsed) return 0;
+    const engine::json::Json& json = *parsed;
+    Read<protocol::AchievementCfgEntry>(json);
+    Read<protocol::AttCfgEntry>(json);
+    Read<protocol::AwardCfgEntry>(json);
+    Read<protocol::ChapterCfgEntry>(json);
+    Read<protocol::GenBombCfgEntry>(json);
+    Read<protocol::GlobalCfgEntry>(json);
+    Read<protocol::GridCfgEntry>(json);
+    Read<protocol::LevelCfgEntry>(json);
+    Read<protocol::MagicCfgEntry>(json);
+    Read<protocol::MonsterCfgEntry>(json);
+    Read<protocol::MonsterSkillCfgEntry>(json);
+    Read<protocol::PropCfgEntry>(json);
+    Read<protocol::SignInCfgEntry>(json);
+    Read<protocol::TaskCfgEntry>(json);
+    Read<protocol::TreasureCfgEntry>(json);
     return 0;
 }
