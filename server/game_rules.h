@@ -6,14 +6,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/json_record.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
+#include "server/rank_index.h"
 #include "server/rule_answer.h"
 #include "server/storage.h"
 
@@ -25,9 +24,6 @@ struct LevelReport;
 struct RuleOptions {
     int64_t TokenTtlSeconds = 7 * 24 * 3600;
     int RankSize = 50;
-    // How long a ranking's top list is reused before it is read again; the player's own rank
-    // and score are always read fresh.
-    double RankCacheSeconds = 1.0;
 };
 
 class GameRules {
@@ -79,18 +75,12 @@ public:
     }
 
 private:
-    struct CachedTop {
-        double ReadAt = -1e18;
-        std::string LinesJson;  // the rank_arr member's text
-    };
-
     // The level end: a checked report applied to the player's document.
     RuleAnswer ApplyResult(StorageTx& tx, PlayerRecord& player, const LevelReport& report, int64_t now) const;
 
     const GameTables& _tables;
     RuleOptions _options;
-    mutable std::mutex _rankMutex;
-    mutable std::map<std::pair<int, int64_t>, CachedTop> _rankCache;
+    mutable RankIndex _ranks;
 };
 
 }  // namespace server

@@ -135,10 +135,10 @@ RuleAnswer GameRules::ApplyResult(StorageTx& tx, PlayerRecord& player, const Lev
     player.Count(Metric::ScoreEarned, score);
 
     const int64_t playerId = player.Row.PlayerId;
-    if (!player.Save(tx) || !tx.SetScore(Board::Total, 0, playerId, bag.Owned(PropId::TotalScore)))
+    if (!player.Save(tx) || !tx.SetScore(Board::Total, 0, playerId, bag.Owned(PropId::TotalScore), now))
         return StorageFailure();
-    if (score > 0 && (!tx.AddScore(Board::Weekly, UtcCalendar::IsoWeekKey(now), playerId, score) ||
-                      !tx.AddScore(Board::Daily, UtcCalendar::DayNumber(now), playerId, score))) {
+    if (score > 0 && (!tx.AddScore(Board::Weekly, UtcCalendar::IsoWeekKey(now), playerId, score, now) ||
+                      !tx.AddScore(Board::Daily, UtcCalendar::DayNumber(now), playerId, score, now))) {
         return StorageFailure();
     }
 
@@ -149,7 +149,18 @@ RuleAnswer GameRules::ApplyResult(StorageTx& tx, PlayerRecord& player, const Lev
     d.color_magic = std::move(magic);
     rsp.data = std::move(d);
     rsp.player_source_data = bag.List();
-    return Ok(rsp);
+    RuleAnswer answer = Ok(rsp);
+    // This server's rankings show the scores once they are committed; other servers sharing the
+    // database read them back within their refresh.
+    answer.AfterCommit = [this, playerId, total = bag.Owned(PropId::TotalScore), score,
+                          week = UtcCalendar::IsoWeekKey(now), day = UtcCalendar::DayNumber(now),
+                          name = player.Row.Name, avatar = player.Row.Avatar] {
+        _ranks.Apply(Board::Total, 0, playerId, total, false, name, avatar);
+        if (score <= 0) return;
+        _ranks.Apply(Board::Weekly, week, playerId, score, true, name, avatar);
+        _ranks.Apply(Board::Daily, day, playerId, score, true, name, avatar);
+    };
+    return answer;
 }
 
 // ---- consumption ---------------------------------------------------------------------------

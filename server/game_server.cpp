@@ -195,6 +195,7 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     const bool ran = _storage.Run(kind != Kind::Read, job);
     _metrics.Transaction(MonotonicSeconds() - txStart);
     if (!ran) return refuse(NetCode::ServerError, "storage failure", 503);
+    if (result.Code == NetCode::Ok && result.AfterCommit) result.AfterCommit();
     if (result.Code != NetCode::Ok) {
         _metrics.Refusal(result.Code);
         if (result.Code == NetCode::TooManyRequests) _metrics.RateLimited();

@@ -182,35 +182,30 @@ public:
         return Command(StorageSql::InsertApplied, {S(playerId), key, answer, S(expiresAt)});
     }
 
-    bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) override {
-        return Command(StorageSql::AddScore, {S(static_cast<int>(board)), S(period), S(playerId), S(delta)});
+    bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) override {
+        return Command(StorageSql::AddScore,
+                       {S(static_cast<int>(board)), S(period), S(playerId), S(delta), S(now)});
     }
 
-    bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) override {
-        return Command(StorageSql::SetScore, {S(static_cast<int>(board)), S(period), S(playerId), S(score)});
+    bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score, int64_t now) override {
+        return Command(StorageSql::SetScore,
+                       {S(static_cast<int>(board)), S(period), S(playerId), S(score), S(now)});
     }
 
-    std::vector<RankRow> TopScores(Board board, int64_t period, int limit) override {
-        std::vector<RankRow> rows;
-        PGresult* r = Run(StorageSql::TopScores, StorageSql::TopScores,
-                          {S(static_cast<int>(board)), S(period), S(limit)});
+    std::vector<ScoreRow> ScoresSince(int64_t since, int64_t weekKey, int64_t day) override {
+        std::vector<ScoreRow> rows;
+        PGresult* r = Run(StorageSql::ScoresSince, StorageSql::ScoresSince, {S(since), S(weekKey), S(day)});
         if (!r) return rows;
+        rows.reserve(static_cast<size_t>(PQntuples(r)));
         for (int i = 0; i < PQntuples(r); ++i) {
-            rows.push_back({Int(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), Int(r, i, 3)});
+            rows.push_back({static_cast<int>(Int(r, i, 0)), Int(r, i, 1), Int(r, i, 2), Int(r, i, 3),
+                            PQgetvalue(r, i, 4), PQgetvalue(r, i, 5)});
         }
         PQclear(r);
         return rows;
     }
 
-    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period,
-                                                      int64_t playerId) override {
-        auto score = QueryInt(StorageSql::ScoreOf, {S(static_cast<int>(board)), S(period), S(playerId)});
-        if (!score) return std::nullopt;
-        auto above = QueryInt(StorageSql::CountAbove,
-                              {S(static_cast<int>(board)), S(period), S(*score), S(*score), S(playerId)});
-        if (!above) return std::nullopt;
-        return std::make_pair(*above + 1, *score);
-    }
+    bool SharedByServers() const override { return true; }
 
     bool Commit() override {
         if (_done) return false;

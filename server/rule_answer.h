@@ -16,6 +16,8 @@ struct RuleAnswer {
     // A success is written out by this after the transaction has ended, so the writing does
     // not hold the database for other players.
     std::function<std::string()> Write;
+    // Run once the change has been committed (never when it was not).
+    std::function<void()> AfterCommit;
     std::string Text() { return Write ? Write() : Body; }
 };
 

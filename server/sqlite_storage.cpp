@@ -169,50 +169,29 @@ public:
         return StepDone(s);
     }
 
-    bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) override {
-        return Score(StorageSql::AddScore, board, period, playerId, delta);
+    bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) override {
+        return Score(StorageSql::AddScore, board, period, playerId, delta, now);
     }
 
-    bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) override {
-        return Score(StorageSql::SetScore, board, period, playerId, score);
+    bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score, int64_t now) override {
+        return Score(StorageSql::SetScore, board, period, playerId, score, now);
     }
 
-    std::vector<RankRow> TopScores(Board board, int64_t period, int limit) override {
-        std::vector<RankRow> rows;
-        sqlite3_stmt* s = Stmt(StorageSql::TopScores);
+    std::vector<ScoreRow> ScoresSince(int64_t since, int64_t weekKey, int64_t day) override {
+        std::vector<ScoreRow> rows;
+        sqlite3_stmt* s = Stmt(StorageSql::ScoresSince);
         if (!s) return rows;
-        sqlite3_bind_int(s, 1, static_cast<int>(board));
-        sqlite3_bind_int64(s, 2, period);
-        sqlite3_bind_int(s, 3, limit);
+        sqlite3_bind_int64(s, 1, since);
+        sqlite3_bind_int64(s, 2, weekKey);
+        sqlite3_bind_int64(s, 3, day);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            rows.push_back(
-                {sqlite3_column_int64(s, 0), ColumnText(s, 1), ColumnText(s, 2), sqlite3_column_int64(s, 3)});
+            rows.push_back({sqlite3_column_int(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                            sqlite3_column_int64(s, 3), ColumnText(s, 4), ColumnText(s, 5)});
         }
         if (rc != SQLITE_DONE) Fail(s);
         sqlite3_reset(s);
         return rows;
-    }
-
-    std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period,
-                                                      int64_t playerId) override {
-        sqlite3_stmt* s = Stmt(StorageSql::ScoreOf);
-        if (!s) return std::nullopt;
-        sqlite3_bind_int(s, 1, static_cast<int>(board));
-        sqlite3_bind_int64(s, 2, period);
-        sqlite3_bind_int64(s, 3, playerId);
-        auto score = StepInt(s);
-        if (!score) return std::nullopt;
-        s = Stmt(StorageSql::CountAbove);
-        if (!s) return std::nullopt;
-        sqlite3_bind_int(s, 1, static_cast<int>(board));
-        sqlite3_bind_int64(s, 2, period);
-        sqlite3_bind_int64(s, 3, *score);
-        sqlite3_bind_int64(s, 4, *score);
-        sqlite3_bind_int64(s, 5, playerId);
-        auto above = StepInt(s);
-        if (!above) return std::nullopt;
-        return std::make_pair(*above + 1, *score);
     }
 
     bool Commit() override {
@@ -270,13 +249,14 @@ private:
         return true;
     }
 
-    bool Score(const char* sql, Board board, int64_t period, int64_t playerId, int64_t value) {
+    bool Score(const char* sql, Board board, int64_t period, int64_t playerId, int64_t value, int64_t now) {
         sqlite3_stmt* s = Stmt(sql);
         if (!s) return false;
         sqlite3_bind_int(s, 1, static_cast<int>(board));
         sqlite3_bind_int64(s, 2, period);
         sqlite3_bind_int64(s, 3, playerId);
         sqlite3_bind_int64(s, 4, value);
+        sqlite3_bind_int64(s, 5, now);
         return StepDone(s);
     }
 

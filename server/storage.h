@@ -24,11 +24,14 @@ struct PlayerRow {
     std::string State;  // PlayerState as JSON
 };
 
-struct RankRow {
+// One player's score in one ranking and period.
+struct ScoreRow {
+    int Board = 0;
+    int64_t Period = 0;
     int64_t PlayerId = 0;
+    int64_t Score = 0;
     std::string Name;
     std::string Avatar;
-    int64_t Score = 0;
 };
 
 enum class Board : int { Total = 1, Weekly = 2, Daily = 3 };
@@ -58,15 +61,17 @@ public:
     virtual bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
                                int64_t expiresAt) = 0;
 
-    virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta) = 0;
-    virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score) = 0;
-    virtual std::vector<RankRow> TopScores(Board board, int64_t period, int limit) = 0;
-    // (rank from 1, score), or nothing while the player has no score there.
-    virtual std::optional<std::pair<int64_t, int64_t>> RankOf(Board board, int64_t period,
-                                                              int64_t playerId) = 0;
+    // A score row changes with the time of its change, which ScoresSince reads by.
+    virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) = 0;
+    virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score, int64_t now) = 0;
+    // The scores of the total ranking, the week `weekKey` and the day `day` that changed at or
+    // after `since`.
+    virtual std::vector<ScoreRow> ScoresSince(int64_t since, int64_t weekKey, int64_t day) = 0;
 
     virtual bool Commit() = 0;
     bool Failed() const { return _failed; }
+    // Whether other server processes may change the same database.
+    virtual bool SharedByServers() const { return false; }
 
 protected:
     bool _failed = false;

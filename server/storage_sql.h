@@ -18,20 +18,18 @@ inline constexpr const char* InsertToken =
 inline constexpr const char* LookupToken =
     "SELECT player_id FROM tokens WHERE token_hash = ? AND expires_at > ?";
 inline constexpr const char* AddScore =
-    "INSERT INTO scores (board, period, player_id, score) VALUES (?, ?, ?, ?)"
-    " ON CONFLICT (board, period, player_id) DO UPDATE SET score = scores.score + excluded.score";
+    "INSERT INTO scores (board, period, player_id, score, updated_at) VALUES (?, ?, ?, ?, ?)"
+    " ON CONFLICT (board, period, player_id) DO UPDATE SET score = scores.score + excluded.score,"
+    " updated_at = excluded.updated_at";
 inline constexpr const char* SetScore =
-    "INSERT INTO scores (board, period, player_id, score) VALUES (?, ?, ?, ?)"
-    " ON CONFLICT (board, period, player_id) DO UPDATE SET score = excluded.score";
-inline constexpr const char* TopScores =
-    "SELECT s.player_id, p.name, p.avatar, s.score FROM scores s JOIN players p ON p.player_id = s.player_id"
-    " WHERE s.board = ? AND s.period = ? ORDER BY s.score DESC, s.player_id ASC LIMIT ?";
-inline constexpr const char* ScoreOf =
-    "SELECT score FROM scores WHERE board = ? AND period = ? AND player_id = ?";
-inline constexpr const char* CountAbove =
-    "SELECT COUNT(*) FROM scores WHERE board = ? AND period = ? AND (score > ? OR (score = ? AND player_id < "
-    "?))";
-
+    "INSERT INTO scores (board, period, player_id, score, updated_at) VALUES (?, ?, ?, ?, ?)"
+    " ON CONFLICT (board, period, player_id) DO UPDATE SET score = excluded.score,"
+    " updated_at = excluded.updated_at";
+// The scores of the current periods changed at or after a time, with their players' names.
+inline constexpr const char* ScoresSince =
+    "SELECT s.board, s.period, s.player_id, s.score, p.name, p.avatar FROM scores s"
+    " JOIN players p ON p.player_id = s.player_id WHERE s.updated_at >= ?"
+    " AND (s.board = 1 OR (s.board = 2 AND s.period = ?) OR (s.board = 3 AND s.period = ?))";
 inline constexpr const char* FindApplied =
     "SELECT answer FROM applied_requests WHERE player_id = ? AND request_key = ? AND expires_at > ?";
 inline constexpr const char* InsertApplied =

@@ -28,6 +28,7 @@ constexpr bool kPostgres = true;
 #define ServerApiTest PgServerApiTest
 #define ServerDurabilityTest PgServerDurabilityTest
 #define ServerUnwritableTest PgServerUnwritableTest
+#define ServerRankTest PgServerRankTest
 #else
 constexpr bool kPostgres = false;
 #endif
@@ -722,6 +723,45 @@ TEST(ServerUnwritableTest, ADatabaseThatCannotBeWrittenStopsTheStartWithAClearEr
     EXPECT_NE(server.Log().find("cannot be written"), std::string::npos) << server.Log();
 }
 
+TEST(ServerRankTest, TheOwnLineAndTheListComeFromOneMomentAndSurviveARestart) {
+    TestDatabase db(kPostgres);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    auto server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->Start(db.Database(), FixtureContentDir())) << server->Error;
+    GameClient alpha(server->Port()), beta(server->Port());
+    ASSERT_EQ(alpha.Login("alpha", 0, "Alpha").Code(), 0);
+    ASSERT_EQ(beta.Login("beta", 0, "Beta").Code(), 0);
+    auto play = [](GameClient& c, int cells) {
+        return c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(1, cells)}))
+            .Code();
+    };
+    // (own rank, own score, the list as name:score)
+    auto read = [](GameClient& c, std::string_view path) {
+        const Json d = c.Post(P(path), {{"player_id", c.PlayerId}}).Body["data"];
+        std::string list;
+        for (const auto& line : d["rank_arr"])
+            list += line["name"].get<std::string>() + ":" + std::to_string(line["score"].get<int>()) + " ";
+        return std::to_string(d["player_rank"].get<int>()) + " " +
+               std::to_string(d["player_score"].get<int>()) + " | " + list;
+    };
+    ASSERT_EQ(play(alpha, 3), 0);
+    ASSERT_EQ(play(beta, 6), 0);
+    for (auto path : {Api::TotalRank, Api::WeeklyRank, Api::DailyRank})
+        EXPECT_EQ(read(alpha, path), "2 9 | Beta:36 Alpha:9 ") << path;
+    // A fresh score shows at once, in the own line and in the list alike.
+    ASSERT_EQ(play(alpha, 10), 0);
+    EXPECT_EQ(read(alpha, Api::DailyRank), "1 109 | Alpha:109 Beta:36 ");
+    EXPECT_EQ(read(beta, Api::TotalRank), "2 36 | Alpha:109 Beta:36 ");
+
+    server->Stop();
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->Start(db.Database(), FixtureContentDir())) << server->Error;
+    GameClient again(server->Port());
+    ASSERT_EQ(again.Login("beta", 0, "Beta").Code(), 0);
+    for (auto path : {Api::TotalRank, Api::WeeklyRank, Api::DailyRank})
+        EXPECT_EQ(read(again, path), "2 36 | Alpha:109 Beta:36 ") << path;
+}
+
 #ifdef MT_TEST_POSTGRES
 TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
     TestDatabase db(true);
@@ -757,6 +797,21 @@ TEST(PgSharedDatabaseTest, TwoServersShareOneDatabaseWithoutLostUpdates) {
     EXPECT_EQ(spent.load(), 8);  // 500 coins buy eight hammers at 60
     GameClient check(b.Port());
     EXPECT_EQ(check.Login("shared").Item(1), 500 - 60 * spent.load());
+
+    // A score accepted by one server reaches the other's rankings within its refresh.
+    ASSERT_EQ(check.Post(P(Api::DailyRank), {{"player_id", check.PlayerId}}).Code(), 0);  // b's index is up
+    ASSERT_EQ(
+        owner.Post(P(Api::StageComplete), LevelReport(owner.PlayerId, 10001, false, 0, {Crush(1, 7)})).Code(),
+        0);
+    int seen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen != 49 && std::chrono::steady_clock::now() < deadline) {
+        seen = check.Post(P(Api::DailyRank), {{"player_id", check.PlayerId}})
+                   .Body["data"]["player_score"]
+                   .get<int>();
+        if (seen != 49) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(seen, 49);
 }
 #endif
 
