@@ -19,7 +19,22 @@ namespace engine {
 // Copies texels as they are (opaque textures); Axis() copies whole rows when it can.
 struct OpaqueCopy {
     void operator()(uint32_t* dst, const uint32_t* src, int64_t u, int64_t du, int n, size_t) const {
-        for (int i = 0; i < n; ++i, u += du) dst[i] = src[u >> 16];
+        int i = 0;
+#if defined(__SSE2__)
+        if (du == kOneTexel / 2) {
+            // Drawn at twice its size (a background made at half the screen): each texel fills
+            // two pixels. Once a pair starts on a texel's first half, two texels make four pixels.
+            if (n > 0 && (u & 0xFFFF) >= 0x8000) {
+                dst[i++] = src[u >> 16];
+                u += du;
+            }
+            for (; i + 4 <= n; i += 4, u += 4 * du) {
+                __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + (u >> 16)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi32(two, two));
+            }
+        }
+#endif
+        for (; i < n; ++i, u += du) dst[i] = src[u >> 16];
     }
 };
 
@@ -33,6 +48,10 @@ auto PerPixel(PixelOp op) {
 
 class Rasterizer {
 public:
+    // Enlarged this much or more, a sprite's texel rows are spread out once and read for the
+    // several frame rows each covers; below, spreading a row costs more than it saves.
+    static constexpr float kSpreadScale = 2.0f;
+
     explicit Rasterizer(FrameBuffer& fb) : _fb(fb) {}
 
     // op(pixel, stencilIndex, texel, u, v, regionWidth, regionHeight) for every covered pixel
@@ -201,7 +220,7 @@ void Rasterizer::Axis(const DrawQuad& q, const IntRect& clip, SpanOp&& op) {
     int lastTy = -1;
     [[maybe_unused]] int lastY = -2;
     const bool expand =
-        !std::is_same_v<std::decay_t<SpanOp>, OpaqueCopy> && du < kOneTexel && std::fabs(D) > 1;
+        !std::is_same_v<std::decay_t<SpanOp>, OpaqueCopy> && du < kOneTexel && std::fabs(D) >= kSpreadScale;
     thread_local std::vector<uint32_t> spread;
     if (expand) spread.resize(static_cast<size_t>(n));
     for (int y = box.Y0; y < box.Y1; ++y) {

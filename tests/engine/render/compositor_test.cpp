@@ -214,6 +214,35 @@ TEST(Compositor, WideSpansBlendLikeSinglePixels) {
             }
 }
 
+// An opaque sprite drawn larger is copied texel by texel: every pixel shows the texel its centre
+// falls on, whichever half of a texel a row starts on.
+TEST(Compositor, OpaqueSpritesDrawnLargerCopyTheirTexels) {
+    Texture t(9, 3);
+    for (size_t i = 0; i < t.Pixels.size(); ++i)
+        t.Pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x0A0B0C);
+    t.Opaque = true;
+    struct Case {
+        float Scale, Tx;
+    };
+    for (const Case& c : {Case{2, 0}, Case{2, -0.5f}, Case{2, 1.25f}, Case{3, 0}}) {
+        FrameBuffer fb(24, 8);
+        Compositor comp(fb);
+        comp.Clear(0xFF123456u);
+        DrawQuad q = FullQuad(t, c.Tx, 0);
+        q.ToFrame.A = q.ToFrame.D = c.Scale;
+        comp.Draw(q);
+        for (int y = 0; y < fb.Height(); ++y)
+            for (int x = 0; x < fb.Width(); ++x) {
+                double u = (x + 0.5 - c.Tx) / c.Scale, v = (y + 0.5) / c.Scale;
+                uint32_t expect = (u >= 0 && u < t.Width && v < t.Height)
+                                      ? t.At(static_cast<int>(u), static_cast<int>(v))
+                                      : 0xFF123456u;
+                ASSERT_EQ(fb.Color().At(x, y), expect)
+                    << "scale " << c.Scale << " offset " << c.Tx << ": pixel " << x << "," << y;
+            }
+    }
+}
+
 // Tint and grey four texels at a time give the bits of the one-texel formula.
 TEST(Compositor, ShadingManyTexelsMatchesOne) {
     uint32_t seed = 777;
