@@ -25,6 +25,22 @@ DrawQuad FullQuad(const Texture& t, float x, float y, float scale = 1) {
     return q;
 }
 
+void SetTint(DrawQuad& q, float r, float g, float b, float a, float grey) {
+    q.R = r;
+    q.G = g;
+    q.B = b;
+    q.A = a;
+    q.Grey = grey;
+}
+
+// A random premultiplied texel from a linear congruential sequence.
+uint32_t RandomTexel(uint32_t& seed) {
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    uint32_t a = next() >> 24, r = (next() >> 24) * a / 255, g = (next() >> 24) * a / 255,
+             b = (next() >> 24) * a / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 TEST(Compositor, BlendsTintsAndGreys) {
     struct Case {
         const char* Name;
@@ -48,11 +64,7 @@ TEST(Compositor, BlendsTintsAndGreys) {
         Texture t(4, 4);
         std::fill(t.Pixels.begin(), t.Pixels.end(), c.Src);
         DrawQuad q = FullQuad(t, 2, 2);
-        q.R = c.R;
-        q.G = c.G;
-        q.B = c.B;
-        q.A = c.A;
-        q.Grey = c.Grey;
+        SetTint(q, c.R, c.G, c.B, c.A, c.Grey);
         comp.Draw(q);
         uint32_t p = fb.Color().At(3, 3);
         EXPECT_NEAR(Channel(p, 16), c.ExpR, 2) << c.Name;
@@ -132,11 +144,7 @@ TEST(Compositor, WideSpansBlendLikeSinglePixels) {
     Texture t(w, h);
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (auto& p : t.Pixels) {
-        uint32_t a = next() >> 24, r = (next() >> 24) * a / 255, g = (next() >> 24) * a / 255,
-                 b = (next() >> 24) * a / 255;
-        p = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+    for (auto& p : t.Pixels) p = RandomTexel(seed);
     // Runs of clear and of opaque texels, which the wide loop skips or copies.
     for (int i = 0; i < 8; ++i) {
         t.Pixels[static_cast<size_t>(i)] = 0;
@@ -185,11 +193,7 @@ TEST(Compositor, WideSpansBlendLikeSinglePixels) {
                 std::vector<uint32_t> before = fb.Color().Pixels;
                 DrawQuad q = FullQuad(t, 0, 0);
                 q.ToFrame = pl.ToFrame;
-                q.R = tint.R;
-                q.G = tint.G;
-                q.B = tint.B;
-                q.A = tint.A;
-                q.Grey = tint.Grey;
+                SetTint(q, tint.R, tint.G, tint.B, tint.A, tint.Grey);
                 q.Mask = mode;
                 comp.Draw(q);
                 const Shade shade = Shade::Of(tint.R, tint.G, tint.B, tint.A, tint.Grey);
@@ -246,13 +250,8 @@ TEST(Compositor, OpaqueSpritesDrawnLargerCopyTheirTexels) {
 // Tint and grey four texels at a time give the bits of the one-texel formula.
 TEST(Compositor, ShadingManyTexelsMatchesOne) {
     uint32_t seed = 777;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     std::vector<uint32_t> src(4099);
-    for (auto& p : src) {
-        uint32_t a = next() >> 24;
-        p = (a << 24) | ((next() >> 24) * a / 255 << 16) | ((next() >> 24) * a / 255 << 8) |
-            (next() >> 24) * a / 255;
-    }
+    for (auto& p : src) p = RandomTexel(seed);
     std::vector<uint32_t> out(src.size());
     for (float grey : {0.0f, 0.35f, 1.0f})
         for (float alpha : {1.0f, 0.55f}) {
