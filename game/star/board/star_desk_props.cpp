@@ -9,6 +9,7 @@
 #include "audio/audio_res.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/star/board/star_asset.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
@@ -29,10 +30,9 @@ void StarDesk::DoMonsterAttack(int rowIdx, int colIdx, int newCfgId) {
 
 fw::CorRoutine StarDesk::DoHammer(int row, int col) {
     CanTap = false;
-    std::shared_ptr<asset::BaseAsset> hammer;
-    if (asset::AssetMgr::IsValidate())
-        hammer = asset::AssetMgr::GetInstance()->LoadInstantiateAsset("Prefab/Hammer", asset::kLifeDestroy);
-    if (hammer && hammer->Go()) {
+    std::shared_ptr<asset::BaseAsset> hammer =
+        StarAsset::Make("Prefab/Hammer", "Load Effect Res Error Prefab/Hammer");
+    if (hammer) {
         engine::Transform* tf = hammer->Go()->GetTransform();
         tf->SetLocalScale(engine::Vector3::One());
         tf->SetLocalEulerAngles(engine::Vector3::Zero());
@@ -40,10 +40,7 @@ fw::CorRoutine StarDesk::DoHammer(int row, int col) {
         hammer->Go()->SetActive(true);
     }
     StarSound::Play(audio::AudioRes::kPropHammer);
-    auto release = [&hammer] {
-        if (hammer && asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(hammer);
-        hammer.reset();
-    };
+    auto release = [&hammer] { StarAsset::Release(hammer); };
     co_await fw::WaitForSeconds{0.25f};
     GridInfo* cell = _cachedLvInfo ? _cachedLvInfo->GetGrid(row, col) : nullptr;
     if (cell == nullptr) {

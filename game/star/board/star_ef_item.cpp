@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "framework/base/g_log.h"
+#include "game/star/board/star_asset.h"
 
 namespace game {
 
@@ -26,14 +27,8 @@ void StarEfItem::PlayImemediate() {
     if (_shown || _ended) return;
     _shown = true;
     if (_path.empty()) return;
-    asset::AssetMgr* mgr = asset::AssetMgr::IsValidate() ? asset::AssetMgr::GetInstance() : nullptr;
-    _asset = mgr ? mgr->LoadInstantiateAsset(_path, asset::kLifeDestroy) : nullptr;
-    if (!_asset || _asset->Go() == nullptr) {
-        fw::GLog::LogE("Load Effect Res Error " + _path);
-        if (_asset && mgr) mgr->Unload(_asset);
-        _asset.reset();
-        return;
-    }
+    _asset = StarAsset::Make(_path, "Load Effect Res Error " + _path);
+    if (!_asset) return;
     engine::GameObject* go = _asset->Go();
     go->SetParent(_parent ? _parent->GetGameObject() : nullptr, false);
     engine::Transform* tf = go->GetTransform();
@@ -57,10 +52,7 @@ void StarEfItem::DoUpdate(float dt) {
 void StarEfItem::Destroy(bool noCallback) {
     if (_ended) return;
     _ended = true;
-    if (_asset) {
-        if (asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(_asset);
-        _asset.reset();
-    }
+    StarAsset::Release(_asset);
     if (!noCallback && OnEnd) std::exchange(OnEnd, nullptr)();
 }
 

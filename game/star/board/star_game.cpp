@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "framework/base/g_log.h"
+#include "game/star/board/star_asset.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_hud.h"
@@ -40,14 +41,8 @@ StarGame::StarGame() = default;
 StarGame::~StarGame() { UnInit(); }
 
 bool StarGame::Init() {
-    asset::AssetMgr* mgr = asset::AssetMgr::IsValidate() ? asset::AssetMgr::GetInstance() : nullptr;
-    _env = mgr ? mgr->LoadInstantiateAsset(S_EnvPath, asset::kLifeDestroy) : nullptr;
-    if (!_env || _env->Go() == nullptr) {
-        fw::GLog::LogE(std::string("Load Env Res Error ") + S_EnvPath);
-        if (_env && mgr) mgr->Unload(_env);
-        _env.reset();
-        return false;
-    }
+    _env = StarAsset::Make(S_EnvPath, std::string("Load Env Res Error ") + S_EnvPath);
+    if (!_env) return false;
     engine::GameObject* root = _env->Go();
     root->SetActive(true);
     auto find = [root](const char* path) { return root->FindChild(path); };
@@ -98,8 +93,7 @@ void StarGame::UnInit() {
     _hud.reset();
     if (_ef) _ef->Clear();
     _ef.reset();
-    if (_env && asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(_env);
-    _env.reset();
+    StarAsset::Release(_env);
     _camera = nullptr;
     _deskPosTf = _monsterPosTf = nullptr;
     _tapInput = nullptr;

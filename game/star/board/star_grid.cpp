@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
 #include "framework/base/g_log.h"
+#include "game/star/board/star_asset.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_monster.h"
@@ -31,19 +32,11 @@ engine::SpriteRenderer* FirstChildSprite(engine::Transform* root) {
 std::string StarGrid::GridAssetPath(int gridCfgId) { return "Star/Grid/Grid" + std::to_string(gridCfgId); }
 
 bool StarGrid::MakeAsset(engine::Transform* parent, engine::Vector3 localPos, engine::Vector3 localScale) {
-    asset::AssetMgr* mgr = asset::AssetMgr::IsValidate() ? asset::AssetMgr::GetInstance() : nullptr;
-    _curAsset = mgr ? mgr->LoadInstantiateAsset(_assetPath, asset::kLifeDestroy) : nullptr;
-    if (!_curAsset || _curAsset->Go() == nullptr) {
-        fw::GLog::LogE("Load Grid Res Error " + _assetPath);
-        if (_curAsset && mgr) mgr->Unload(_curAsset);
-        // A cell nobody can see cannot be played: show the placeholder in its place.
-        _curAsset = mgr ? mgr->LoadInstantiateAsset(S_PlaceholderPath, asset::kLifeDestroy) : nullptr;
-        if (!_curAsset || _curAsset->Go() == nullptr) {
-            if (_curAsset && mgr) mgr->Unload(_curAsset);
-            _curAsset.reset();
-            _cachedRootTf = nullptr;
-            return false;
-        }
+    // A cell nobody can see cannot be played: a missing graphic shows the stand-in.
+    _curAsset = StarAsset::Make(_assetPath, "Load Grid Res Error " + _assetPath, S_PlaceholderPath);
+    if (!_curAsset) {
+        _cachedRootTf = nullptr;
+        return false;
     }
     engine::GameObject* go = _curAsset->Go();
     // Cells show only inside the board's frame, so falling cells appear from its top edge.
@@ -70,10 +63,7 @@ void StarGrid::Born(const GridInfo& info, engine::Transform* deskTf, engine::Vec
 }
 
 void StarGrid::Destroy() {
-    if (_curAsset) {
-        if (asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(_curAsset);
-        _curAsset.reset();
-    }
+    StarAsset::Release(_curAsset);
     _cachedRootTf = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/tween/tweens.h"
 #include "framework/base/g_log.h"
 #include "framework/base/random_index_pool.h"
+#include "game/star/board/star_asset.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
@@ -52,21 +53,12 @@ void StarMonster::EnterLv(std::shared_ptr<LvInfo> lvInfo) {
     QuitLv();
     if (!_cachedLvInfo) return;
     const MonsterInfo& info = _cachedLvInfo->MonsterInfo;
-    asset::AssetMgr* mgr = asset::AssetMgr::IsValidate() ? asset::AssetMgr::GetInstance() : nullptr;
+    // The level goes on with a stand-in figure, so the player still sees what is hit.
     _curMonsterAsset =
-        mgr ? mgr->LoadInstantiateAsset("Monster/" + std::to_string(info.CfgId), asset::kLifeDestroy)
-            : nullptr;
-    if (!_curMonsterAsset || _curMonsterAsset->Go() == nullptr) {
-        fw::GLog::LogE("加载怪物资源错误");
-        if (_curMonsterAsset && mgr) mgr->Unload(_curMonsterAsset);
-        // The level goes on with a stand-in figure, so the player still sees what is hit.
-        _curMonsterAsset = mgr ? mgr->LoadInstantiateAsset(S_PlaceholderPath, asset::kLifeDestroy) : nullptr;
-        if (!_curMonsterAsset || _curMonsterAsset->Go() == nullptr) {
-            if (_curMonsterAsset && mgr) mgr->Unload(_curMonsterAsset);
-            _curMonsterAsset.reset();
-            IsDied = false;
-            return;
-        }
+        StarAsset::Make("Monster/" + std::to_string(info.CfgId), "加载怪物资源错误", S_PlaceholderPath);
+    if (!_curMonsterAsset) {
+        IsDied = false;
+        return;
     }
     engine::GameObject* go = _curMonsterAsset->Go();
     go->SetParent(_cachedMonsterPosTf ? _cachedMonsterPosTf->GetGameObject() : nullptr, false);
@@ -210,10 +202,7 @@ fw::CorRoutine StarMonster::DoSkill() {
 
 void StarMonster::QuitLv() {
     _life = std::make_shared<int>(0);
-    if (_curMonsterAsset) {
-        if (asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(_curMonsterAsset);
-        _curMonsterAsset.reset();
-    }
+    StarAsset::Release(_curMonsterAsset);
     _monsterAnimation.Reset();
 }
 

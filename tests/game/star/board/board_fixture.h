@@ -85,16 +85,21 @@ private:
     std::vector<std::string> _lines;
 };
 
+// Headless under the virtual clock with a fixed seed; nothing lands in the user's cache.
+inline engine::AppOptions HeadlessOptions(uint32_t seed) {
+    engine::AppOptions o;
+    o.CacheDir = (std::filesystem::temp_directory_path() / "mt_board_test_cache").string();
+    o.Headless = true;
+    o.Backend = "headless";
+    o.VirtualClock = true;
+    o.Seed = seed;
+    return o;
+}
+
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_board_test_cache").string();
-        o.Headless = true;
-        o.Backend = "headless";
-        o.VirtualClock = true;
-        o.Seed = 12345;
-        _app = std::make_unique<engine::App>(o, MakeBackend());
+        _app = std::make_unique<engine::App>(HeadlessOptions(12345), MakeBackend());
         ASSERT_TRUE(_app->Begin([this](engine::GameObject& go) -> engine::Component* {
             _entry = go.AddComponent<TestBoot>();
             return _entry;

@@ -169,13 +169,7 @@ TEST(StarTapScriptTest, BadLinesAreRefusedWithTheirNumber) {
 // statistics.
 TEST(StarTapScriptTest, SeededScriptReplaysTheSameLevel) {
     auto play = [] {
-        engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_board_test_cache").string();
-        o.Headless = true;
-        o.Backend = "headless";
-        o.VirtualClock = true;
-        o.Seed = 99;
-        engine::App app(o, std::make_unique<engine::HeadlessBackend>());
+        engine::App app(HeadlessOptions(99), std::make_unique<engine::HeadlessBackend>());
         TestBoot* entry = nullptr;
         EXPECT_TRUE(app.Begin([&](engine::GameObject& go) -> engine::Component* {
             entry = go.AddComponent<TestBoot>();
