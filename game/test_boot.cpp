@@ -10,8 +10,6 @@
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_tap_script.h"
-#include "game/star/board/ui_star_wnd.h"
-#include "ui/wnd/ui_wnd_helper.h"
 #endif
 #if MT_HAS_GAME_STAR
 #include <optional>
@@ -53,7 +51,6 @@ struct StarDataDump {
 // Stand-ins so the owning pointers have complete types in builds without the board.
 class StarGame {};
 class StarTapScript {};
-class UIStarWnd {};
 #endif
 
 TestBoot::TestBoot() = default;
@@ -120,7 +117,6 @@ void TestBoot::OnApplicationQuit() {
     if (_quit) return;
     _quit = true;
 #if MT_HAS_GAME_STAR_BOARD
-    ui::UIWndHelper::DisposeWndClass(_starWnd);
     if (_game) _game->UnInit();
     _game.reset();
 #endif
@@ -181,8 +177,6 @@ void TestBoot::StartLevel() {
         return;
     }
     FillTestColorAtt();
-    // The level window; coin and score clicks mean nothing here.
-    _starWnd = ui::UIWndHelper::CreateWndClass<UIStarWnd>([](const std::string&, const std::any&) {});
     if (const auto taps = engine::CommandLine::Value("--taps")) {
         _script = std::make_unique<StarTapScript>();
         std::string error;

@@ -14,7 +14,6 @@ namespace game {
 
 class StarGame;
 class StarTapScript;
-class UIStarWnd;
 
 // Command line: --level N plays level N; --taps FILE plays it from a tap script and quits when
 // the script is done and the board is still, or at "DeskLock".
@@ -45,8 +44,6 @@ public:
     StarState* State() const { return _starState.get(); }
     // The level on screen; nullptr in builds that do not draw.
     StarGame* Game() const { return _game.get(); }
-    // The level window; nullptr without the interface.
-    UIStarWnd* StarWnd() const { return _starWnd.get(); }
     // One line: the level, "DeskLock" once reached, score, star levels, monster hit points, taps.
     std::string Summary() const;
     // What the process should exit with: 0, or 2 when the command line asked for the impossible
@@ -60,7 +57,6 @@ private:
     std::unique_ptr<StarState> _starState;
     std::unique_ptr<StarGame> _game;
     std::unique_ptr<StarTapScript> _script;
-    std::shared_ptr<UIStarWnd> _starWnd;
     bool _reachedDeskLock = false;
     bool _quit = false;
     inline static int s_exitCode = 0;
