@@ -25,11 +25,13 @@ void AssetHolder::Destroy() {
 
 namespace {
 // The deleter of a handed-out handle: it only keeps the record, and the name the record had,
-// since a record given back is wiped for its next life.
+// since a record given back is wiped for its next life. The record is let go as the last
+// handle goes, not when the deleter itself is freed: a weak reference the record keeps to its
+// own handle would otherwise keep both alive.
 struct Lease {
     std::shared_ptr<BaseAsset> Record;
     std::string Name;
-    void operator()(BaseAsset*) const noexcept {}
+    void operator()(BaseAsset*) noexcept { Record.reset(); }
 };
 
 bool SameHandle(const std::shared_ptr<BaseAsset>& a, const std::shared_ptr<BaseAsset>& b) {

@@ -70,21 +70,21 @@ void SyncDir(const std::string& dir) {
 }
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
     if (path.empty()) {
-        Console::Error("WriteFileAtomic: empty path");
+        error = "empty path";
         return false;
     }
     fs::path target(path);
     std::string dir = target.parent_path().string();
     if (!dir.empty() && !EnsureDir(dir)) {
-        Console::Error("WriteFileAtomic: cannot create directory " + dir + " for " + path);
+        error = "cannot create directory " + dir + " for " + path;
         return false;
     }
     std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Console::Error("WriteFileAtomic: cannot create " + temp + ": " + std::strerror(errno));
+        error = "cannot create " + temp + ": " + std::strerror(errno);
         return false;
     }
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -96,11 +96,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        Console::Error("WriteFileAtomic: cannot write " + path + ": " + std::strerror(err));
+        error = "cannot write " + path + ": " + std::strerror(err);
         return false;
     }
     SyncDir(dir);
     return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    std::string error;
+    if (WriteFileAtomic(path, bytes, error)) return true;
+    Console::Error("WriteFileAtomic: " + error);
+    return false;
 }
 
 bool EnsureDir(const std::string& path) {

@@ -14,6 +14,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // target, so readers see either the old or the new content, never a half-written file.
 // Creates missing parent directories. False (and an error line) on failure.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same without the error line: the reason of a failure goes to `error` instead, for callers
+// that report it their own way.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
 // Creates the directory and its parents; true when it exists afterwards.
 bool EnsureDir(const std::string& path);
 bool FileExists(const std::string& path);

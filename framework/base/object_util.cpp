@@ -1,5 +1,10 @@
 #include "framework/base/object_util.h"
 
+#include <string>
+
+#include "engine/prefab/prefab.h"
+#include "framework/base/lum_log.h"
+
 namespace fw {
 
 namespace {
@@ -16,6 +21,17 @@ engine::GameObject* NullParent() {
 
 void ObjectUtil::Destroy(engine::Object* obj) {
     if (IsAlive(obj)) engine::Object::Destroy(obj);
+}
+
+engine::GameObject* ObjectUtil::Clone(const engine::GameObject* original, engine::GameObject* parent) {
+    if (!IsAlive(original) || (parent != nullptr && !IsAlive(parent))) return nullptr;
+    // Through the prefab form: what a prefab of the original would build is the copy.
+    std::vector<std::string> faults;
+    auto prefab = engine::prefab::Prefab::FromJson(engine::prefab::Prefab::Serialize(original, &faults),
+                                                   original->Name());
+    engine::GameObject* copy = prefab ? prefab->Instantiate(parent, true, &faults) : nullptr;
+    for (const std::string& fault : faults) LumLog::LogE("ObjectUtil.Clone : " + fault);
+    return copy;
 }
 
 void ObjectUtil::DontDestroyOnLoad(engine::Object* obj) {

@@ -17,6 +17,11 @@ public:
 
     // The host always plays, so destruction is the deferred end-of-frame kind.
     static void Destroy(engine::Object* obj);
+    // A copy of the object and everything under it, placed under parent (nullptr: a root of
+    // the scene) at the original's local placement and with its active flag. A component
+    // kind prefabs cannot name is left out of the copy, and reported.
+    static engine::GameObject* Clone(const engine::GameObject* original,
+                                     engine::GameObject* parent = nullptr);
     static void DontDestroyOnLoad(engine::Object* obj);
 
     // Only when it differs from the current flag (no needless enable/disable hooks).

@@ -1,5 +1,10 @@
 #include "framework/base/string_builder_operator.h"
 
+#include <algorithm>
+#include <string>
+
+#include "framework/base/lum_log.h"
+
 namespace fw {
 
 void StringBuilderOperator::AppendInt(std::string& buffer, int number, int digitCount) {
@@ -25,7 +30,15 @@ void StringBuilderOperator::AppendInt(std::string& buffer, int number, int digit
 
 void StringBuilderOperator::Reverse(std::string& buffer, int firstIndex, int lastIndex) {
     const int size = static_cast<int>(buffer.size());
-    if (size == 0 || firstIndex < 0 || lastIndex < 0 || firstIndex >= size || lastIndex >= size) return;
+    if (size == 0 || firstIndex >= size || lastIndex >= size) return;
+    if (firstIndex < 0 || lastIndex < 0) {
+        // No index below 0 exists: a caller's fault, reported with what the buffer held.
+        LumLog::LogE("StringBuilderOperator Reverse Exception index " +
+                     std::to_string(std::min(firstIndex, lastIndex)) + " is out of range");
+        const std::string content = buffer;  // the logger may build its line in this same buffer
+        LumLog::LogE(content);
+        return;
+    }
     while (firstIndex < lastIndex) {
         char c = buffer[static_cast<size_t>(firstIndex)];
         buffer[static_cast<size_t>(firstIndex)] = buffer[static_cast<size_t>(lastIndex)];

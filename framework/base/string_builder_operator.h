@@ -14,7 +14,8 @@ public:
 
     // Appends number zero-padded on the left to digitCount digits; a minus sign comes first.
     static void AppendInt(std::string& buffer, int number, int digitCount);
-    // Reverses buffer[firstIndex..lastIndex] in place; out-of-range indices change nothing.
+    // Reverses buffer[firstIndex..lastIndex] in place. An index at or past the end changes
+    // nothing; a negative one changes nothing either and is reported with the buffer.
     static void Reverse(std::string& buffer, int firstIndex, int lastIndex);
 
     // A shared buffer for callers that format often.

@@ -25,9 +25,10 @@ void ReportFail(const std::string& path, EFileOperation operation) {
     if (FileUtil::OnOperateFileFail) FileUtil::OnOperateFileFail(path, operation);
 }
 
-bool Exists(const std::string& path) {
+// A directory is never taken for a file.
+bool FileThere(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::exists(path, ec);
+    return !path.empty() && fs::is_regular_file(path, ec);
 }
 
 std::string Trim(const std::string& s) {
@@ -39,11 +40,6 @@ std::string Trim(const std::string& s) {
 
 // One attempt at reading the whole file; false with a reason when it cannot be read.
 bool ReadAll(const std::string& path, std::string& content, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "the path is a directory";
-        return false;
-    }
     std::optional<std::string> bytes = engine::ReadFileBytes(path);
     if (!bytes) {
         error = "the file cannot be read";
@@ -55,7 +51,7 @@ bool ReadAll(const std::string& path, std::string& content, std::string& error) 
 
 template <class Result, class Convert>
 std::optional<Result> ReadWithRetries(const std::string& filePath, Convert&& convert) {
-    if (!Exists(filePath) && !Exists(Trim(filePath))) return std::nullopt;
+    if (!FileThere(filePath) && !FileThere(Trim(filePath))) return std::nullopt;
     for (int attempt = 0; attempt < kTryCount; ++attempt) {
         std::string content, error;
         if (!ReadAll(filePath, content, error)) {
@@ -85,11 +81,8 @@ bool WriteWhole(const std::string& path, std::string_view data, bool createDirec
         error = "cannot create the directory " + dir;
         return false;
     }
-    if (!engine::WriteFileAtomic(path, data)) {
-        error = "the file cannot be written";
-        return false;
-    }
-    return true;
+    // Quiet: the caller's one line, under the logger's threshold, is all that is written.
+    return engine::WriteFileAtomic(path, data, error);
 }
 
 }  // namespace
@@ -124,7 +117,7 @@ bool FileUtil::DeleteDirectory(const std::string& directory) {
     for (int attempt = 0; attempt < kTryCount; ++attempt) {
         std::error_code ec;
         fs::remove_all(directory, ec);
-        if (!ec && !Exists(directory)) return true;
+        if (!ec && !fs::exists(directory, ec)) return true;
         error = ec ? ec.message() : "still present";
     }
     LumLog::LogE("Delete Directory " + directory + " Error! Exception = " + error);
@@ -215,7 +208,9 @@ bool FileUtil::WriteFile(const std::string& filePath, const Bytes& data, int off
 
 bool FileUtil::DeleteFile(const std::string& filePath) {
     std::error_code ec;
-    if (filePath.empty() || !fs::exists(fs::symlink_status(filePath, ec))) return true;
+    // No file there: a directory of that name is not one, and stays.
+    const fs::file_status status = fs::symlink_status(filePath, ec);
+    if (filePath.empty() || !fs::exists(status) || fs::is_directory(status)) return true;
     std::string error;
     for (int attempt = 0; attempt < kTryCount; ++attempt) {
         fs::remove(filePath, ec);

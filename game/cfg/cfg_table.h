@@ -27,9 +27,18 @@ public:
     // Key -> position in _entryList; built by DoMapEntry, never serialized.
     std::unordered_map<KeyType, int> _entryDic;
 
+    // False for text that is not JSON or not of a table's shape: a row list that is not a list,
+    // or holds anything but rows, would read as a table without its rows.
     bool LoadFromJson(std::string_view text) override {
+        const auto json = engine::json::Parse(text);
+        if (!json || !json->is_object()) return false;
+        if (auto rows = json->find("_entryList"); rows != json->end()) {
+            if (!rows->is_array()) return false;
+            for (const auto& row : *rows)
+                if (!row.is_object()) return false;
+        }
         protocol::TableFile<Row> file;
-        if (!engine::json::FromJson(text, file)) return false;
+        if (!engine::json::FromJsonValue(*json, file)) return false;
         ExcelFileName = std::move(file.ExcelFileName);
         ExcelSheetName = std::move(file.ExcelSheetName);
         KeyFieldName = std::move(file.KeyFieldName);

@@ -35,7 +35,10 @@ public:
     static inline int Created = 0;
     static inline int Destroyed = 0;
     static inline int Constructed = 0;
+    static inline int Freed = 0;
     TestWnd() { ++Constructed; }
+    ~TestWnd() override { ++Freed; }
+    std::weak_ptr<BaseAsset> Self;  // as a window keeps its own handle to give itself back
     std::string GetPath() const override { return "Lobby/UITestWnd"; }
     void OnFormAssetCreate() override { ++Created; }
     void OnFormAssetDestroy() override { ++Destroyed; }
@@ -80,7 +83,7 @@ protected:
         engine::Resources::Rebuild();
         engine::SpriteLibrary::Instance().SetArtDir(std::string(MT_SOURCE_ROOT_FOR_TESTS) + "/content/Art");
         fw::LumLog::LogLevel = fw::LumLog::Type::Error;
-        TestWnd::Created = TestWnd::Destroyed = TestWnd::Constructed = 0;
+        TestWnd::Created = TestWnd::Destroyed = TestWnd::Constructed = TestWnd::Freed = 0;
         TestView::Created = 0;
         mgr = AssetMgr::GetInstance();
         ASSERT_NE(mgr, nullptr);
@@ -348,6 +351,17 @@ TEST_F(AssetMgrTest, WindowsAreReusedByClassAndToldOfTheirLife) {
     EXPECT_EQ(TestWnd::Destroyed, 0);
     fw::SingletonManager::Clear();
     EXPECT_EQ(TestWnd::Destroyed, 1);
+}
+
+// A window holding a weak reference to its own handle is freed once its last handle goes.
+TEST_F(AssetMgrTest, ReleasedWindowIsFreedDespiteItsWeakSelfReference) {
+    auto wnd = mgr->LoadFormAsset<TestWnd>(kLifeDestroy);
+    ASSERT_NE(wnd, nullptr);
+    wnd->Self = wnd;
+    mgr->Unload(wnd);
+    wnd.reset();
+    EXPECT_EQ(TestWnd::Constructed, 1);
+    EXPECT_EQ(TestWnd::Freed, 1);
 }
 
 // Window and view classes are cached and reported under their readable names.

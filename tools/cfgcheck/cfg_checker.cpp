@@ -400,6 +400,12 @@ std::vector<std::string> CfgChecker::CheckDir(const std::string& dir) {
             tables.emplace(raw.Name, std::move(raw));
         }
     }
+    // The game loads every table it knows: one left out of the folder is missing from the build.
+    for (const auto& [name, table] : KnownTables()) {
+        const bool present = std::any_of(files.begin(), files.end(),
+                                         [&name = name](const auto& path) { return path.stem() == name; });
+        if (!present) check.Add(name, "the table is missing");
+    }
     CheckReferences(tables, check);
     return problems;
 }

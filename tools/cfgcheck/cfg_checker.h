@@ -1,7 +1,8 @@
 #pragma once
 // Checks a folder of table files before they ship: the layout of every table, unique keys,
 // field types of the tables it knows, and every reference between those tables. Tables it
-// does not know get the generic checks only, so tables added later never make it fail.
+// does not know get the generic checks only, so tables added later never make it fail; every
+// table it knows is one the game loads, and must be there.
 
 #include <string>
 #include <vector>

@@ -55,6 +55,16 @@ TEST(StringBuilderOperatorTest, ReverseIgnoresIndicesPastTheEnd) {
     EXPECT_EQ(empty, "");
 }
 
+TEST_F(ByteErrorsLogged, ReverseReportsANegativeIndexWithTheBuffer) {
+    std::string text = "abcdef";
+    engine::ConsoleCapture console;
+    fw::StringBuilderOperator::Reverse(text, -1, 3);
+    EXPECT_EQ(text, "abcdef");
+    ASSERT_EQ(console.Count(engine::ConsoleLevel::Error), 2);
+    EXPECT_TRUE(console.Contains(engine::ConsoleLevel::Error, "StringBuilderOperator Reverse Exception"));
+    EXPECT_NE(console.Lines()[1].Text.find("abcdef"), std::string::npos);
+}
+
 TEST(MemoryOperatorTest, LittleEndianLayout) {
     Bytes data(6, 0xAA);
     int offset = 0;

@@ -41,10 +41,15 @@ TEST_F(ObjectUtilTest, ActiveFlagChangesOnlyWhenItDiffers) {
     EXPECT_EQ(fw::ObjectUtil::AddComponent<Counter>(go, true), counter);  // the existing one
     EXPECT_NE(fw::ObjectUtil::AddComponent<Counter>(go), counter);
 
+    // Each form of the call makes one real change and one repeat that must change nothing.
     fw::ObjectUtil::SetActive(go, true);
     fw::ObjectUtil::SetActive(go, false);
-    fw::ObjectUtil::SetActive(go->GetTransform(), false);
-    fw::ObjectUtil::SetActive(go, true);
+    fw::ObjectUtil::SetActive(go, false);
+    EXPECT_FALSE(go->ActiveSelf());
+    EXPECT_EQ(counter->Disables, 1);
+    fw::ObjectUtil::SetActive(go->GetTransform(), true);
+    fw::ObjectUtil::SetActive(go->GetTransform(), true);
+    EXPECT_TRUE(go->ActiveSelf());
     EXPECT_EQ(counter->Enables, 2);
     EXPECT_EQ(counter->Disables, 1);
 }
@@ -64,6 +69,36 @@ TEST_F(ObjectUtilTest, ParentingKeepsLocalPlacementAndDetachKeepsTheWorldOne) {
     EXPECT_EQ(cell->Parent(), nullptr);
     EXPECT_EQ(cell->GetTransform()->Position(), (engine::Vector3{110, 70, 0}));
     EXPECT_NE(engine::Scene::Current().Find("NullParent"), nullptr);
+}
+
+TEST_F(ObjectUtilTest, CloneCopiesTheHierarchyWithItsPlacementAndFlags) {
+    engine::GameObject* board = engine::GameObject::Create("Board");
+    engine::GameObject* cell = engine::GameObject::Create("Cell", board);
+    engine::GameObject* mark = engine::GameObject::Create("Mark", cell);
+    fw::ObjectUtil::SetLocalPosition(cell->GetTransform(), engine::Vector3{10, 20, 0});
+    fw::ObjectUtil::SetLocalScale(cell->GetTransform(), engine::Vector3{2, 2, 1});
+    mark->SetActive(false);
+
+    engine::GameObject* copy = fw::ObjectUtil::Clone(cell);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, cell);
+    EXPECT_EQ(copy->Name(), "Cell");
+    EXPECT_EQ(copy->Parent(), nullptr);
+    EXPECT_EQ(copy->GetTransform()->LocalPosition(), (engine::Vector3{10, 20, 0}));
+    EXPECT_EQ(copy->GetTransform()->LocalScale(), (engine::Vector3{2, 2, 1}));
+    ASSERT_EQ(copy->ChildCount(), 1);
+    EXPECT_EQ(copy->GetChild(0)->Name(), "Mark");
+    EXPECT_FALSE(copy->GetChild(0)->ActiveSelf());
+    EXPECT_EQ(cell->ChildCount(), 1);  // the original keeps its own
+
+    engine::GameObject* under = fw::ObjectUtil::Clone(mark, board);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->Parent(), board);
+
+    fw::ObjectUtil::Destroy(board);
+    EXPECT_EQ(fw::ObjectUtil::Clone(nullptr), nullptr);
+    EXPECT_EQ(fw::ObjectUtil::Clone(board), nullptr);
+    EXPECT_EQ(fw::ObjectUtil::Clone(copy, board), nullptr);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(EventMgrTest, MisuseIsLoggedAndOtherwiseIgnored) {
     Listener a("a");
     EXPECT_EQ("", Errors([&] { bus->SendEvent(20); }));  // never subscribed: silent
     EXPECT_NE(std::string::npos,
-              Errors([&] { bus->RemoveEventHandler(20, a.Handler()); }).find("was not found!"));
+              Errors([&] { bus->RemoveEventHandler(20, a.Handler()); }).find("event [20] was not found!"));
 
     bus->AddEventHandler(21, a.Handler());
     bus->RemoveEventHandler(21, a.Handler());

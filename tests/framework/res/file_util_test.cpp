@@ -131,6 +131,15 @@ TEST_F(FileUtilTest, WriteThatCannotCreateItsDirectoryFailsCleanly) {
     EXPECT_TRUE(console.Contains("Write File " + P("blocker/sub/data.bytes") + " Error! Exception = "));
     EXPECT_EQ(Names(_dir), (std::vector<std::string>{"blocker"}));
     EXPECT_EQ(ReadText(P("blocker")), "a file where a folder should be");
+
+    // Under the None threshold the failure only reaches the hook: no line at all, from the
+    // replacement of the file (a folder stands in its place) included.
+    fs::create_directories(_dir / "taken");
+    console.Clear();
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    EXPECT_FALSE(FileUtil::WriteFile(P("taken"), std::string("payload")));
+    EXPECT_TRUE(console.Lines().empty());
+    EXPECT_EQ(_fails.size(), 3u);
 }
 
 TEST_F(FileUtilTest, EmptyFileIsAFailedReadAfterThreeSilentAttempts) {
@@ -146,10 +155,16 @@ TEST_F(FileUtilTest, EmptyFileIsAFailedReadAfterThreeSilentAttempts) {
     EXPECT_EQ(FileUtil::ReadFileText(P("bom.txt")), std::nullopt);
 }
 
-TEST_F(FileUtilTest, MissingFileReadsNothingSilently) {
+// A directory is no file: reading one is reading nothing, deleting one as a file leaves it.
+TEST_F(FileUtilTest, MissingFileOrADirectoryReadsNothingSilently) {
+    fs::create_directories(_dir / "folder");
     engine::ConsoleCapture console;
-    EXPECT_EQ(FileUtil::ReadFile(P("absent")), std::nullopt);
-    EXPECT_EQ(FileUtil::ReadFileText(P("absent")), std::nullopt);
+    for (const std::string& path : {P("absent"), P("folder")}) {
+        EXPECT_EQ(FileUtil::ReadFile(path), std::nullopt) << path;
+        EXPECT_EQ(FileUtil::ReadFileText(path), std::nullopt) << path;
+    }
+    EXPECT_TRUE(FileUtil::DeleteFile(P("folder")));
+    EXPECT_TRUE(fs::is_directory(_dir / "folder"));
     EXPECT_TRUE(console.Lines().empty());
     EXPECT_TRUE(_fails.empty());
 }

@@ -73,9 +73,10 @@ TEST_F(CfgMgrTest, UnusableOverrideFallsBackToThePackagedTable) {
         const char* text;  // nullptr: no override file
         bool reported;     // a damaged override leaves an error line
     };
-    for (const Case& c :
-         {Case{"missing", nullptr, false}, Case{"empty", "", false},
-          Case{"not json", "{\"_entryList\":[", true}, Case{"not an object", "[1,2]", true}}) {
+    for (const Case& c : {Case{"missing", nullptr, false}, Case{"empty", "", false},
+                          Case{"not json", "{\"_entryList\":[", true}, Case{"not an object", "[1,2]", true},
+                          Case{"rows not a list", "{\"_entryList\":{}}", true},
+                          Case{"rows not records", "{\"_entryList\":[{\"Id\":11},3]}", true}}) {
         SCOPED_TRACE(c.label);
         if (c.text) WriteOverride("PropCfg", c.text);
         engine::ConsoleCapture console;

@@ -95,12 +95,20 @@ TEST_F(BrokenTables, EveryFaultIsReported) {
              "AttCfg: row 101: UpNeed \"21\" is not propId#count",
              "AchievementCfg: row 10002: RewardId 5 is no AwardCfg row",
              "AchievementCfg: row 10002: TaskId must be AchievementId * 10000 + TaskLevel",
+             "SignInCfg: the table is missing",
          }) {
         EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfound:\n" << all;
     }
     // Unknown tables get the layout checks only: their own fields are not judged.
     EXPECT_EQ(all.find("NewCfg: row"), std::string::npos) << all;
     EXPECT_EQ(all.find("LaterCfg"), std::string::npos) << all;
+    EXPECT_EQ(all.find("GridCfg: the table is missing"), std::string::npos) << all;
+}
+
+TEST_F(BrokenTables, EmptyFolderMissesEveryTableTheGameLoads) {
+    const std::string all = Joined(tools::CfgChecker::CheckDir(_dir.string()));
+    for (const char* table : {"LevelCfg", "GridCfg", "GlobalCfg", "PropCfg", "TreasureCfg"})
+        EXPECT_NE(all.find(std::string(table) + ": the table is missing"), std::string::npos) << all;
 }
 
 TEST_F(BrokenTables, MissingFolderIsAProblem) {
