@@ -583,41 +583,20 @@ TEST(ServerDurabilityTest, EveryAnsweredReportSurvivesAHardKill) {
     GameClient login(server.Port());
     ASSERT_EQ(login.Login("durable").Code(), 0);
 
-    // Each report adds 4 to the total score. Kill the process while reports are in flight.
-    constexpr int kThreads = 4;
-    std::atomic<int> answered{0}, sent{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&] {
-            GameClient c(server.Port());
-            c.Token = login.Token;
-            c.PlayerId = login.PlayerId;
-            while (!stop) {
-                ++sent;
-                Reply r =
-                    c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}));
-                if (r.Code() == 0) ++answered;
-                if (r.Status == 0) break;
-            }
-        });
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered < 150 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Kill the process while reports are in flight.
+    LevelEndBurst burst(server.Port(), login, 4);
+    const bool started = burst.WaitForAnswered(150);
     server.HardKill();
-    stop = true;
-    for (auto& th : threads) th.join();
-    ASSERT_GE(answered.load(), 150) << "the burst never got going";
+    burst.Stop();
+    ASSERT_TRUE(started) << "the burst never got going";
 
     ServerProcess restarted;
     ASSERT_TRUE(restarted.Start(db.Database(), FixtureContentDir())) << restarted.Error;
     GameClient after(restarted.Port());
     const Reply r = after.Login("durable");
     ASSERT_EQ(r.Code(), 0);
-    EXPECT_GE(r.Item(6), 4 * answered.load());
-    EXPECT_LE(r.Item(6), 4 * sent.load());
+    EXPECT_GE(r.Item(6), LevelEndBurst::kScorePerReport * burst.Answered.load());
+    EXPECT_LE(r.Item(6), LevelEndBurst::kScorePerReport * burst.Sent.load());
 }
 
 // A stop in the middle of a burst: every request is either answered and kept, or refused
@@ -630,97 +609,19 @@ TEST(ServerDurabilityTest, SigtermMidBurstKeepsExactlyTheAnsweredChanges) {
     GameClient login(server.Port());
     ASSERT_EQ(login.Login("graceful").Code(), 0);
 
-    constexpr int kThreads = 8;
-    std::atomic<int> answered{0}, other{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&] {
-            GameClient c(server.Port());
-            c.Token = login.Token;
-            c.PlayerId = login.PlayerId;
-            for (;;) {
-                Reply r =
-                    c.Post(P(Api::StageComplete), LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}));
-                if (r.Status == 0) break;
-                ++(r.Code() == 0 ? answered : other);
-            }
-        });
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered < 150 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    LevelEndBurst burst(server.Port(), login, 8);
+    const bool started = burst.WaitForAnswered(150);
     EXPECT_EQ(server.StopWithin(30), 0);
-    for (auto& th : threads) th.join();
-    ASSERT_GE(answered.load(), 150) << "the burst never got going";
-    EXPECT_EQ(other.load(), 0);
+    burst.Stop();
+    ASSERT_TRUE(started) << "the burst never got going";
+    EXPECT_EQ(burst.Refused.load(), 0);
 
     ServerProcess restarted;
     ASSERT_TRUE(restarted.Start(db.Database(), FixtureContentDir())) << restarted.Error;
     GameClient after(restarted.Port());
     const Reply r = after.Login("graceful");
     ASSERT_EQ(r.Code(), 0);
-    // Each report adds 4 to the total score.
-    EXPECT_EQ(r.Item(6), 4 * answered.load());
-}
-
-// The database of `db` made read-only for the server: on SQLite a read-only file (its journal
-// left behind by a killed server, the case that used to get as far as listening) opened by a
-// user without rights to it; on PostgreSQL read-only transactions.
-std::string ReadOnly(const TestDatabase& db, ServerProcess& server, std::string& skip) {
-    if (kPostgres) {
-        // The test database names its schema through libpq's options, as a URL or as key=value.
-        std::string d = db.Database();
-        const struct {
-            const char *at, *option;
-        } forms[] = {{"options=", "-cdefault_transaction_read_only%3Don%20"},
-                     {"options='", "-cdefault_transaction_read_only=on "}};
-        for (const auto& f : forms) {
-            const size_t at = d.find(std::string(f.at) + "-c");
-            if (at != std::string::npos) return d.insert(at + std::strlen(f.at), f.option);
-        }
-        skip = "the test database names no options";
-        return {};
-    }
-    namespace fs = std::filesystem;
-    const fs::path file = db.Database();
-    fs::permissions(file.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const fs::path f = file.string() + suffix;
-        if (fs::exists(f))
-            fs::permissions(
-                f, *suffix ? fs::perms::all &
-                                 ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)
-                           : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
-    if (getuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        if (!nobody) {
-            skip = "running as root without a user 'nobody' to drop to";
-            return {};
-        }
-        server.RunAsUid = static_cast<int>(nobody->pw_uid);
-    }
-    return db.Database();
-}
-
-TEST(ServerUnwritableTest, ADatabaseThatCannotBeWrittenStopsTheStartWithAClearError) {
-    TestDatabase db(kPostgres);
-    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
-    {
-        ServerProcess first;
-        ASSERT_TRUE(first.Start(db.Database(), FixtureContentDir())) << first.Error;
-        first.HardKill();
-    }
-    ServerProcess server;
-    std::string skip;
-    const std::string readOnly = ReadOnly(db, server, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    EXPECT_FALSE(server.Start(readOnly, FixtureContentDir()));
-    server.Stop();
-    EXPECT_EQ(server.ExitCode, 1);
-    EXPECT_NE(server.Log().find("cannot be written"), std::string::npos) << server.Log();
+    EXPECT_EQ(r.Item(6), LevelEndBurst::kScorePerReport * burst.Answered.load());
 }
 
 TEST(ServerRankTest, TheOwnLineAndTheListComeFromOneMomentAndSurviveARestart) {

@@ -191,6 +191,40 @@ void ServerProcess::SignalAndWait(int signal) {
     _pid = -1;
 }
 
+LevelEndBurst::LevelEndBurst(int port, const GameClient& player, int connections) {
+    for (int t = 0; t < connections; ++t) {
+        _threads.emplace_back([this, port, token = player.Token, id = player.PlayerId] {
+            GameClient c(port);
+            c.Token = token;
+            c.PlayerId = id;
+            while (!_stop) {
+                ++Sent;
+                const Reply r = c.Post(std::string(protocol::ApiPath::StageComplete),
+                                       LevelReport(id, 10001, false, 0, {Crush(3, 2)}));
+                if (r.Status == 0) break;
+                ++(r.Code() == 0 ? Answered : Refused);
+            }
+        });
+    }
+}
+
+LevelEndBurst::~LevelEndBurst() { Stop(); }
+
+bool LevelEndBurst::WaitForAnswered(int count, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (Answered < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Answered >= count;
+}
+
+void LevelEndBurst::Stop() {
+    _stop = true;
+    for (auto& t : _threads) {
+        if (t.joinable()) t.join();
+    }
+}
+
 int64_t Reply::Item(int propId) const {
     const Json* list = nullptr;
     if (Body.is_object() && Body.contains("player_source_data")) {

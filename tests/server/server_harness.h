@@ -2,9 +2,11 @@
 // Starts the real server process on a free loopback port and talks to it as the client does:
 // signed bodies, the token header after login.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/json_record.h"
@@ -101,6 +103,26 @@ private:
 Json Crush(int color, int n);
 // A level report of the player with the given crushes.
 Json LevelReport(int playerId, int stageId, bool win, int stars, const std::vector<Json>& crushes);
+
+// Level reports of one player (each adds kScorePerReport to the total score) from several
+// connections at once, until Stop() or until the server stops answering.
+class LevelEndBurst {
+public:
+    static constexpr int kScorePerReport = 4;
+    LevelEndBurst(int port, const GameClient& player, int connections);
+    ~LevelEndBurst();
+    // False when fewer than `count` reports were answered within the time.
+    bool WaitForAnswered(int count, double seconds = 60);
+    void Stop();
+
+    std::atomic<int> Sent{0};
+    std::atomic<int> Answered{0};  // code 0
+    std::atomic<int> Refused{0};   // answered with another code
+
+private:
+    std::atomic<bool> _stop{false};
+    std::vector<std::thread> _threads;
+};
 
 // The database of a test server: a temporary SQLite file, or a fresh schema of the PostgreSQL
 // database named by MT_PG_URL. Empty when the backend is not available (see SkipReason).

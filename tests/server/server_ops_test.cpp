@@ -2,11 +2,9 @@
 // log, backups taken while the server writes, and restores.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "engine/core/json_record.h"
 #include "protocol/api_path.h"
@@ -96,31 +94,12 @@ TEST(ServerOpsTest, BackupDuringABurstRestoresEveryAcknowledgedChange) {
     GameClient login(server.Port());
     ASSERT_EQ(login.Login("backed-up").Code(), 0);
 
-    std::atomic<int> answered{0}, sent{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
-            GameClient c(server.Port());
-            c.Token = login.Token;
-            c.PlayerId = login.PlayerId;
-            while (!stop) {
-                ++sent;
-                if (c.Post(std::string(Api::StageComplete),
-                           LevelReport(c.PlayerId, 10001, false, 0, {Crush(3, 2)}))
-                        .Code() == 0)
-                    ++answered;
-            }
-        });
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered < 100 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const int acknowledged = answered;
+    LevelEndBurst burst(server.Port(), login, 4);
+    ASSERT_TRUE(burst.WaitForAnswered(100)) << "the burst never got going";
+    const int acknowledged = burst.Answered;
     std::string output;
     EXPECT_EQ(RunServerCommand({"backup", copy, "--database", database}, output), 0) << output;
-    const int sentByThen = sent;
+    const int sentByThen = burst.Sent;
     // A path that cannot be written is a clear error, and the server keeps serving.
     EXPECT_EQ(
         RunServerCommand({"backup", dir.Path() + "/missing/dir/x.sqlite", "--database", database}, output),
@@ -130,9 +109,7 @@ TEST(ServerOpsTest, BackupDuringABurstRestoresEveryAcknowledgedChange) {
     // A restore never replaces the database of a running server.
     EXPECT_EQ(RunServerCommand({"restore", copy, "--database", database}, output), 1);
     EXPECT_NE(output.find("stop it first"), std::string::npos) << output;
-    stop = true;
-    for (auto& th : threads) th.join();
-    ASSERT_GE(acknowledged, 100) << "the burst never got going";
+    burst.Stop();
     server.Stop();
 
     EXPECT_EQ(RunServerCommand({"restore", copy, "--database", database}, output), 0) << output;
@@ -141,10 +118,9 @@ TEST(ServerOpsTest, BackupDuringABurstRestoresEveryAcknowledgedChange) {
     GameClient after(restored.Port());
     const Reply r = after.Login("backed-up");
     ASSERT_EQ(r.Code(), 0);
-    // Each report adds 4 to the total score: everything acknowledged before the backup is in
-    // the copy, nothing sent after it.
-    EXPECT_GE(r.Item(6), 4 * acknowledged);
-    EXPECT_LE(r.Item(6), 4 * sentByThen);
+    // Everything acknowledged before the backup is in the copy, nothing sent after it.
+    EXPECT_GE(r.Item(6), LevelEndBurst::kScorePerReport * acknowledged);
+    EXPECT_LE(r.Item(6), LevelEndBurst::kScorePerReport * sentByThen);
 }
 
 TEST(ServerOpsTest, RestoreRefusesWhatIsNotADatabase) {
