@@ -6,6 +6,7 @@
 #include "engine/core/console.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
+#include "game/net/net_settings.h"
 #if MT_HAS_GAME_STAR_BOARD
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_game.h"
@@ -58,6 +59,7 @@ TestBoot::~TestBoot() = default;
 
 void TestBoot::Start() {
     Boot::StartFramework(*this);
+    StartLocalServer();
     if (const auto level = engine::CommandLine::Value("--level")) {
         try {
             size_t used = 0;
@@ -70,6 +72,15 @@ void TestBoot::Start() {
     }
     InitLogic(true);
     Run();
+}
+
+void TestBoot::StartLocalServer() {
+    if (!LocalServerLauncher::Enabled()) return;
+    std::string error;
+    // Without a server the level still plays; only what it reports is lost, so say so and go on.
+    if (_serverLauncher.EnsureRunning(NetSettings::Current().game_server_url, LocalServerLauncher::Options{},
+                                      error) == LocalServerLauncher::Outcome::Failed)
+        engine::Console::Warning(error);
 }
 
 void TestBoot::Fail(const std::string& message) {
@@ -124,6 +135,7 @@ void TestBoot::OnApplicationQuit() {
     _starState.reset();
     InitLogic(false);
     fw::EngineBoot::Over();
+    _serverLauncher.Stop();
 }
 
 void TestBoot::InitLogic(bool isInit) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "game/net/local_server_launcher.h"
 #include "game/states/star_state.h"
 
 namespace game {
@@ -15,6 +16,8 @@ namespace game {
 class StarGame;
 class StarTapScript;
 
+// Starts the local game server when none answers (see LocalServerLauncher; --no-local-server
+// turns it off) and stops it at quit.
 // Command line: --level N plays level N; --taps FILE plays it from a tap script and quits when
 // the script is done and the board is still, or at "DeskLock".
 class TestBoot : public engine::Component {
@@ -52,11 +55,13 @@ public:
 
 private:
     void StartLevel();
+    void StartLocalServer();
     void Fail(const std::string& message);
 
     std::unique_ptr<StarState> _starState;
     std::unique_ptr<StarGame> _game;
     std::unique_ptr<StarTapScript> _script;
+    LocalServerLauncher _serverLauncher;
     bool _reachedDeskLock = false;
     bool _quit = false;
     inline static int s_exitCode = 0;

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     setenv("MT_CACHE_DIR", (home + "/cache").c_str(), 0);
     setenv("MT_CONFIG_DIR", (home + "/config").c_str(), 0);
     setenv("MT_DATA_DIR", (home + "/data").c_str(), 0);
+    // Entries that start a local game server do not, unless a test asks for it.
+    setenv("MT_LOCAL_SERVER", "0", 0);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
