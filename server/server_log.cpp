@@ -84,6 +84,8 @@ public:
 
     void SetClock(double (*clock)()) {
         std::lock_guard<std::mutex> lock(_mutex);
+        // The windows folded so far were timed by the other clock.
+        EndWindows(0, true);
         _clock = clock;
     }
 

@@ -30,7 +30,8 @@ public:
     static void Error(std::string_view line);
     // Writes the counts of lines folded so far (also done when the process ends).
     static void Flush();
-    // Tests: a clock in seconds instead of the steady clock (nullptr restores it).
+    // Tests: a clock in seconds instead of the steady clock (nullptr restores it); what was
+    // folded so far is written out first.
     static void SetClockForTests(double (*clock)());
 };
 
