@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "protocol/api_path.h"
 #include "protocol/net_code.h"
@@ -146,6 +147,10 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
         auto pid = body->find("player_id");
         if (pid == body->end() || !pid->is_number_integer())
             return refuse(NetCode::BadRequest, "player_id missing");
+        // The wire's player id is 32 bits: a wider one would otherwise meet the token check.
+        if (pid->is_number_unsigned() ? !std::in_range<int>(pid->get<uint64_t>())
+                                      : !std::in_range<int>(pid->get<int64_t>()))
+            return refuse(NetCode::BadRequest, "player_id out of range");
     }
 
     // A state change is applied once: its retries and exact replays are answered as repeats.

@@ -228,6 +228,7 @@ TEST_F(ServerApiTest, FieldsOfTheWrongTypeOrBeyond32BitsAreRefusedBeforeAnyRule)
         {"a level id beyond 32 bits", Api::StageComplete, levelEnd("stage_id", wrap + 10001)},
         {"cells given as a decimal", Api::StageComplete, crush},
         {"a price beyond 32 bits", Api::StageConsume, hammer},
+        {"a player id beyond 32 bits", Api::BoxList, Json{{"player_id", wrap + c->PlayerId}}},
     };
     for (const auto& k : cases) {
         const Reply r = c->Post(P(k.path), k.body);
