@@ -11,6 +11,8 @@
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_tap_script.h"
+#include "game/star/board/ui_star_wnd.h"
+#include "ui/wnd/ui_wnd_helper.h"
 #endif
 #if MT_HAS_GAME_STAR
 #include <optional>
@@ -52,6 +54,7 @@ struct StarDataDump {
 // Stand-ins so the owning pointers have complete types in builds without the board.
 class StarGame {};
 class StarTapScript {};
+class UIStarWnd {};
 #endif
 
 TestBoot::TestBoot() = default;
@@ -128,6 +131,7 @@ void TestBoot::OnApplicationQuit() {
     if (_quit) return;
     _quit = true;
 #if MT_HAS_GAME_STAR_BOARD
+    ui::UIWndHelper::DisposeWndClass(_starWnd);
     if (_game) _game->UnInit();
     _game.reset();
 #endif
@@ -189,6 +193,8 @@ void TestBoot::StartLevel() {
         return;
     }
     FillTestColorAtt();
+    // The level window; coin and score clicks mean nothing here.
+    _starWnd = ui::UIWndHelper::CreateWndClass<UIStarWnd>([](const std::string&, const std::any&) {});
     if (const auto taps = engine::CommandLine::Value("--taps")) {
         _script = std::make_unique<StarTapScript>();
         std::string error;

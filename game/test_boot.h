@@ -15,6 +15,7 @@ namespace game {
 
 class StarGame;
 class StarTapScript;
+class UIStarWnd;
 
 // Starts the local game server when none answers (see LocalServerLauncher; --no-local-server
 // turns it off) and stops it at quit.
@@ -47,6 +48,8 @@ public:
     StarState* State() const { return _starState.get(); }
     // The level on screen; nullptr in builds that do not draw.
     StarGame* Game() const { return _game.get(); }
+    // The level window; nullptr without the interface.
+    UIStarWnd* StarWnd() const { return _starWnd.get(); }
     // One line: the level, "DeskLock" once reached, score, star levels, monster hit points, taps.
     std::string Summary() const;
     // What the process should exit with: 0, or 2 when the command line asked for the impossible
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<StarGame> _game;
     std::unique_ptr<StarTapScript> _script;
     LocalServerLauncher _serverLauncher;
+    std::shared_ptr<UIStarWnd> _starWnd;
     bool _reachedDeskLock = false;
     bool _quit = false;
     inline static int s_exitCode = 0;

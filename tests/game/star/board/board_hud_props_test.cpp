@@ -10,6 +10,7 @@
 #include "game/star/board/star_discolor_hud.h"
 #include "game/star/board/star_hud.h"
 #include "game/star/board/star_tap_input.h"
+#include "game/star/board/ui_star_wnd.h"
 #include "protocol/prop_id.h"
 #include "tests/game/star/board/board_fixture.h"
 
@@ -213,6 +214,27 @@ TEST_F(HudTest, DiscolorChoiceBoardStaysInItsBandAndAChoiceChangesTheCell) {
     EXPECT_FALSE(board.IsBoardShown());
     RunUntilTappable();
     EXPECT_EQ(choice, Lv().GetGrid(0, 0)->CurBindCfgInfo.CfgId);
+}
+
+bool g_backLobby = false;
+void OnShowSetting(const fw::EventArg* arg) {
+    g_backLobby = static_cast<const SettingEventArg*>(arg)->BackLobby;
+}
+
+TEST_F(HudTest, LevelWindowFollowsTheBagAndOpensSettingsWithTheWayBack) {
+    UIStarWnd* wnd = _entry->StarWnd();
+    ASSERT_NE(nullptr, wnd);
+    SetOwn(Coins, 321);
+    fw::EventMgr::GetInstance()->SendEvent(EventId::BagChanged, nullptr);
+    engine::Text* coins = wnd->Form ? wnd->Form->Get<engine::Text>(UIStarWnd::ElemCoinNum) : nullptr;
+    ASSERT_NE(nullptr, coins);
+    EXPECT_EQ("321", coins->GetText());
+    g_backLobby = false;
+    fw::EventMgr::GetInstance()->AddEventHandler(EventId::ShowSetting, fw::EventHandler::Of(&OnShowSetting));
+    wnd->Action("Setting");
+    fw::EventMgr::GetInstance()->RemoveEventHandler(EventId::ShowSetting,
+                                                    fw::EventHandler::Of(&OnShowSetting));
+    EXPECT_TRUE(g_backLobby);
 }
 
 }  // namespace
