@@ -18,7 +18,14 @@
 // value that does not fit leaving its field alone; FromJsonStrict reads outside input and
 // fails on any such value. Whole-number fields never take a decimal, and no number is wrapped
 // into a narrower field.
-// A field whose name is listed through MT_FIELD_AS(name, "json") uses another JSON key.
+// Stored files that must stay small or keep old keys name each field's JSON key apart from its
+// member (the member reads well in code, the key stays as files have it):
+//
+//   struct StateItem {
+//       int PropId = 0;
+//       int64_t Num = 0;
+//       MT_RECORD_AS(StateItem, (PropId, "p"), (Num, "n"));
+//   };
 
 #include <cstdint>
 #include <limits>
@@ -49,6 +56,8 @@ using Json = nlohmann::ordered_json;
 #define MT_JSON_FOR_EACH_AGAIN() MT_JSON_FOR_EACH_HELPER
 
 #define MT_JSON_VISIT_ONE(field) visit(#field, &MtSelf::field);
+#define MT_JSON_VISIT_KEYED(pair) MT_JSON_VISIT_KEYED_I pair
+#define MT_JSON_VISIT_KEYED_I(field, key) visit(key, &MtSelf::field);
 
 // Lists the serialized fields of a record, in declaration order.
 #define MT_RECORD(Type, ...)                             \
@@ -57,6 +66,15 @@ using Json = nlohmann::ordered_json;
     static void MtVisitFields(MtVisitor&& visit) {       \
         MT_JSON_FOR_EACH(MT_JSON_VISIT_ONE, __VA_ARGS__) \
     }                                                    \
+    static constexpr bool MtIsRecord = true
+
+// Lists the serialized fields as (member, "key") pairs, in declaration order.
+#define MT_RECORD_AS(Type, ...)                            \
+    using MtSelf = Type;                                   \
+    template <class MtVisitor>                             \
+    static void MtVisitFields(MtVisitor&& visit) {         \
+        MT_JSON_FOR_EACH(MT_JSON_VISIT_KEYED, __VA_ARGS__) \
+    }                                                      \
     static constexpr bool MtIsRecord = true
 
 // A record that extends another: the base's fields come first.

@@ -28,6 +28,29 @@ struct Rsp : Base {
     MT_RECORD_DERIVED(Rsp, Base, items, ids, ok, ratio, single);
 };
 
+struct Keyed {
+    int PropId = 0;
+    std::vector<Item> Items;
+    MT_RECORD_AS(Keyed, (PropId, "p"), (Items, "it"));
+};
+
+TEST(JsonRecord, KeyedFieldsWriteAndReadTheirOwnKeys) {
+    Keyed k;
+    k.PropId = 4;
+    k.Items = {{1, 2}};
+    const std::string text = engine::json::ToJson(k);
+    EXPECT_EQ(text, R"({"p":4,"it":[{"PropId":1,"Num":2}]})");
+    Keyed back;
+    ASSERT_TRUE(engine::json::FromJson(text, back));
+    EXPECT_EQ(back.PropId, 4);
+    ASSERT_EQ(back.Items.size(), 1u);
+    EXPECT_EQ(back.Items[0].Num, 2);
+    // The member's own name is not a key of the file.
+    Keyed other;
+    ASSERT_TRUE(engine::json::FromJson(R"({"PropId":9})", other));
+    EXPECT_EQ(other.PropId, 0);
+}
+
 TEST(JsonRecord, WritesCompactInDeclarationOrderAndOmitsAbsentLists) {
     Rsp r;
     r.code = 3;
