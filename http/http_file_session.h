@@ -32,7 +32,7 @@ public:
     HttpFileSession& operator=(const HttpFileSession&) = delete;
 
     void Begin();
-    // One tick of a started session (TickMs of waiting when nothing has answered yet).
+    // One tick of a started session (kTickMs of waiting when nothing has answered yet).
     void Update(int tickMs);
     void Stop();
 

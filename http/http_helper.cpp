@@ -39,7 +39,7 @@ fw::CorRoutine HttpHelper::WWWRequest(std::string kURL, TextCallback kCallBack, 
     HeldTransfer transfer(std::move(request));
     while (transfer.Running()) co_await fw::WaitForFrames{1};
     const engine::HttpResponse* r = transfer.Done();
-    const std::string text = r == nullptr || r->Failed() ? HttpMgr::ErrorText : r->Body;
+    const std::string text = r == nullptr || r->Failed() ? HttpMgr::kErrorText : r->Body;
     if (kCallBack) kCallBack(text);
 }
 
@@ -53,7 +53,7 @@ fw::CorRoutine HttpHelper::GetTextByPostUrl(std::string url, std::string postDat
     HeldTransfer transfer(std::move(request));
     while (transfer.Running()) co_await fw::WaitForFrames{1};
     const engine::HttpResponse* r = transfer.Done();
-    std::string text = HttpMgr::ErrorText;
+    std::string text = HttpMgr::kErrorText;
     if (r == nullptr || r->Failed()) {
         fw::LumLog::LogE("HTTP GetTextByPostUrl Net Error:{0}", url);
         fw::LumLog::LogE(r == nullptr ? "the request could not start" : r->Error);

@@ -32,14 +32,14 @@ bool HttpMgr::Initialize() {
     _currentId = 1;
     // Pieces of downloads an earlier run left behind are of no use.
     ResetDir(TempDir());
-    _timer = fw::ExtIScheduleHandler::AddTimer(this, TickMs, true);
+    _timer = fw::ExtIScheduleHandler::AddTimer(this, kTickMs, true);
     return true;
 }
 
 void HttpMgr::Uninitialize() {
     _currentId = 1;
     _httpSessions.Clear();
-    if (fw::CorMgr::IsValidate()) fw::CorMgr::GetInstance()->StopAllSessionWithTag(RoutineTag);
+    if (fw::CorMgr::IsValidate()) fw::CorMgr::GetInstance()->StopAllSessionWithTag(kRoutineTag);
     fw::ExtIScheduleHandler::RemoveTimer(this);
     _timer = 0;
     _client.reset();
@@ -57,26 +57,26 @@ void HttpMgr::OnScheduleHandle(fw::ScheduleType type, std::uint32_t id) {
 
 void HttpMgr::AsyncGetText(const std::string& url, TextCallback callback, int timeout) {
     if (url.empty() || !fw::CorMgr::IsValidate()) {
-        if (callback) callback(ErrorText);
+        if (callback) callback(kErrorText);
         return;
     }
-    fw::CorMgr::GetInstance()->StartSessionWithTag(RoutineTag,
+    fw::CorMgr::GetInstance()->StartSessionWithTag(kRoutineTag,
                                                    HttpHelper::WWWRequest(url, std::move(callback), timeout));
 }
 
 std::string HttpMgr::SyncGetText(const std::string& url) {
-    if (url.empty()) return ErrorText;
+    if (url.empty()) return kErrorText;
     return HttpHelper::SyncGetHttpResponse(url, kSyncTimeoutSeconds, "", "");
 }
 
 void HttpMgr::AsyncGetTextByPostUrl(const std::string& url, const std::string& postData,
                                     TextCallback callback) {
     if (url.empty() || !fw::CorMgr::IsValidate()) {
-        if (callback) callback(ErrorText);
+        if (callback) callback(kErrorText);
         return;
     }
     fw::CorMgr::GetInstance()->StartSessionWithTag(
-        RoutineTag, HttpHelper::GetTextByPostUrl(url, postData, std::move(callback)));
+        kRoutineTag, HttpHelper::GetTextByPostUrl(url, postData, std::move(callback)));
 }
 
 std::uint32_t HttpMgr::RegisteFileHttpDownload(std::string url, const std::string& filePath,
@@ -124,7 +124,7 @@ void HttpMgr::TickDownloads() {
         HttpFileSession* session = _httpSessions[i].get();
         if (session == nullptr || session->IsOver) continue;
         if (session->IsBegined) {
-            session->Update(TickMs);
+            session->Update(kTickMs);
             ++running;
         } else if (running < MaxParallelCnt) {
             session->Begin();

@@ -22,11 +22,11 @@ using TextCallback = std::function<void(const std::string&)>;
 class HttpMgr : public fw::MonoSingleton<HttpMgr>, public fw::IScheduleHandler {
 public:
     static constexpr int MaxParallelCnt = 10;
-    static constexpr int TickMs = 50;
+    static constexpr int kTickMs = 50;
     // The routines of the text requests run under this tag, so they stop with the manager.
-    static constexpr const char* RoutineTag = "HttpMgr";
+    static constexpr const char* kRoutineTag = "HttpMgr";
     // What a failed text request answers.
-    static constexpr const char* ErrorText = "error";
+    static constexpr const char* kErrorText = "error";
 
     // The cache directory joined with "HttpTemp".
     static std::string TempDir();

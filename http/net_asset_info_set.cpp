@@ -13,7 +13,7 @@ void NetAssetInfoSet::Write(fw::MemoryOperator::Bytes& data, int& offset) const 
     using fw::MemoryOperator;
     const int start = offset;
     offset += kLengthBytes;
-    MemoryOperator::WriteShort(data, offset, Magic);
+    MemoryOperator::WriteShort(data, offset, kMagic);
     MemoryOperator::WriteShort(data, offset, _cachedAssetInfos.Count());
     for (const auto& info : _cachedAssetInfos) {
         MemoryOperator::WriteString(data, offset, info->Key);
@@ -37,7 +37,7 @@ void NetAssetInfoSet::Read(const fw::MemoryOperator::Bytes& data, int& offset) {
     int at = offset;
     const int length = MemoryOperator::ReadInt(data, at);
     if (length <= 5 || length > remaining) return;
-    if (MemoryOperator::ReadShort(data, at) != Magic) return;
+    if (MemoryOperator::ReadShort(data, at) != kMagic) return;
     if (length < kHeaderBytes) return;
     const int count = static_cast<uint16_t>(MemoryOperator::ReadShort(data, at));
     const int end = start + length;

@@ -19,7 +19,7 @@ namespace http {
 
 class NetAssetInfoSet {
 public:
-    static constexpr int Magic = 10000;
+    static constexpr int kMagic = 10000;
 
     // Writes at offset and moves it past the record.
     void Write(fw::MemoryOperator::Bytes& data, int& offset) const;

@@ -50,7 +50,7 @@ bool NetAssetMgr::Initialize() {
         int offset = 0;
         _cachedNetAssetInfoSet.Read(data, offset);
     }
-    _timer = fw::ExtIScheduleHandler::AddTimer(this, SaveIntervalMs, true);
+    _timer = fw::ExtIScheduleHandler::AddTimer(this, kSaveIntervalMs, true);
     return true;
 }
 
@@ -59,7 +59,7 @@ void NetAssetMgr::Uninitialize() {
         if (session) session->StopSession();
     }
     _prepareSessions.Clear();
-    if (fw::CorMgr::IsValidate()) fw::CorMgr::GetInstance()->StopAllSessionWithTag(RoutineTag);
+    if (fw::CorMgr::IsValidate()) fw::CorMgr::GetInstance()->StopAllSessionWithTag(kRoutineTag);
     fw::ExtIScheduleHandler::RemoveTimer(this);
     _timer = 0;
     SaveInfoSet();
@@ -83,7 +83,7 @@ void NetAssetMgr::CleanSession() {
 }
 
 bool NetAssetMgr::SaveInfoSet() {
-    fw::MemoryOperator::Bytes buffer(static_cast<size_t>(BufferBytes));
+    fw::MemoryOperator::Bytes buffer(static_cast<size_t>(kBufferBytes));
     int offset = 0;
     _cachedNetAssetInfoSet.Write(buffer, offset);
     const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(offset));
@@ -117,7 +117,7 @@ void NetAssetMgr::AddCachedNetImage(const std::string& url, int width, int heigh
     if (NetAssetInfo* info = _cachedNetAssetInfoSet.GetCachedNetAssetInfo(key)) {
         info->LastModifyTime = now;
     } else {
-        if (_cachedNetAssetInfoSet.GetCachedNetAssetCnt() > MaxCachedCnt - 1) {
+        if (_cachedNetAssetInfoSet.GetCachedNetAssetCnt() > kMaxCachedCnt - 1) {
             const std::string oldest = _cachedNetAssetInfoSet.RemoveEarliestNetAssetInfo();
             if (!oldest.empty()) engine::RemoveFile(FilePath(oldest));
         }
@@ -148,7 +148,7 @@ std::uint32_t NetAssetMgr::LoadNetImage(const std::string& url, float validDays,
     }
     std::uint32_t id = 0;
     fw::CorMgr::GetInstance()->StartGlobalSession(NetImageLoader::Download(url, isCache, std::move(callback)),
-                                                  RoutineTag, {}, id);
+                                                  kRoutineTag, {}, id);
     return id;
 }
 

@@ -34,10 +34,10 @@ using NetImageCallback = std::function<void(bool, NetImagePtr, const std::string
 
 class NetAssetMgr : public fw::Singleton<NetAssetMgr>, public fw::IScheduleHandler {
 public:
-    static constexpr int SaveIntervalMs = 120000;
-    static constexpr int MaxCachedCnt = 10000;
-    static constexpr int BufferBytes = 1000000;
-    static constexpr const char* RoutineTag = "NetAssetMgr";
+    static constexpr int kSaveIntervalMs = 120000;
+    static constexpr int kMaxCachedCnt = 10000;
+    static constexpr int kBufferBytes = 1000000;
+    static constexpr const char* kRoutineTag = "NetAssetMgr";
     // The limit of one image download in seconds.
     inline static int S_DownloadTimeout = 10;
 

@@ -18,7 +18,7 @@ void SetError(std::string* error, std::string text) {
 }
 
 bool SizeAllowed(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width * height <= ImageDecoder::MaxTexels;
+    return width > 0 && height > 0 && width * height <= ImageDecoder::kMaxTexels;
 }
 
 uint32_t Premultiply(uint32_t argb) {

@@ -24,7 +24,7 @@ enum class ImageFormat { Unknown, Png, Jpeg };
 class ImageDecoder {
 public:
     // Images above this many texels are refused: a few bytes must not claim gigabytes.
-    static constexpr int64_t MaxTexels = 4096LL * 4096LL;
+    static constexpr int64_t kMaxTexels = 4096LL * 4096LL;
 
     // The format by the first bytes (never by an address or a file name).
     static ImageFormat Sniff(std::string_view bytes);

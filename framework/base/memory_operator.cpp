@@ -84,7 +84,7 @@ engine::LocalDateTime MemoryOperator::ReadDateTime(const Bytes& data, int& offse
         v |= static_cast<std::uint64_t>(data[static_cast<size_t>(offset) + i]) << (8 * i);
     offset += 8;
     auto ticks = static_cast<std::int64_t>(v);
-    if (ticks > 0 && ticks < MaxDateTicks) return engine::LocalDateTime::FromTicks(ticks);
+    if (ticks > 0 && ticks < kMaxDateTicks) return engine::LocalDateTime::FromTicks(ticks);
     return engine::LocalDateTime{};
 }
 

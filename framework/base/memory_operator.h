@@ -19,7 +19,7 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     // Tick count of the largest representable date (100 ns units since year 1).
-    static constexpr std::int64_t MaxDateTicks = 3155378975999999999LL;
+    static constexpr std::int64_t kMaxDateTicks = 3155378975999999999LL;
 
     static void WriteShort(Bytes& data, int& offset, int value);
     static std::int16_t ReadShort(const Bytes& data, int& offset);

@@ -83,7 +83,7 @@ std::string LocalServerLauncher::FindServerBinary() {
     if (ec) return std::string();
     // The build tree puts the server in server/ beside game/; an install puts both together.
     for (const fs::path& candidate :
-         {exe.parent_path().parent_path() / "server" / ServerProgram, exe.parent_path() / ServerProgram}) {
+         {exe.parent_path().parent_path() / "server" / kServerProgram, exe.parent_path() / kServerProgram}) {
         if (IsExecutable(candidate)) return candidate.string();
     }
     return std::string();
@@ -102,15 +102,15 @@ LocalServerLauncher::Outcome LocalServerLauncher::EnsureRunning(const std::strin
 
     const std::string binary = options.ServerBinary.empty() ? FindServerBinary() : options.ServerBinary;
     if (binary.empty()) {
-        error = std::string("no ") + ServerProgram +
+        error = std::string("no ") + kServerProgram +
                 " beside the client; build it (./scripts/build.sh) or give --server-binary PATH";
         return Outcome::Failed;
     }
     const std::string database = options.DatabasePath.empty()
-                                     ? engine::Paths::Join(engine::Paths::DataDir(), DatabaseFile)
+                                     ? engine::Paths::Join(engine::Paths::DataDir(), kDatabaseFile)
                                      : options.DatabasePath;
     const std::string log =
-        options.LogPath.empty() ? engine::Paths::Join(engine::Paths::CacheDir(), LogFile) : options.LogPath;
+        options.LogPath.empty() ? engine::Paths::Join(engine::Paths::CacheDir(), kLogFile) : options.LogPath;
     // A player's own server needs no health endpoints, and a second fixed port could be taken.
     const std::vector<std::string> argv{
         binary,       "--address", endpoint->Host, "--port", std::to_string(endpoint->Port),
@@ -124,7 +124,7 @@ LocalServerLauncher::Outcome LocalServerLauncher::EnsureRunning(const std::strin
     }
     _stopTimeoutMs = options.StopTimeoutMs;
     std::string line;
-    if (_server.WaitForLine(ListeningLine, options.ReadyTimeoutMs, line, why)) {
+    if (_server.WaitForLine(kListeningLine, options.ReadyTimeoutMs, line, why)) {
         engine::Console::Log("Started the local game server: " + line);
         return Outcome::Started;
     }

@@ -19,10 +19,10 @@ namespace game {
 
 class LocalServerLauncher {
 public:
-    static constexpr const char* ServerProgram = "monstertiles-server";
-    static constexpr const char* DatabaseFile = "server.sqlite";
-    static constexpr const char* LogFile = "server.log";
-    static constexpr const char* ListeningLine = "listening on ";
+    static constexpr const char* kServerProgram = "monstertiles-server";
+    static constexpr const char* kDatabaseFile = "server.sqlite";
+    static constexpr const char* kLogFile = "server.log";
+    static constexpr const char* kListeningLine = "listening on ";
 
     enum class Outcome {
         NotLocal,        // the server is elsewhere, or starting one is turned off

@@ -50,7 +50,7 @@ void Merge(NetSettings& into, const NetSettings& from) {
 
 NetSettings NetSettings::Defaults() {
     NetSettings s;
-    const std::string base = DefaultServerUrl;
+    const std::string base = kDefaultServerUrl;
     s.game_server_url = base;
     s.signing_key = std::string(protocol::NetSign::S_DefaultSigningKey);
     s.time_server_url = base + std::string(protocol::ApiPath::Time);
@@ -64,7 +64,7 @@ NetSettings NetSettings::Defaults() {
 NetSettings NetSettings::Load() {
     NetSettings s = Defaults();
     const std::optional<std::string> named = engine::CommandLine::Value("--net-settings");
-    const std::string path = named ? *named : engine::Paths::Join(engine::Paths::ConfigDir(), FileName);
+    const std::string path = named ? *named : engine::Paths::Join(engine::Paths::ConfigDir(), kFileName);
     if (auto text = engine::ReadFileBytes(path)) {
         NetSettings file;
         if (engine::json::FromJson(*text, file)) {

@@ -21,8 +21,8 @@
 namespace game {
 
 struct NetSettings {
-    static constexpr const char* DefaultServerUrl = "http://127.0.0.1:18650";
-    static constexpr const char* FileName = "network.json";
+    static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:18650";
+    static constexpr const char* kFileName = "network.json";
 
     std::string game_server_url;
     std::string signing_key;

@@ -10,7 +10,7 @@ namespace game {
 class TimeHelper {
 public:
     // 1970-01-01 00:00:00 in ticks since year 1.
-    static constexpr int64_t EpochTicks = 621355968000000000LL;
+    static constexpr int64_t kEpochTicks = 621355968000000000LL;
 
     // The epoch plus unixTimeStamp seconds, as a UTC date-time.
     static engine::LocalDateTime UnixTimeStampToDateTime(double unixTimeStamp);

@@ -25,7 +25,7 @@ std::string DateText(const engine::LocalDateTime& t) {
 
 bool TimeSyncMgr::Initialize() {
     _curTimeInfo = SvrTimeInfo{};
-    _timer = fw::ExtIScheduleHandler::AddTimer(this, SyncIntervalMs, true);
+    _timer = fw::ExtIScheduleHandler::AddTimer(this, kSyncIntervalMs, true);
     return true;
 }
 
@@ -60,7 +60,7 @@ void TimeSyncMgr::DoSyncSvrTime(std::function<void(bool)> callback, int timeout)
     Sync(std::move(callback), timeout, false);
 }
 
-void TimeSyncMgr::SyncSvrTime() { Sync(nullptr, SyncTimeoutSeconds, true); }
+void TimeSyncMgr::SyncSvrTime() { Sync(nullptr, kSyncTimeoutSeconds, true); }
 
 void TimeSyncMgr::Sync(std::function<void(bool)> callback, int timeout, bool periodic) {
     auto onText = [callback = std::move(callback), periodic](const std::string& text) {
@@ -68,7 +68,7 @@ void TimeSyncMgr::Sync(std::function<void(bool)> callback, int timeout, bool per
         if (!TimeSyncMgr::IsValidate()) return;
         TimeSyncMgr* self = TimeSyncMgr::GetInstance();
         bool ok = false;
-        if (text.empty() || text == http::HttpMgr::ErrorText) {
+        if (text.empty() || text == http::HttpMgr::kErrorText) {
             if (periodic) fw::LumLog::LogE("TimeService Sync Failed!");
         } else if (const int64_t now = ParseCurrentTime(text); now != 0) {
             self->_curTimeInfo.SvrDateTime = TimeHelper::UnixTimeStampToDateTime(static_cast<double>(now));
@@ -83,7 +83,7 @@ void TimeSyncMgr::Sync(std::function<void(bool)> callback, int timeout, bool per
         if (callback) callback(ok);
     };
     if (!http::HttpMgr::IsValidate()) {
-        onText(http::HttpMgr::ErrorText);
+        onText(http::HttpMgr::kErrorText);
         return;
     }
     http::HttpMgr::GetInstance()->AsyncGetText(NetSettings::Current().time_server_url, std::move(onText),

@@ -22,8 +22,8 @@ struct SvrTimeInfo {
 
 class TimeSyncMgr : public fw::Singleton<TimeSyncMgr>, public fw::IScheduleHandler {
 public:
-    static constexpr int SyncIntervalMs = 300000;
-    static constexpr int SyncTimeoutSeconds = 10;
+    static constexpr int kSyncIntervalMs = 300000;
+    static constexpr int kSyncTimeoutSeconds = 10;
 
     bool Initialize() override;
     void Uninitialize() override;

@@ -177,11 +177,11 @@ TEST_F(NetAssetMgrTest, TheIndexIsSavedByTheTwoMinuteTimerAndAtShutdown) {
 
 TEST_F(NetAssetMgrTest, TheTenThousandAndFirstImageDropsTheOldestAndItsFile) {
     NetAssetInfoSet full;
-    for (int i = 0; i < NetAssetMgr::MaxCachedCnt; ++i) {
+    for (int i = 0; i < NetAssetMgr::kMaxCachedCnt; ++i) {
         const std::string key = NetAssetMgr::KeyOf("http://a.invalid/" + std::to_string(i));
         full.AddNetAssetInfo(key, Info(key, 1000 + i, NetAssetType::Image, 2, 2));
     }
-    MemoryOperator::Bytes data(NetAssetMgr::BufferBytes);
+    MemoryOperator::Bytes data(NetAssetMgr::kBufferBytes);
     int offset = 0;
     full.Write(data, offset);
     ASSERT_TRUE(
@@ -191,14 +191,14 @@ TEST_F(NetAssetMgrTest, TheTenThousandAndFirstImageDropsTheOldestAndItsFile) {
     ASSERT_TRUE(engine::WriteFileAtomic(oldest, "old bytes"));
 
     NetAssetMgr* mgr = NetAssetMgr::GetInstance();
-    ASSERT_EQ(NetAssetMgr::MaxCachedCnt, mgr->InfoSet().GetCachedNetAssetCnt());
+    ASSERT_EQ(NetAssetMgr::kMaxCachedCnt, mgr->InfoSet().GetCachedNetAssetCnt());
     mgr->AddCachedNetImage("http://a.invalid/new", 2, 2, nettest::MakePng(2, 2));
-    EXPECT_EQ(NetAssetMgr::MaxCachedCnt, mgr->InfoSet().GetCachedNetAssetCnt());
+    EXPECT_EQ(NetAssetMgr::kMaxCachedCnt, mgr->InfoSet().GetCachedNetAssetCnt());
     EXPECT_FALSE(engine::FileExists(oldest));
     EXPECT_EQ(nullptr, const_cast<NetAssetInfoSet&>(mgr->InfoSet())
                            .GetCachedNetAssetInfo(NetAssetMgr::KeyOf("http://a.invalid/0")));
     EXPECT_EQ(NetAssetMgr::KeyOf("http://a.invalid/new"),
-              mgr->InfoSet().Infos().Get(NetAssetMgr::MaxCachedCnt - 1)->Key);
+              mgr->InfoSet().Infos().Get(NetAssetMgr::kMaxCachedCnt - 1)->Key);
 }
 
 TEST_F(NetAssetMgrTest, LoadNetImageDownloadsOnceThenServesFromTheCache) {

@@ -101,7 +101,7 @@ TEST(MemoryOperatorTest, RecordRoundTrip) {
 }
 
 TEST(MemoryOperatorTest, DatesOutsideTheRangeReadAsTheDefault) {
-    for (std::int64_t ticks : {std::int64_t{0}, std::int64_t{-5}, fw::MemoryOperator::MaxDateTicks}) {
+    for (std::int64_t ticks : {std::int64_t{0}, std::int64_t{-5}, fw::MemoryOperator::kMaxDateTicks}) {
         Bytes data(8);
         int offset = 0;
         engine::LocalDateTime date;

@@ -45,7 +45,7 @@ TEST_F(NetSettingsTest, DefaultsThenTheFileThenTheKeyVariableThenTheCommandLine)
     EXPECT_EQ(32u, defaults.signing_key.size());
     EXPECT_EQ("", defaults.ca_file);
 
-    ASSERT_TRUE(engine::WriteFileAtomic((dir / NetSettings::FileName).string(),
+    ASSERT_TRUE(engine::WriteFileAtomic((dir / NetSettings::kFileName).string(),
                                         R"({"game_server_url":"https://play.example.invalid",
                                             "avatar_base_url":"https://cdn.example.invalid/a/",
                                             "time_server_url":"ftp://wrong.invalid/time",
@@ -68,7 +68,7 @@ TEST_F(NetSettingsTest, DefaultsThenTheFileThenTheKeyVariableThenTheCommandLine)
     EXPECT_EQ(std::string::npos, lines.find("EnvKey"));
 
     // A file that is not JSON is reported and changes nothing.
-    ASSERT_TRUE(engine::WriteFileAtomic((dir / NetSettings::FileName).string(), "game_server_url=x"));
+    ASSERT_TRUE(engine::WriteFileAtomic((dir / NetSettings::kFileName).string(), "game_server_url=x"));
     engine::CommandLine::Set(std::vector<std::string>{});
     unsetenv("MT_SIGNING_KEY");
     EXPECT_EQ(defaults.game_server_url, NetSettings::Load().game_server_url);
