@@ -54,6 +54,12 @@
 #if MT_HAS_AUDIO
 #include "audio/audio_mgr.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_BAG
+#include "game/systems/bag/bag_sys.h"
+#endif
+#if MT_HAS_GAME_SYSTEMS_SHOP
+#include "game/systems/shop/shop_sys.h"
+#endif
 
 namespace game {
 
@@ -222,6 +228,12 @@ void Boot::InitLogic(bool isInit) {
         // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
         // TaskSys, UserAttSys, StarBoxSys, RankSys, ShopSys, GuideSys
         // (fw::SysMgr::GetInstance()->Create<SignInSys>() ...).
+#if MT_HAS_GAME_SYSTEMS_BAG
+        fw::SysMgr::GetInstance()->Create<BagSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_SHOP
+        fw::SysMgr::GetInstance()->Create<ShopSys>();
+#endif
     } else {
         // Systems first, while the state machine, event bus and scheduler still stand.
         fw::SysMgr::DestroyInstance();
