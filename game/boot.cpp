@@ -60,6 +60,9 @@
 #if MT_HAS_GAME_SYSTEMS_SHOP
 #include "game/systems/shop/shop_sys.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_SDK
+#include "game/systems/sdk/sdk_service.h"
+#endif
 
 namespace game {
 
@@ -223,7 +226,9 @@ void Boot::InitLogic(bool isInit) {
 #if MT_HAS_GAME_NET
         NetMgr::GetInstance();
 #endif
-        // Then SdkService.
+#if MT_HAS_GAME_SYSTEMS_SDK
+        SdkService::GetInstance();
+#endif
         fw::SysMgr::GetInstance();
         // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
         // TaskSys, UserAttSys, StarBoxSys, RankSys, ShopSys, GuideSys
@@ -242,7 +247,9 @@ void Boot::InitLogic(bool isInit) {
         NetMgr::DestroyInstance();
 #endif
         DestroyDataAndTables();
-        // SdkService last.
+#if MT_HAS_GAME_SYSTEMS_SDK
+        SdkService::DestroyInstance();
+#endif
     }
 }
 

@@ -126,6 +126,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #if MT_HAS_GAME_NET
     up.push_back("game::NetMgr");
 #endif
+#if MT_HAS_GAME_SYSTEMS_SDK
+    up.push_back("game::SdkService");
+#endif
     EXPECT_EQ(up, g_startup);
     ASSERT_TRUE(fw::StateMgr::IsValidate());
     EXPECT_EQ(game::GConst::StateKey::Launch, fw::StateMgr::GetInstance()->CurrentState());
@@ -174,6 +177,9 @@ TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
 #endif
 #if MT_HAS_GAME_CFG
     order.push_back("game::CfgMgr");
+#endif
+#if MT_HAS_GAME_SYSTEMS_SDK
+    order.push_back("game::SdkService");
 #endif
 #if MT_HAS_UI
     order.push_back("ui::UICommon");
