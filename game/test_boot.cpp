@@ -6,6 +6,9 @@
 #include "engine/core/console.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
+#include "game/data/bag_data.h"
+#include "game/data/user_att_data.h"
+#include "game/data/user_lv_data.h"
 #include "game/net/net_settings.h"
 #if MT_HAS_GAME_STAR_BOARD
 #include "game/star/board/star_desk.h"

@@ -1,6 +1,17 @@
 #include "game/data/data_mgr.h"
 
+#include "game/data/bag_data.h"
+#include "game/data/rank_data.h"
+#include "game/data/sign_in_data.h"
+#include "game/data/star_box_data.h"
+#include "game/data/task_data.h"
+#include "game/data/user_att_data.h"
+#include "game/data/user_lv_data.h"
+
 namespace game {
+
+DataMgr::DataMgr() = default;
+DataMgr::~DataMgr() = default;
 
 const std::string& DataMgr::GetSaveDir() {
     if (S_SaveDir.empty()) S_SaveDir = fw::FileUtil::CombinePath(fw::FileUtil::GetCachePath(), "GameData");

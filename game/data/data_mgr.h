@@ -11,17 +11,18 @@
 #include "framework/base/g_log.h"
 #include "framework/base/singleton.h"
 #include "framework/res/file_util.h"
-#include "game/data/bag_data.h"
-#include "game/data/rank_data.h"
-#include "game/data/sign_in_data.h"
 #include "game/data/snapshot_hooks.h"
-#include "game/data/star_box_data.h"
-#include "game/data/task_data.h"
-#include "game/data/user_att_data.h"
 #include "game/data/user_info.h"
-#include "game/data/user_lv_data.h"
 
 namespace game {
+
+class BagData;
+class RankData;
+class SignInData;
+class StarBoxData;
+class TaskData;
+class UserAttData;
+class UserLvData;
 
 class DataMgr : public fw::Singleton<DataMgr> {
 public:
@@ -36,6 +37,9 @@ public:
     std::unique_ptr<game::TaskData> TaskData;
     std::unique_ptr<game::StarBoxData> StarBoxData;
     std::unique_ptr<game::RankData> RankData;
+
+    DataMgr();
+    ~DataMgr() override;
 
     bool Initialize() override;
     void Uninitialize() override;

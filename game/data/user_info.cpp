@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "framework/base/g_log.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
 #include "protocol/prop_id.h"
 

@@ -3,12 +3,19 @@
 #include <cstdint>
 
 #include "game/cfg/cfg_mgr.h"
+#include "game/cfg/gen_bomb_cfg.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_att_data.h"
 #include "game/star/star_const.h"
+#include "game/star/star_lv_maker.h"
 #include "game/star/star_lv_storage.h"
 #include "protocol/rules/battle_rule.h"
 
 namespace game {
+
+StarData::StarData() = default;
+StarData::~StarData() = default;
 
 // Damage, score and the revive bonuses follow the rules the server checks the level report by.
 using protocol::BattleRule;

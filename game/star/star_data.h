@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/base/singleton.h"
-#include "game/cfg/gen_bomb_cfg.h"
 #include "game/star/bomb_gen_record.h"
 #include "game/star/grid_att_info.h"
 #include "game/star/lv_info.h"
@@ -17,10 +16,12 @@
 #include "game/star/skill_op_record.h"
 #include "game/star/star_game_mode.h"
 #include "game/star/star_lv_buffer_type.h"
-#include "game/star/star_lv_maker.h"
 #include "game/star/stat_crush_exp_info.h"
 
 namespace game {
+
+class GenBombCfg;
+class StarLvMaker;
 
 class StarData : public fw::Singleton<StarData> {
 public:
@@ -40,6 +41,9 @@ public:
     int StatGotStarLvCnt = 0;
     // Revives made on the current level; kept by the level flow.
     int StatReplayedCnt = 0;
+
+    StarData();
+    ~StarData() override;
 
     bool Initialize() override;
     void Uninitialize() override;

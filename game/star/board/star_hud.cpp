@@ -9,6 +9,7 @@
 #include "framework/event/event_mgr.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/cfg/prop_cfg.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
 #include "game/event_args.h"
 #include "game/star/board/star_desk.h"

@@ -8,6 +8,9 @@
 
 #include "engine/core/console.h"
 #include "game/cfg/cfg_mgr.h"
+#include "game/data/bag_data.h"
+#include "game/data/user_att_data.h"
+#include "game/data/user_lv_data.h"
 #include "tests/game/scratch_cache_dir.h"
 
 namespace {

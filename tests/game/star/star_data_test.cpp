@@ -4,7 +4,9 @@
 
 #include <limits>
 
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_att_data.h"
 #include "game/star/star_const.h"
 #include "game/star/star_lv_storage.h"
 #include "protocol/prop_id.h"

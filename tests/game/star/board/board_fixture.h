@@ -25,6 +25,7 @@
 #include "game/star/board/star_monster.h"
 #include "game/star/board/star_tap_script.h"
 #include "game/star/star_data.h"
+#include "game/star/star_lv_maker.h"
 #include "game/test_boot.h"
 
 namespace game::testing {

@@ -5,6 +5,7 @@
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "framework/event/event_mgr.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
 #include "game/event_args.h"
 #include "game/star/board/star_discolor_hud.h"
