@@ -90,7 +90,10 @@ TEST_F(ScreenAdaptTest, BackgroundCoversTheViewOneFrameAfterStart) {
     EXPECT_NEAR(bg->GetTransform()->LocalScale().y, factor, 1e-4f);
     EXPECT_EQ(bg->GetTransform()->LocalScale().z, 1.0f);  // stays invertible
     EXPECT_EQ(bg->GetTransform()->Position(), engine::Vector3(0, 0, 0));
-    EXPECT_GE(factor * 7.5f, 2.0f * 7.8f * cam->Aspect());  // covers the width too
+    // What the scaled design picture spans covers the camera's whole view.
+    const engine::Vector3 scale = bg->GetTransform()->LocalScale();
+    EXPECT_GE(scale.x * fit->DesignWidth / 100.0f, 2.0f * cam->OrthographicSize * cam->Aspect());
+    EXPECT_GE(scale.y * fit->DesignHeight / 100.0f, 2.0f * cam->OrthographicSize - 1e-4f);
     // A wide screen: the width decides.
     EXPECT_NEAR(fit->FactorFor({20, 10}, {7.5f, 13.34f}, 2.0f), 20.0f / 7.5f, 1e-5f);
 }
