@@ -1,6 +1,7 @@
 #include "game/systems/bag/bag_sys.h"
 
 #include "framework/event/event_mgr.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
 #include "game/event_args.h"
 #include "game/systems/award/ui_award_pop_up.h"

@@ -20,6 +20,7 @@
 #include "engine/scene/rect_transform.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
 #include "game/star/result/star_lv_root.h"
 #include "protocol/prop_id.h"

@@ -23,6 +23,7 @@
 #include "framework/event/event_mgr.h"
 #include "framework/sys/sys_mgr.h"
 #include "game/boot.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
 #include "game/event_args.h"
 #include "game/net/net_mgr.h"
