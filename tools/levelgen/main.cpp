@@ -1,19 +1,21 @@
 // levelgen: writes LevelCfg.json and ChapterCfg.json from the design parameters.
-//   levelgen [--params tools/levelgen/levels.json] [--out content/Cfgs] [--report <plays>]
-// --report also plays every level that many times with the tables in the output folder and
-// prints how often a greedy player wins at a few attack values, to tune the curve by.
+//   levelgen [--params tools/levelgen/levels.json] [--out content/Cfgs] [--report <plays>] [--bot PATH]
+// --report then has the level bot play every level that many times with the tables just
+// written (--bot names the bot's program where the build does not know it).
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "protocol/tables/table_file.h"
 #include "tools/levelgen/level_gen.h"
-#include "tools/levelgen/level_sim.h"
 
 namespace {
 
@@ -26,50 +28,23 @@ bool WriteText(const std::string& path, const std::string& text) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-template <class Row>
-std::vector<Row> ReadRows(const std::string& path) {
-    protocol::TableFile<Row> file;
-    engine::json::FromJson(ReadText(path), file);
-    return file._entryList;
-}
-
-void Report(const tools::LevelSet& set, const std::string& dir, int plays) {
-    tools::SimTables tables;
-    for (auto& row : ReadRows<protocol::GridCfgEntry>(dir + "/GridCfg.json")) tables.Grids[row.Id] = row;
-    for (auto& row : ReadRows<protocol::MonsterSkillCfgEntry>(dir + "/MonsterSkillCfg.json"))
-        tables.Skills[row.Id] = row;
-    tables.Bombs = ReadRows<protocol::GenBombCfgEntry>(dir + "/GenBombCfg.json");
-    const int attacks[] = {10, 14, 20};
-    std::printf("level     hp  median@10  win%%@10  win%%@14  win%%@20  stars@10  taps@10\n");
-    for (const auto& level : set.Levels) {
-        std::printf("%5d %6d", level.Id, level.MonsterHp);
-        std::vector<long long> damage;
-        int wins[3] = {0, 0, 0};
-        long long stars = 0, taps = 0;
-        for (int a = 0; a < 3; ++a)
-            for (int p = 0; p < plays; ++p) {
-                const auto r = tools::LevelSim::Play(
-                    tables, level, attacks[a],
-                    static_cast<std::uint64_t>(level.Id) * 7919u + static_cast<std::uint64_t>(p));
-                wins[a] += r.Won ? 1 : 0;
-                if (a == 0) {
-                    damage.push_back(r.Damage);
-                    stars += r.Stars;
-                    taps += r.Taps;
-                }
-            }
-        std::sort(damage.begin(), damage.end());
-        std::printf(" %10lld %8d %8d %8d %9.2f %8.1f\n", damage[damage.size() / 2], wins[0] * 100 / plays,
-                    wins[1] * 100 / plays, wins[2] * 100 / plays, static_cast<double>(stars) / plays,
-                    static_cast<double>(taps) / plays);
+// Plays the tables just written with the level bot (the game's own board rules), at the
+// attack a player has on reaching each level, and lets it print its table.
+int Report(const std::string& bot, const std::string& dir, int plays) {
+    const std::string runs = std::to_string(plays);
+    const char* args[] = {bot.c_str(), "--tables",         dir.c_str(), "--runs",      runs.c_str(),
+                          "--policy",  "greedy,lookahead", "--attack",  "progressive", "--no-props",
+                          nullptr};
+    std::fflush(stdout);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, bot.c_str(), nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) {
+        std::fprintf(stderr, "levelgen: cannot start the level bot %s\n", bot.c_str());
+        return 1;
     }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace
@@ -78,12 +53,19 @@ int main(int argc, char** argv) {
     std::string paramsPath = "tools/levelgen/levels.json";
     std::string outDir = "content/Cfgs";
     int reportPlays = 0;
+#ifdef MT_BOT_BINARY
+    std::string bot = MT_BOT_BINARY;
+#else
+    std::string bot;
+#endif
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--params")
             paramsPath = argv[i + 1];
         else if (flag == "--out")
             outDir = argv[i + 1];
+        else if (flag == "--bot")
+            bot = argv[i + 1];
         else if (flag == "--report")
             reportPlays = std::max(1, std::atoi(argv[i + 1]));
         else {
@@ -109,15 +91,13 @@ int main(int argc, char** argv) {
     }
     std::printf("levelgen: %zu levels in %zu chapters\n", set.Levels.size(), set.Chapters.size());
     if (reportPlays > 0) {
-        // The player reads the cell and skill tables as they are; one that names a missing
-        // cell or holds a number that is not one stops the report with a message, not a crash.
-        try {
-            Report(set, outDir, reportPlays);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "levelgen: the tables in %s cannot be played (%s); run cfgcheck\n",
-                         outDir.c_str(), error.what());
+        if (bot.empty()) {
+            std::fprintf(stderr,
+                         "levelgen: this build has no level bot (it needs the drawing libraries); "
+                         "name one with --bot PATH\n");
             return 1;
         }
+        return Report(bot, outDir, reportPlays);
     }
     return 0;
 }

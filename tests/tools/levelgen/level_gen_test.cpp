@@ -7,8 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "tools/levelgen/level_sim.h"
-
 namespace {
 
 std::string SourceFile(const std::string& relative) {
@@ -53,58 +51,6 @@ TEST(LevelGen, UnusableParametersAreRefused) {
     for (const char* text : {"", "[]", "{}", R"({"Chapters":[{"Title":"x","Monsters":[],"Skills":[1]}]})"}) {
         EXPECT_FALSE(tools::LevelGen::ParseParams(text).has_value()) << text;
     }
-}
-
-}  // namespace
-
-namespace {
-
-// Two plain colours, cells 101 and 102, taking `hp` hits each.
-tools::SimTables TwoColourTables(int hp) {
-    tools::SimTables tables;
-    protocol::GridCfgEntry cell;
-    for (int colour = 1; colour <= 2; ++colour) {
-        cell.Id = 100 + colour;
-        cell.Color = colour;
-        cell.Hp = hp;
-        tables.Grids[cell.Id] = cell;
-    }
-    return tables;
-}
-
-// The tuning player: same seed, same play; no attack, no win; the first level is an easy win.
-TEST(LevelSim, PlaysAreRepeatableAndFollowTheAttack) {
-    tools::SimTables tables = TwoColourTables(1);
-    protocol::LevelCfgEntry level;
-    level.GenGridCfg = {"101#60", "102#60"};
-    level.MonsterHp = 500;
-    const auto first = tools::LevelSim::Play(tables, level, 10, 42);
-    const auto again = tools::LevelSim::Play(tables, level, 10, 42);
-    EXPECT_EQ(first.Damage, again.Damage);
-    EXPECT_EQ(first.Taps, again.Taps);
-    EXPECT_TRUE(first.Won);
-    EXPECT_GT(first.Damage, 500);
-    EXPECT_FALSE(tools::LevelSim::Play(tables, level, 0, 42).Won);
-    level.GenGridCfg = {"101#99"};
-    EXPECT_EQ(tools::LevelSim::Play(tables, level, 10, 42).Taps, 0);
-}
-
-// Unreadable pool elements and forms are skipped, never thrown: the play is the clean one's.
-TEST(LevelSim, UnreadableTextsAreSkipped) {
-    tools::SimTables clean = TwoColourTables(2);
-    tools::SimTables broken = clean;
-    broken.Grids[101].Next = {"oops"};
-    broken.Grids[102].Next = {"999"};
-    protocol::LevelCfgEntry level;
-    level.MonsterHp = 500;
-    level.GenGridCfg = {"101#60", "102#60"};
-    const auto expected = tools::LevelSim::Play(clean, level, 10, 7);
-    level.GenGridCfg = {"x#3", "101", "101#60", "1##2", "102#60"};
-    tools::SimResult played;
-    ASSERT_NO_THROW(played = tools::LevelSim::Play(broken, level, 10, 7));
-    EXPECT_GT(played.Taps, 0);
-    EXPECT_EQ(played.Taps, expected.Taps);
-    EXPECT_EQ(played.Damage, expected.Damage);
 }
 
 }  // namespace

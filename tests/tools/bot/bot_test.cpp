@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/app/app_backend.h"
+#include "engine/core/random.h"
+#include "game/star/board/star_game.h"
+#include "game/star/star_data.h"
+#include "tools/bot/bot_board.h"
+#include "tools/bot/bot_entry.h"
+#include "tools/bot/bot_options.h"
+#include "tools/bot/bot_progression.h"
+#include "tools/bot/bot_worker_pool.h"
+
+namespace {
+
+std::string CacheDir(const char* name) {
+    return (std::filesystem::temp_directory_path() / "mt_bot_test" / name).string();
+}
+
+tools::BotWorkerPool::NextJob ListOf(std::vector<tools::BotJob> jobs) {
+    return [jobs, at = size_t{0}](const tools::BotJobResult*) mutable -> std::optional<tools::BotJob> {
+        if (at >= jobs.size()) return std::nullopt;
+        return jobs[at++];
+    };
+}
+
+tools::BotJob Job(int index, int level, const std::string& policy, int attack, std::uint32_t seed,
+                  int props) {
+    tools::BotJob job;
+    job.Index = index;
+    job.LevelId = level;
+    job.Policy = policy;
+    job.Seed = seed;
+    job.Attack.assign(5, attack);
+    job.Hammer = job.Switch = job.Discolor = props;
+    return job;
+}
+
+// Real levels through the real board: a seed replays exactly, no attack never wins, the first
+// level falls to a plain greedy player, and the look-ahead plays its props through the buttons.
+TEST(BotPlayer, PlaysLevelsThroughTheClient) {
+    std::vector<tools::BotJobResult> results;
+    tools::BotWorkerSettings settings;
+    tools::BotWorkerPool::RunInProcess(
+        ListOf({Job(0, 10001, "greedy", 10, 5, 0), Job(1, 10001, "greedy", 10, 5, 0),
+                Job(2, 10001, "greedy", 10, 6, 0), Job(3, 10002, "greedy", 0, 5, 0),
+                Job(4, 10050, "lookahead", 1, 5, 2)}),
+        settings, CacheDir("play"), [&](const tools::BotJobResult& r) { results.push_back(r); });
+    ASSERT_EQ(results.size(), 5u);
+    for (const auto& r : results) EXPECT_TRUE(r.Ok) << r.Index << ": " << r.Error;
+    EXPECT_TRUE(results[0].Won);
+    EXPECT_GT(results[0].Taps, 5);
+    EXPECT_GT(results[0].Damage, 0);
+    EXPECT_EQ(results[0].Taps, results[1].Taps);
+    EXPECT_EQ(results[0].Score, results[1].Score);
+    EXPECT_EQ(results[0].ColourExp, results[1].ColourExp);
+    EXPECT_NE(results[0].ColourExp, results[2].ColourExp);
+    EXPECT_FALSE(results[3].Won);
+    EXPECT_EQ(results[3].Damage, 0);
+    // Attack 1 leaves a monster of thousands alive long enough for the board to run poor.
+    EXPECT_FALSE(results[4].Won);
+    EXPECT_GT(results[4].PropsUsed, 0);
+}
+
+TEST(BotPlayer, UnknownLevelsAndPoliciesAreReportedNotPlayed) {
+    std::vector<tools::BotJobResult> results;
+    tools::BotWorkerPool::RunInProcess(
+        ListOf({Job(0, 99999, "greedy", 10, 1, 0), Job(1, 10001, "nobody", 10, 1, 0)}), {}, CacheDir("bad"),
+        [&](const tools::BotJobResult& r) { results.push_back(r); });
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].Ok);
+    EXPECT_NE(results[0].Error.find("99999"), std::string::npos);
+    EXPECT_FALSE(results[1].Ok);
+    EXPECT_NE(results[1].Error.find("nobody"), std::string::npos);
+}
+
+// Trying moves on the copy deals the battle rule's damage there and leaves the level in play,
+// its statistics and the random draws exactly as they were.
+TEST(BotBoard, TrialsLeaveTheLevelInPlayAlone) {
+    engine::AppOptions options;
+    options.CacheDir = CacheDir("board");
+    options.Headless = true;
+    options.Backend = "headless";
+    options.VirtualClock = true;
+    engine::App app(options, std::make_unique<engine::HeadlessBackend>());
+    tools::BotEntry* entry = nullptr;
+    ASSERT_TRUE(app.Begin([&](engine::GameObject& go) -> engine::Component* {
+        entry = go.AddComponent<tools::BotEntry>();
+        return entry;
+    }));
+    ASSERT_TRUE(app.Frame());
+    ASSERT_NE(entry->Game(), nullptr);
+    ASSERT_TRUE(entry->Game()->EnterLv(10001));
+    game::StarData* data = game::StarData::GetInstance();
+    data->FillTestData({7, 7, 7, 7, 7}, 1);
+    const game::LvInfo& live = *entry->Game()->PlayingLv();
+    const std::string before = engine::json::ToJson(live);
+    const auto random = engine::Random::GetState();
+
+    tools::BotBoard board(live);
+    const auto moves = board.Moves();
+    ASSERT_FALSE(moves.empty());
+    for (size_t i = 1; i < moves.size(); ++i) EXPECT_GE(moves[i - 1].Size, moves[i].Size);
+    const auto& biggest = moves.front();
+    ASSERT_FALSE(biggest.Bomb);  // a fresh board holds no bombs
+    const auto out = board.Tap(biggest.Row, biggest.Col);
+    EXPECT_EQ(out.Damage, 7ll * biggest.Size * biggest.Size);
+    EXPECT_EQ(board.MonsterHp(), live.MonsterInfo.CurHp - out.Damage);
+    board.Hammer(0, 0);
+    board.Switch();
+    EXPECT_EQ(board.Tap(-1, 0).Damage, 0);
+
+    EXPECT_EQ(engine::json::ToJson(live), before);
+    EXPECT_EQ(engine::Random::GetState(), random);
+    EXPECT_EQ(data->StatCrushOpedCnt, 0);
+    EXPECT_EQ(data->StatGotScore, 0);
+    EXPECT_TRUE(data->StatCrushOpRecordList.empty());
+    entry->Game()->QuitLv();
+    app.End();
+}
+
+TEST(BotOptions, CommandLinesAndLevelLists) {
+    std::string error;
+    auto o = tools::BotOptions::Parse({"--policy", "greedy,lookahead", "--runs", "3", "--attack", "14",
+                                       "--no-props", "--levels", "10002-10003,10001"},
+                                      error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->Policies, (std::vector<std::string>{"greedy", "lookahead"}));
+    EXPECT_EQ(o->Runs, 3);
+    EXPECT_FALSE(o->Progressive);
+    EXPECT_EQ(o->Attack, 14);
+    EXPECT_EQ(o->PropsEach, 0);
+    const std::vector<int> table{10001, 10002, 10003, 10004};
+    EXPECT_EQ(tools::BotOptions::SelectLevels(o->Levels, table, error),
+              (std::vector<int>{10001, 10002, 10003}));
+    EXPECT_EQ(tools::BotOptions::SelectLevels("", table, error), table);
+
+    struct Bad {
+        std::vector<std::string> Args;
+        const char* Says;
+    };
+    for (const Bad& bad : std::vector<Bad>{{{"--policy", "clever"}, "clever"},
+                                           {{"--runs", "0"}, "--runs"},
+                                           {{"--attack", "strong"}, "--attack"},
+                                           {{"--dt", "1"}, "--dt"},
+                                           {{"--runs"}, "needs a value"},
+                                           {{"--fast", "1"}, "unknown option"}}) {
+        error.clear();
+        EXPECT_FALSE(tools::BotOptions::Parse(bad.Args, error));
+        EXPECT_NE(error.find(bad.Says), std::string::npos) << error;
+    }
+    for (const char* levels : {"10003-10005", "99999", "abc", "10003-10001"}) {
+        error.clear();
+        EXPECT_FALSE(tools::BotOptions::SelectLevels(levels, table, error)) << levels;
+        EXPECT_FALSE(error.empty());
+    }
+    tools::BotOptions::SelectLevels("10001,99999", table, error);
+    EXPECT_EQ(error, "no level 99999 in the level table");
+}
+
+// A small economy: colour 1 climbs with the coins of a first win and the material its
+// experience brings; a lost level brings the experience only.
+TEST(BotProgression, AttackGrowsWithAwardsExperienceAndCosts) {
+    tools::BotProgressionTables t;
+    auto att = [](int colour, int level, int value, std::vector<std::string> cost) {
+        protocol::AttCfgEntry row;
+        row.ColorId = colour;
+        row.Level = std::to_string(level);
+        row.AttValue = value;
+        row.UpNeed = std::move(cost);
+        return row;
+    };
+    t.Att = {att(1, 1, 10, {"1#100", "10001#1"}), att(1, 2, 12, {"1#100", "10001#2"}), att(1, 3, 14, {}),
+             att(2, 1, 10, {})};
+    protocol::MagicCfgEntry magic;
+    magic.ColorId = 1;
+    magic.Level = "1";
+    magic.ExpAcc = 50;
+    magic.UpOut = {"10001#2"};
+    t.Magic = {magic};
+    protocol::AwardCfgEntry award;
+    award.Id = 101;
+    award.PropList = {"1#150"};
+    t.Awards = {award};
+    protocol::PropCfgEntry coins;
+    coins.Id = 1;
+    coins.InitNum = 20;
+    t.Props = {coins};
+    protocol::LevelCfgEntry level;
+    level.FirstAward = {"101"};
+
+    tools::BotProgression player(t);
+    EXPECT_EQ(player.Attack(), (std::array<int, 5>{10, 10, 0, 0, 0}));
+    player.AfterPlay(level, false, {60, 0, 0, 0, 0});  // material, no coins
+    EXPECT_EQ(player.ColourLevel(1), 1);
+    EXPECT_EQ(player.Owned(10001), 2);
+    player.AfterPlay(level, true, {0, 0, 0, 0, 0});
+    EXPECT_EQ(player.ColourLevel(1), 2);
+    EXPECT_EQ(player.Owned(1), 70);
+    EXPECT_EQ(player.Owned(10001), 1);
+    EXPECT_EQ(player.Attack()[0], 12);
+    player.AfterPlay(level, true, {0, 0, 0, 0, 0});  // 220 coins, one material short of level 3
+    EXPECT_EQ(player.ColourLevel(1), 2);
+    EXPECT_EQ(player.Owned(1), 220);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The bot's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct BotOptions {
+    std::string Levels;  // "10001-10010,10020"; empty: every level of the table
+    std::vector<std::string> Policies{"greedy"};
+    int Runs = 20;
+    unsigned Seed = 1;
+    bool Progressive = true;  // else every colour attacks with Attack
+    int Attack = 10;
+    std::string ProgressPolicy = "greedy";  // the player who earns the progressive attack
+    int PropsEach = 1;                      // hammers, switches and discolors per level
+    int Jobs = 0;                           // 0: one worker per core
+    float FixedDt = 0.1f;
+    std::string TablesDir;
+    std::string JsonPath;
+    std::string PlotPath;
+    bool Quiet = false;
+    bool Help = false;
+
+    static constexpr const char* S_Usage =
+        "Usage: monstertiles-bot [options]\n"
+        "  --levels LIST       level ids, e.g. 10001-10010,10020 (default: every level)\n"
+        "  --policy LIST       random, greedy, lookahead (comma-separated; default greedy)\n"
+        "  --runs N            seeded plays per level and policy (default 20)\n"
+        "  --seed N            first seed (default 1)\n"
+        "  --attack N|progressive  every colour's attack, or what a player has on reaching\n"
+        "                      each level, playing every level once in order (default)\n"
+        "  --progress-policy P the player of that progression (default greedy)\n"
+        "  --props N           hammers, switches and discolors per level (default 1)\n"
+        "  --no-props          none\n"
+        "  --jobs N            worker processes (default: one per core)\n"
+        "  --dt S              virtual seconds per frame (default 0.1)\n"
+        "  --tables DIR        play with the table files of DIR instead of the packaged ones\n"
+        "  --json FILE         the figures as JSON\n"
+        "  --plot FILE         a PNG of win rate against level number, one line per policy\n"
+        "  --quiet             no progress on stderr\n";
+
+    // Nullopt with error set for a malformed command line.
+    static std::optional<BotOptions> Parse(const std::vector<std::string>& args, std::string& error);
+    // The level ids of Levels among the table's ids, in table order; error names an id the
+    // table does not hold.
+    static std::optional<std::vector<int>> SelectLevels(const std::string& levels,
+                                                        const std::vector<int>& table, std::string& error);
+};
+
+}  // namespace tools

@@ -1,0 +1,57 @@
+#pragma once
+// What a player really owns on reaching each level: the colour attacks grow with the colour
+// upgrades the player can pay for, from the coins of first wins and the materials that colour
+// experience brings, by the same tables the server applies (AttCfg levels and costs, MagicCfg
+// experience steps and what they grant, AwardCfg first-win awards, PropCfg starting bag).
+// The player plays each level once in order and buys every upgrade it can afford after each,
+// the colour with the lowest level first.
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "protocol/tables/att_cfg_entry.h"
+#include "protocol/tables/award_cfg_entry.h"
+#include "protocol/tables/level_cfg_entry.h"
+#include "protocol/tables/magic_cfg_entry.h"
+#include "protocol/tables/prop_cfg_entry.h"
+
+namespace tools {
+
+struct BotProgressionTables {
+    std::vector<protocol::AttCfgEntry> Att;
+    std::vector<protocol::MagicCfgEntry> Magic;
+    std::vector<protocol::AwardCfgEntry> Awards;
+    std::vector<protocol::PropCfgEntry> Props;
+    // Reads the four table files from dir, each from fallback where dir lacks it; false (error
+    // set) when one is missing or broken.
+    bool Load(const std::string& dir, const std::string& fallback, std::string& error);
+};
+
+class BotProgression {
+public:
+    explicit BotProgression(const BotProgressionTables& tables);
+
+    // The attack of colours 1 to 5 now.
+    std::array<int, 5> Attack() const;
+    int ColourLevel(int colour) const { return _level[static_cast<size_t>(colour - 1)]; }
+    long long Owned(int propId) const;
+
+    // One play of a level: its first-win awards when won, the colour experience either way,
+    // then every upgrade the bag pays for.
+    void AfterPlay(const protocol::LevelCfgEntry& level, bool won, const std::array<long long, 5>& colourExp);
+
+private:
+    void AddItems(const std::vector<std::string>& items, long long times);
+    bool TryUpgrade(int colour);
+    const protocol::AttCfgEntry* AttRow(int colour, int level) const;
+
+    const BotProgressionTables& _t;
+    std::array<int, 5> _level{1, 1, 1, 1, 1};
+    std::array<long long, 5> _exp{};
+    std::array<int, 5> _magicLevel{1, 1, 1, 1, 1};
+    std::map<int, long long> _bag;
+};
+
+}  // namespace tools

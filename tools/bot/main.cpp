@@ -1,0 +1,225 @@
+// monstertiles-bot: plays levels headless through the client's own level code and reports per
+// level and policy the win rate, moves, stars and score over seeded runs (see --help).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/paths.h"
+#include "protocol/tables/level_cfg_entry.h"
+#include "protocol/tables/table_file.h"
+#include "tools/bot/bot_options.h"
+#include "tools/bot/bot_progression.h"
+#include "tools/bot/bot_report.h"
+#include "tools/bot/bot_worker_pool.h"
+#include "tools/bot/win_rate_plot.h"
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& levels) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    protocol::TableFile<protocol::LevelCfgEntry> file;
+    if (!in || !engine::json::FromJson(text.str(), file) || file._entryList.empty()) return false;
+    levels = std::move(file._entryList);
+    return true;
+}
+
+// The same boards for every policy: a run's seed depends on the level and the run only.
+std::uint32_t SeedOf(unsigned base, int levelId, int run) {
+    return static_cast<std::uint32_t>(base * 1000003u + static_cast<unsigned>(levelId) * 101u +
+                                      static_cast<unsigned>(run));
+}
+
+tools::BotWorkerPool::Progress ProgressLine(bool quiet, const char* what) {
+    if (quiet) return nullptr;
+    return [what, shown = -1](int done, int total) mutable {
+        const int pct = total > 0 ? done * 100 / total : 100;
+        if (pct == shown && done != total) return;
+        shown = pct;
+        std::fprintf(stderr, "\rmonstertiles-bot: %s %d/%d (%d%%)%s", what, done, total, pct,
+                     done == total ? "\n" : "");
+        std::fflush(stderr);
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = tools::BotOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "monstertiles-bot: %s\n%s", error.c_str(), tools::BotOptions::S_Usage);
+        return kBadUsage;
+    }
+    if (options->Help) {
+        std::fputs(tools::BotOptions::S_Usage, stdout);
+        return 0;
+    }
+    // Tables of --tables replace the packaged ones; the others stay as packaged.
+    const std::string packaged = engine::Paths::ContentDir() + "/Cfgs";
+    const std::string tablesDir = options->TablesDir.empty() ? packaged : options->TablesDir;
+    std::string levelPath = tablesDir + "/LevelCfg.json";
+    if (!std::filesystem::exists(levelPath)) levelPath = packaged + "/LevelCfg.json";
+    std::vector<protocol::LevelCfgEntry> table;
+    if (!ReadLevels(levelPath, table)) {
+        std::fprintf(stderr, "monstertiles-bot: cannot read the level table %s\n", levelPath.c_str());
+        return 1;
+    }
+    std::vector<int> tableIds;
+    std::map<int, size_t> indexOf;
+    for (size_t i = 0; i < table.size(); ++i) {
+        tableIds.push_back(table[i].Id);
+        indexOf[table[i].Id] = i;
+    }
+    const auto levels = tools::BotOptions::SelectLevels(options->Levels, tableIds, error);
+    if (!levels) {
+        std::fprintf(stderr, "monstertiles-bot: %s\n", error.c_str());
+        return kBadUsage;
+    }
+
+    tools::BotWorkerSettings settings;
+    const unsigned cores = std::thread::hardware_concurrency();
+    settings.Workers = options->Jobs > 0 ? options->Jobs : static_cast<int>(cores > 0 ? cores : 1);
+    settings.FixedDt = options->FixedDt;
+    settings.TablesDir = options->TablesDir;
+    const std::filesystem::path cacheRoot =
+        std::filesystem::temp_directory_path() / ("monstertiles-bot-" + std::to_string(getpid()));
+    settings.CacheRoot = cacheRoot.string();
+    const int props = options->PropsEach;
+
+    // The attack on reaching each level: the levels up to the last one asked for, once each.
+    std::map<int, std::vector<int>> attackOf;
+    if (options->Progressive) {
+        tools::BotProgressionTables economy;
+        if (!economy.Load(tablesDir, packaged, error)) {
+            std::fprintf(stderr, "monstertiles-bot: %s\n", error.c_str());
+            return 1;
+        }
+        const size_t upTo = indexOf[levels->back()];
+        tools::BotProgression player(economy);
+        size_t next = 0;
+        auto nextJob = [&](const tools::BotJobResult* last) -> std::optional<tools::BotJob> {
+            if (last != nullptr) {
+                std::array<long long, 5> exp{};
+                for (size_t i = 0; i < exp.size() && i < last->ColourExp.size(); ++i)
+                    exp[i] = last->ColourExp[i];
+                player.AfterPlay(table[next - 1], last->Ok && last->Won, exp);
+            }
+            if (next > upTo) return std::nullopt;
+            tools::BotJob job;
+            job.Index = static_cast<int>(next);
+            job.LevelId = table[next].Id;
+            job.Policy = options->ProgressPolicy;
+            job.Seed = SeedOf(options->Seed, job.LevelId, 0);
+            const auto attack = player.Attack();
+            job.Attack.assign(attack.begin(), attack.end());
+            job.Hammer = job.Switch = job.Discolor = props;
+            ++next;
+            return job;
+        };
+        // The worker keeps its own copy of the player; the attacks come back with the results.
+        for (const tools::BotJobResult& r : tools::BotWorkerPool::RunSequence(
+                 nextJob, static_cast<int>(upTo + 1), settings, ProgressLine(options->Quiet, "progression")))
+            if (r.Index >= 0 && static_cast<size_t>(r.Index) < table.size())
+                attackOf[table[r.Index].Id] = r.Attack;
+    }
+
+    std::vector<tools::BotJob> jobs;
+    for (const std::string& policy : options->Policies)
+        for (int id : *levels)
+            for (int run = 0; run < options->Runs; ++run) {
+                tools::BotJob job;
+                job.LevelId = id;
+                job.Policy = policy;
+                job.Seed = SeedOf(options->Seed, id, run);
+                job.Attack = options->Progressive ? attackOf[id] : std::vector<int>(5, options->Attack);
+                job.Hammer = job.Switch = job.Discolor = props;
+                jobs.push_back(job);
+            }
+    const std::vector<tools::BotJobResult> results =
+        tools::BotWorkerPool::Run(jobs, settings, ProgressLine(options->Quiet, "plays"));
+    std::error_code ec;
+    std::filesystem::remove_all(cacheRoot, ec);
+
+    tools::BotReportFile report;
+    report.RunsPerLevel = options->Runs;
+    report.AttackMode = options->Progressive ? "progressive" : std::to_string(options->Attack);
+    report.Props = props > 0;
+    std::map<std::pair<std::string, int>, size_t> rowOf;
+    int failed = 0;
+    std::string firstError;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const tools::BotJob& job = jobs[i];
+        const tools::BotJobResult& r = results[i];
+        auto [it, added] = rowOf.try_emplace({job.Policy, job.LevelId}, report.Levels.size());
+        if (added) {
+            tools::BotLevelFigures row;
+            row.LevelId = job.LevelId;
+            row.LevelNumber = static_cast<int>(indexOf[job.LevelId]) + 1;
+            row.Policy = job.Policy;
+            row.MonsterHp = table[indexOf[job.LevelId]].MonsterHp;
+            row.Attack = job.Attack;
+            report.Levels.push_back(row);
+        }
+        tools::BotLevelFigures& row = report.Levels[it->second];
+        if (!r.Ok) {
+            ++row.Failed;
+            ++failed;
+            if (firstError.empty()) firstError = r.Error;
+            continue;
+        }
+        ++row.Runs;
+        row.Wins += r.Won ? 1 : 0;
+        row.Taps += r.Taps;
+        row.PropsUsed += r.PropsUsed;
+        row.Stars += std::min(r.Stars, 3);
+        row.Score += r.Score;
+        row.Damage += static_cast<double>(r.Damage);
+    }
+    for (tools::BotLevelFigures& row : report.Levels) {
+        if (row.Runs == 0) continue;
+        row.WinRate = static_cast<double>(row.Wins) / row.Runs;
+        row.Taps /= row.Runs;
+        row.PropsUsed /= row.Runs;
+        row.Stars /= row.Runs;
+        row.Score /= row.Runs;
+        row.Damage /= row.Runs;
+    }
+    std::fputs(tools::BotReport::Table(report.Levels).c_str(), stdout);
+    int status = 0;
+    if (!options->JsonPath.empty() && !tools::BotReport::WriteJson(options->JsonPath, report)) {
+        std::fprintf(stderr, "monstertiles-bot: cannot write %s\n", options->JsonPath.c_str());
+        status = 1;
+    }
+    if (!options->PlotPath.empty()) {
+        std::vector<tools::WinRateSeries> series;
+        for (const std::string& policy : options->Policies) {
+            tools::WinRateSeries s;
+            s.Name = policy;
+            for (const auto& row : report.Levels)
+                if (row.Policy == policy && row.Runs > 0) s.Points.emplace_back(row.LevelNumber, row.WinRate);
+            series.push_back(std::move(s));
+        }
+        const std::string title = "win rate, " + std::to_string(options->Runs) + " runs a level, attack " +
+                                  report.AttackMode + (props > 0 ? ", props" : ", no props");
+        if (!tools::WinRatePlot::Write(options->PlotPath, title, series, error)) {
+            std::fprintf(stderr, "monstertiles-bot: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (failed > 0) {
+        std::fprintf(stderr, "monstertiles-bot: %d plays could not be made, the first: %s\n", failed,
+                     firstError.c_str());
+        status = 1;
+    }
+    return status;
+}
