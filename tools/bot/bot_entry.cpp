@@ -3,7 +3,10 @@
 #include "engine/core/clock.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_att_data.h"
+#include "game/data/user_lv_data.h"
 #include "game/star/board/star_game.h"
 #include "game/star/star_data.h"
 
