@@ -1,6 +1,7 @@
 #include "engine/app/offscreen_backend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -66,7 +67,8 @@ struct TinyGame : Component {
 
 TEST(OffscreenBackend, DrawsEveryFrameFeedsThePointerAndWritesTheAskedFrame) {
     namespace fs = std::filesystem;
-    fs::path shot = fs::temp_directory_path() / "mt_offscreen" / "frame3.png";
+    // A folder of this process: builds running side by side each write their own picture.
+    fs::path shot = fs::temp_directory_path() / ("mt_offscreen_" + std::to_string(::getpid())) / "frame3.png";
     fs::remove_all(shot.parent_path());
     AppOptions opt;
     opt.Headless = true;
