@@ -3,12 +3,13 @@
 #include <typeinfo>
 
 #include "framework/base/lum_log.h"
+#include "framework/base/type_name.h"
 #include "ui/wnd/ui_view.h"
 
 namespace ui {
 
 void UIViewClass::OnViewAssetCreate() {
-    _className = typeid(*this).name();
+    _className = fw::TypeName(typeid(*this));
     engine::GameObject* go = Go();
     View = go ? go->GetComponent<UIView>() : nullptr;
     if (View == nullptr) {

@@ -4,6 +4,7 @@
 
 #include "asset/asset_mgr.h"
 #include "framework/base/lum_log.h"
+#include "framework/base/type_name.h"
 #include "ui/wnd/ugui_root.h"
 #include "ui/wnd/ui_wnd.h"
 
@@ -19,7 +20,7 @@ UIWndClass::~UIWndClass() {
 }
 
 void UIWndClass::OnFormAssetCreate() {
-    _className = typeid(*this).name();
+    _className = fw::TypeName(typeid(*this));
     const std::string path = GetPath();
     engine::GameObject* go = Go();
     if (go == nullptr) {

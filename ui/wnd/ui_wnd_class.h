@@ -88,6 +88,7 @@ private:
 
 }  // namespace ui
 
+#include "framework/base/type_name.h"
 #include "ui/wnd/ui_wnd.h"
 
 namespace ui {
@@ -99,7 +100,7 @@ T* UIWndClass::GetComponent(int index) const {
         return nullptr;
     }
     T* t = Form->Get<T>(index);
-    if (t == nullptr) ReportMissing(index, typeid(T).name());
+    if (t == nullptr) ReportMissing(index, fw::TypeName(typeid(T)).c_str());
     return t;
 }
 

@@ -121,6 +121,9 @@ TEST_F(UIWndClassTest, MissingElementIsReportedAndTheWindowStillWorks) {
     ASSERT_NE(wnd, nullptr);
     EXPECT_EQ(wnd->_missing, nullptr);
     EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "element 5 of Test/UIBrokenWnd"));
+    // Log lines and the class record name the window as it reads in code.
+    EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "no engine::Text at element 5"));
+    EXPECT_EQ(wnd->ClassName(), "ui::(anonymous namespace)::UIBrokenWnd");
     Frame();
     EXPECT_EQ(root->WndCount(), 1);
     EXPECT_TRUE(wnd->Form->IsCanvasEnabled());
