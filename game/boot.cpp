@@ -57,6 +57,9 @@
 #if MT_HAS_GAME_SYSTEMS_BAG
 #include "game/systems/bag/bag_sys.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_SIGN_IN
+#include "game/systems/sign_in/sign_in_sys.h"
+#endif
 #if MT_HAS_GAME_SYSTEMS_SHOP
 #include "game/systems/shop/shop_sys.h"
 #endif
@@ -233,6 +236,9 @@ void Boot::InitLogic(bool isInit) {
         // Game systems, each able to rely on those before it: SignInSys, BagSys, SettingSys,
         // TaskSys, UserAttSys, StarBoxSys, RankSys, ShopSys, GuideSys
         // (fw::SysMgr::GetInstance()->Create<SignInSys>() ...).
+#if MT_HAS_GAME_SYSTEMS_SIGN_IN
+        fw::SysMgr::GetInstance()->Create<SignInSys>();
+#endif
 #if MT_HAS_GAME_SYSTEMS_BAG
         fw::SysMgr::GetInstance()->Create<BagSys>();
 #endif

@@ -3,16 +3,13 @@
 #include "framework/base/g_log.h"
 #include "framework/event/event_mgr.h"
 #include "game/data/data_mgr.h"
+#include "game/data/sign_in_data.h"
 #include "game/event_args.h"
 #include "game/net/time_sync_mgr.h"
 #include "localize/localize_mgr.h"
 #include "ui/common/ui_common.h"
 
 namespace game {
-
-namespace {
-constexpr int kSecondsPerDay = 86400;
-}
 
 bool SysNetRsp::Check(bool isError, bool parsed, const protocol::NetRsp& rsp, const std::string& waitKey,
                       Mode mode) {
@@ -67,10 +64,7 @@ int SysNetRsp::MyPlayerId() {
 
 int SysNetRsp::CurSvrSecondTime() {
     const int64_t now = TimeSyncMgr::IsValidate() ? TimeSyncMgr::GetInstance()->GetCurSvrTimeStamp() : 0;
-    // A clock before 1970 still counts down within [1, 86400].
-    int64_t intoDay = now % kSecondsPerDay;
-    if (intoDay < 0) intoDay += kSecondsPerDay;
-    return static_cast<int>(kSecondsPerDay - intoDay);
+    return SignInData::SecondsLeftInDay(now);
 }
 
 }  // namespace game

@@ -12,12 +12,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
 #include "engine/core/console.h"
+#include "engine/render/text.h"
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 #include "framework/base/lum_log.h"
 #include "framework/boot/engine_boot.h"
 #include "framework/event/event_mgr.h"
@@ -29,9 +32,12 @@
 #include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
 #include "game/net/time_sync_mgr.h"
+#include "localize/localize_mgr.h"
 #include "loopback_http_server.h"
+#include "ui/common/ui_bubble.h"
 #include "ui/common/ui_common.h"
 #include "ui/wnd/ugui_root.h"
+#include "ui/wnd/ui_wnd.h"
 #if MT_HAS_GAME_SYSTEMS_BAG
 #include "game/systems/bag/bag_sys.h"
 #endif
@@ -156,6 +162,23 @@ protected:
         Frames(1);
         return ui::UGUIRoot::GetInstance()->WndCount();
     }
+
+    // Whether a window of that asset path is open (and not closing).
+    static bool IsOpen(const std::string& path) {
+        return ui::UGUIRoot::GetInstance()->GetUnClosedWnd(path) != nullptr;
+    }
+    // The texts of the bubbles on screen.
+    static std::vector<std::string> Bubbles() {
+        std::vector<std::string> out;
+        ui::UGUIRoot* root = ui::UGUIRoot::GetInstance();
+        for (int i = 0; i < root->WndCount(); ++i) {
+            ui::UIWnd* wnd = root->WndAt(i);
+            if (wnd == nullptr || wnd->IsNeedClose() || wnd->GetGameObject()->Name() != "UIBubble") continue;
+            if (auto* text = wnd->Get<engine::Text>(ui::UIBubble::ElemText)) out.push_back(text->GetText());
+        }
+        return out;
+    }
+    static std::string Text(const char* id) { return localize::LocalizeMgr::Text(id); }
 
     nettest::LoopbackHttpServer stub;
     engine::ConsoleCapture console;
