@@ -4,6 +4,7 @@
 #include "framework/event/event_mgr.h"
 #include "game/data/data_mgr.h"
 #include "game/data/sign_in_data.h"
+#include "game/data/user_info.h"
 #include "game/event_args.h"
 #include "game/net/time_sync_mgr.h"
 #include "localize/localize_mgr.h"

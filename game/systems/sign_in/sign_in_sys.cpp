@@ -2,6 +2,7 @@
 
 #include "framework/event/event_mgr.h"
 #include "game/data/data_mgr.h"
+#include "game/data/sign_in_data.h"
 #include "game/event_args.h"
 #include "game/net/net_mgr.h"
 #include "game/systems/award/sys_net_rsp.h"

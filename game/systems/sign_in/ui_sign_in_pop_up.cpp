@@ -11,6 +11,7 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
 #include "game/data/data_mgr.h"
+#include "game/data/sign_in_data.h"
 #include "localize/localize_mgr.h"
 #include "ui/list/ui_list_view.h"
 #include "ui/list/ui_list_view_item.h"

@@ -28,6 +28,8 @@
 #include "game/boot.h"
 #include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
+#include "game/data/sign_in_data.h"
+#include "game/data/user_info.h"
 #include "game/event_args.h"
 #include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
