@@ -28,6 +28,10 @@ engine::TweenHandle Fill(engine::Slider* slider, float from, float to) {
     return engine::Tweens::SetTarget(t, slider->GetGameObject());
 }
 
+constexpr float kCellPopFrom = 0.3f;
+constexpr float kCellPopSeconds = 0.3f;
+constexpr float kCellPopStagger = 0.08f;
+
 engine::RectTransform* CellRect(const engine::PrefabLink& list, int i) {
     engine::GameObject* go = list.GetCacheGameObject(i);
     return go ? go->GetComponent<engine::RectTransform>() : nullptr;
@@ -146,6 +150,12 @@ void UIStarWinPopUp::ShowAwards() {
         if (auto* image = cell->Get<ui::UIDynImage>(CellImage))
             image->SetImageAddr(CfgUtils::GetPropDynIconAddr(award.PropId));
         if (auto* count = cell->Get<engine::Text>(CellCount)) count->SetText(std::to_string(award.Num));
+        // Each cell pops in a moment after the one before it.
+        engine::GameObject* go = cell->GetBindedGo();
+        go->GetTransform()->SetLocalScale({kCellPopFrom, kCellPopFrom, 1.0f});
+        engine::TweenHandle pop = engine::Tweens::Scale(go, 1.0f, kCellPopSeconds);
+        pop.SetEase(engine::Ease::OutBack).SetDelay(kCellPopStagger * static_cast<float>(i));
+        _routine.push_back(pop);
     }
 }
 

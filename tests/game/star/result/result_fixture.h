@@ -30,6 +30,17 @@
 
 namespace game::testing {
 
+// One colour's growth after a win: from one level to another, ending at progress within the last.
+inline MagicLvUpInfo Colour(int color, int from, int to, float progress, int exp = 120) {
+    MagicLvUpInfo m;
+    m.ColorId = color;
+    m.OriAddValue = exp;
+    m.StartLevel = from;
+    m.FinalLevel = to;
+    m.FinalUpProgress = progress;
+    return m;
+}
+
 // What the level visit is asked to do, in order.
 class RecordingRoot : public StarLvRoot {
 public:

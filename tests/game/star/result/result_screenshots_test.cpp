@@ -32,18 +32,10 @@ protected:
 TEST_F(ResultPictureTest, WrittenWithTheScreenshots) {
     const char* dir = std::getenv("MT_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
-    auto colour = [](int color, int from, int to, float progress, int exp) {
-        MagicLvUpInfo m;
-        m.ColorId = color;
-        m.OriAddValue = exp;
-        m.StartLevel = from;
-        m.FinalLevel = to;
-        m.FinalUpProgress = progress;
-        return m;
-    };
     _root.WinData.GotStarLvNum = 2;
-    _root.WinData.MagicLvUpInfos = {colour(1, 2, 2, 0.7f, 180), colour(2, 1, 3, 0.4f, 420),
-                                    colour(3, 4, 5, 0.3f, 260), colour(4, 3, 3, 0.9f, 90)};
+    _root.WinData.MagicLvUpInfos = {Colour(1, 2, 2, 0.7f, 180), Colour(2, 1, 3, 0.4f, 420),
+                                    Colour(3, 4, 5, 0.3f, 260), Colour(4, 3, 3, 0.9f, 90),
+                                    Colour(5, 2, 3, 0.6f, 310)};
     _root.WinData.AwardItems = {{protocol::PropId::Coins, 120}, {protocol::PropId::Hammer, 1}};
     StarLvWinLogic win;
     win.Init(_root);

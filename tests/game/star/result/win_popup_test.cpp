@@ -17,16 +17,6 @@
 namespace game::testing {
 namespace {
 
-MagicLvUpInfo Colour(int color, int from, int to, float progress, int exp = 120) {
-    MagicLvUpInfo m;
-    m.ColorId = color;
-    m.OriAddValue = exp;
-    m.StartLevel = from;
-    m.FinalLevel = to;
-    m.FinalUpProgress = progress;
-    return m;
-}
-
 class WinPopUpTest : public ResultTest {
 protected:
     void SetUp() override {
