@@ -5,6 +5,7 @@
 #include "engine/anim/animation_player.h"
 #include "engine/input/slider.h"
 #include "engine/prefab/prefab_link.h"
+#include "engine/render/image.h"
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
@@ -105,6 +106,8 @@ void UIStarWinPopUp::ShowOneRow(engine::PrefabLink& row, const MagicLvUpInfo& in
     if (auto* text = row.Get<engine::Text>(RowExpText)) text->SetText("+" + std::to_string(info.OriAddValue));
     if (auto* gem = row.Get<ui::UIDynImage>(RowColorIcon))
         gem->SetImageAddr(CfgUtils::GetPropDynIconAddr(protocol::PropId::MaterialOfColor(info.ColorId)));
+    if (auto* glyph = row.Get<engine::Image>(RowColorGlyph))
+        glyph->SetSpriteKey(kGlyphSpritePrefix + std::to_string(info.ColorId));
     engine::GameObject* marks[] = {row.GetCacheGameObject(RowUpMark), row.GetCacheGameObject(RowUpMark2)};
     for (engine::GameObject* mark : marks) SetShown(mark, false);
     auto* slider = row.Get<engine::Slider>(RowSlider);

@@ -21,8 +21,18 @@ class UIStarWinPopUp : public ui::UIWndClass {
 public:
     static constexpr const char* kPath = "Star/UI/UIStarWinPopUp";
     enum Element : int { ElemColorPanel = 0, ElemAwardPanel = 1, ElemAllAnimation = 2 };
-    // A colour row's slots; the colour's gem is shown beside the bar.
-    enum RowSlot : int { RowSlider = 0, RowUpMark = 1, RowUpMark2 = 2, RowExpText = 3, RowColorIcon = 4 };
+    // A colour row's slots; the colour's gem and its glyph (for players who tell colours apart
+    // badly) stand beside the bar.
+    enum RowSlot : int {
+        RowSlider = 0,
+        RowUpMark = 1,
+        RowUpMark2 = 2,
+        RowExpText = 3,
+        RowColorIcon = 4,
+        RowColorGlyph = 5
+    };
+    // The glyph sprite of colour c is this followed by c.
+    static constexpr const char* kGlyphSpritePrefix = "UI/Result/Glyph";
     // The award panel's list of cells, and a cell's slots.
     static constexpr int kAwardListSlot = 1;
     enum CellSlot : int { CellImage = 0, CellCount = 1 };

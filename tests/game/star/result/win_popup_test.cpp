@@ -5,6 +5,8 @@
 #include "engine/anim/animation_player.h"
 #include "engine/input/slider.h"
 #include "engine/prefab/prefab_link.h"
+#include "engine/render/image.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/text.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/cfg/cfg_utils.h"
@@ -84,6 +86,7 @@ TEST_F(WinPopUpTest, BarsFillOverTheLevelsGainedThenTheAwardsReplaceThem) {
     EXPECT_TRUE(Shown(Wnd(), "Panel/ColorPanel"));
     EXPECT_FALSE(Shown(Wnd(), "Panel/AwardPanel"));
     EXPECT_EQ(Row(2)->Get<engine::Text>(UIStarWinPopUp::RowExpText)->GetText(), "+120");
+    EXPECT_EQ(Row(2)->Get<engine::Image>(UIStarWinPopUp::RowColorGlyph)->SpriteKey(), "UI/Result/Glyph3");
     EXPECT_FALSE(Row(3)->GetBindedGo()->ActiveSelf()) << "a row without a colour";
     RunSeconds(0.55f);
     // The colour that gained nothing has reached its progress; the others filled once and marked.
@@ -166,7 +169,8 @@ TEST_F(WinPopUpTest, ASecondResultWhileOpenIsIgnoredAndTheButtonsAnswerTheVisit)
     EXPECT_EQ(_logic.WinPopUp(), nullptr);
 }
 
-// Awards and colour gems are shown by item id: every item of the prop table has its icon.
+// Awards and colour gems are shown by item id: every item of the prop table has its icon; and
+// every colour has its glyph.
 TEST_F(WinPopUpTest, EveryItemsIconLoadsByItsAddress) {
     asset::AssetMgr* assets = asset::AssetMgr::GetInstance();
     const PropCfg* props = CfgMgr::GetInstance()->GetCfg<PropCfg>();
@@ -176,6 +180,10 @@ TEST_F(WinPopUpTest, EveryItemsIconLoadsByItsAddress) {
         auto sprite = assets->LoadSpriteAsset(CfgUtils::GetPropDynIconAddr(row.Id), asset::kLifeDestroy);
         EXPECT_NE(sprite, nullptr) << row.Id;
         if (sprite) assets->Unload(sprite);
+    }
+    for (int c = 1; c <= 5; ++c) {
+        const std::string key = UIStarWinPopUp::kGlyphSpritePrefix + std::to_string(c);
+        EXPECT_NE(engine::SpriteLibrary::Instance().Find(key), nullptr) << key;
     }
 }
 
