@@ -60,6 +60,15 @@
 #if MT_HAS_GAME_SYSTEMS_SIGN_IN
 #include "game/systems/sign_in/sign_in_sys.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_USER_ATT
+#include "game/systems/user_att/user_att_sys.h"
+#endif
+#if MT_HAS_GAME_SYSTEMS_STAR_BOX
+#include "game/systems/star_box/star_box_sys.h"
+#endif
+#if MT_HAS_GAME_SYSTEMS_RANK
+#include "game/systems/rank/rank_sys.h"
+#endif
 #if MT_HAS_GAME_SYSTEMS_SHOP
 #include "game/systems/shop/shop_sys.h"
 #endif
@@ -241,6 +250,15 @@ void Boot::InitLogic(bool isInit) {
 #endif
 #if MT_HAS_GAME_SYSTEMS_BAG
         fw::SysMgr::GetInstance()->Create<BagSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_USER_ATT
+        fw::SysMgr::GetInstance()->Create<UserAttSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_STAR_BOX
+        fw::SysMgr::GetInstance()->Create<StarBoxSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_RANK
+        fw::SysMgr::GetInstance()->Create<RankSys>();
 #endif
 #if MT_HAS_GAME_SYSTEMS_SHOP
         fw::SysMgr::GetInstance()->Create<ShopSys>();

@@ -1,6 +1,7 @@
 #include "game/data/rank_data.h"
 
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
 
 namespace game {
 

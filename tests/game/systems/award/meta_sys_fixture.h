@@ -52,6 +52,15 @@
 #if MT_HAS_GAME_SYSTEMS_TASK
 #include "game/systems/task/task_sys.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_USER_ATT
+#include "game/systems/user_att/user_att_sys.h"
+#endif
+#if MT_HAS_GAME_SYSTEMS_STAR_BOX
+#include "game/systems/star_box/star_box_sys.h"
+#endif
+#if MT_HAS_GAME_SYSTEMS_RANK
+#include "game/systems/rank/rank_sys.h"
+#endif
 
 namespace game::testing {
 
@@ -71,6 +80,15 @@ public:
 #endif
 #if MT_HAS_GAME_SYSTEMS_TASK
         systems->Create<TaskSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_USER_ATT
+        systems->Create<UserAttSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_STAR_BOX
+        systems->Create<StarBoxSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_RANK
+        systems->Create<RankSys>();
 #endif
 #if MT_HAS_GAME_SYSTEMS_SHOP
         systems->Create<ShopSys>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
 #include "tests/game/scratch_cache_dir.h"
 
 namespace {

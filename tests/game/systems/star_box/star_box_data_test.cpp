@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "game/cfg/cfg_mgr.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
+#include "game/data/user_lv_data.h"
 #include "protocol/prop_id.h"
 #include "protocol/tables/table_file.h"
 #include "tests/game/scratch_cache_dir.h"
