@@ -5,6 +5,7 @@
 // fixture names another.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -117,7 +118,14 @@ protected:
         s.time_server_url = TimeUrl();
         NetSettings::SetCurrent(s);
         engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_meta_sys_test_cache").string();
+        // One folder per process and test: the test processes run in parallel, and a player's
+        // snapshots written by one must never be read by another.
+        o.CacheDir = (std::filesystem::temp_directory_path() /
+                      ("mt_meta_sys_test_" + std::to_string(::getpid()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                         .string();
+        std::filesystem::remove_all(o.CacheDir);
+        _cacheDir = o.CacheDir;
         o.Headless = true;
         o.Backend = "headless";
         o.VirtualClock = true;
@@ -133,6 +141,8 @@ protected:
     void TearDown() override {
         if (_app) _app->End();
         _app.reset();
+        if (!_cacheDir.empty()) std::filesystem::remove_all(_cacheDir);
+        DataMgr::S_SaveDir.clear();  // the next test's cache folder
         fw::LumLog::LogLevel = fw::LumLog::Type::None;
         NetSettings::Reset();
     }
@@ -203,6 +213,7 @@ protected:
     nettest::LoopbackHttpServer stub;
     engine::ConsoleCapture console;
     std::unique_ptr<engine::App> _app;
+    std::string _cacheDir;
 };
 
 // Counts an event's sends while it lives.
