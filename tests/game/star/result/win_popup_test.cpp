@@ -137,6 +137,21 @@ TEST_F(WinPopUpTest, WithoutColoursTheAwardsComeAfterOneSecondAndAReusedWindowSt
     EXPECT_TRUE(Wnd().IsShowingAwards());
     EXPECT_EQ(Cell(0, UIStarWinPopUp::CellCount), "70");
     EXPECT_FALSE(Shown(Wnd(), "Panel/AwardPanel/List/Cell1")) << "last level's award";
+    TapOn(Wnd(), "Panel/GoNext");
+    RunFrames(1);
+
+    // Closed before its awards came: nothing of that opening reaches the next one.
+    _logic.DoWin();
+    RunSeconds(0.5f);
+    TapOn(Wnd(), "Panel/GoNext");
+    RunFrames(1);
+    _root.WinData.MagicLvUpInfos = {Colour(2, 1, 3, 0.5f)};
+    _logic.DoWin();
+    RunSeconds(2.3f);
+    EXPECT_FALSE(Wnd().IsShowingAwards());
+    EXPECT_NEAR(Bar(0), 0.5f, 1e-4f);
+    RunSeconds(0.3f);
+    EXPECT_TRUE(Wnd().IsShowingAwards());
 }
 
 TEST_F(WinPopUpTest, ASecondResultWhileOpenIsIgnoredAndTheButtonsAnswerTheVisit) {
