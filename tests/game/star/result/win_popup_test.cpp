@@ -3,14 +3,17 @@
 
 #include "asset/asset_mgr.h"
 #include "engine/anim/animation_player.h"
+#include "engine/core/console.h"
 #include "engine/input/slider.h"
 #include "engine/prefab/prefab_link.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/text.h"
+#include "framework/base/lum_log.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/cfg/cfg_utils.h"
 #include "game/cfg/prop_cfg.h"
+#include "game/star/result/star_lv_fail_logic.h"
 #include "game/star/result/star_lv_win_logic.h"
 #include "game/star/result/ui_star_win_pop_up.h"
 #include "tests/game/star/result/result_fixture.h"
@@ -182,6 +185,23 @@ TEST_F(WinPopUpTest, ASecondResultWhileOpenIsIgnoredAndTheButtonsAnswerTheVisit)
     EXPECT_EQ(ui::UGUIRoot::GetInstance()->WndCount(), 0);
     _logic.DoWin();
     EXPECT_EQ(_logic.WinPopUp(), nullptr);
+}
+
+// The packaged windows give their classes every element they bind, and play without a fault.
+TEST_F(WinPopUpTest, BothWindowsFindEveryElementTheyBind) {
+    engine::ConsoleCapture capture;
+    const fw::LumLog::Type level = fw::LumLog::LogLevel;
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    _root.WinData.MagicLvUpInfos = {Colour(1, 1, 2, 0.5f)};
+    _root.WinData.AwardItems = {{protocol::PropId::Coins, 10}};
+    _logic.DoWin();
+    StarLvFailLogic fail;
+    fail.Init(_root);
+    fail.DoFail();
+    RunSeconds(3.0f);
+    fw::LumLog::LogLevel = level;
+    EXPECT_TRUE(Wnd().IsShowingAwards());
+    EXPECT_EQ(capture.Count(engine::ConsoleLevel::Error), 0) << capture.Lines().front().Text;
 }
 
 // Awards and colour gems are shown by item id: every item of the prop table has its icon; and
