@@ -72,6 +72,9 @@
 #if MT_HAS_GAME_SYSTEMS_SHOP
 #include "game/systems/shop/shop_sys.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_TASK
+#include "game/systems/task/task_sys.h"
+#endif
 #if MT_HAS_GAME_SYSTEMS_SDK
 #include "game/systems/sdk/sdk_service.h"
 #endif
@@ -250,6 +253,9 @@ void Boot::InitLogic(bool isInit) {
 #endif
 #if MT_HAS_GAME_SYSTEMS_BAG
         fw::SysMgr::GetInstance()->Create<BagSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_TASK
+        fw::SysMgr::GetInstance()->Create<TaskSys>();
 #endif
 #if MT_HAS_GAME_SYSTEMS_USER_ATT
         fw::SysMgr::GetInstance()->Create<UserAttSys>();

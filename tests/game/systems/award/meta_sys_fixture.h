@@ -231,10 +231,11 @@ public:
     EventCounter& operator=(const EventCounter&) = delete;
     void On(const fw::EventArg* arg) {
         ++Count;
-        Last = arg;
+        if (Seen) Seen(arg);
     }
     int Count = 0;
-    const fw::EventArg* Last = nullptr;
+    // Runs on each send, while the payload lives.
+    std::function<void(const fw::EventArg*)> Seen;
 
 private:
     std::uint32_t _id;
