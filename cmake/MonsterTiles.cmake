@@ -6,6 +6,15 @@ target_include_directories(mt_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(MT_WERROR)
   target_compile_options(mt_options INTERFACE -Werror)
 endif()
+# lld links in a fraction of the default linker's time, and each test binary is linked in every
+# CI pass.
+option(MT_FAST_LINKER "Link with lld when it is installed" ON)
+if(MT_FAST_LINKER)
+  find_program(MT_LLD ld.lld)
+  if(MT_LLD)
+    target_link_options(mt_options INTERFACE -fuse-ld=lld)
+  endif()
+endif()
 if(MT_SANITIZE)
   target_compile_options(mt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(mt_options INTERFACE -fsanitize=address,undefined)
@@ -50,10 +59,17 @@ function(mt_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+  # The entry every test binary shares, compiled once.
+  if(NOT TARGET mt_test_main)
+    add_library(mt_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+    target_compile_definitions(mt_test_main PRIVATE MT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
+                                                    MT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_link_libraries(mt_test_main PUBLIC mt_options GTest::gtest GTest::gmock)
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
   target_compile_definitions(${target} PRIVATE MT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                MT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} mt_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}

@@ -10,7 +10,7 @@ PKGS=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk
   libcurl4-openssl-dev libpng-dev libjpeg-dev
   libcpp-httplib-dev libsqlite3-dev libpq-dev libboost-dev libboost-system-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format shellcheck ccache
 )

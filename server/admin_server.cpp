@@ -37,10 +37,11 @@ AdminServer::AdminServer(Storage& storage, const ServerMetrics& metrics, std::fu
                 }),
                 true);
     _http.Route("GET", "/readyz", guarded([this](const HttpRequest&) { return Ready(); }));
-    _http.Route("GET", "/metrics", guarded([this](const HttpRequest&) {
-                    return HttpAnswer{200, _metrics.Render(_openConnections()), kMetricsType};
-                }),
-                true);
+    _http.Route(
+        "GET", "/metrics", guarded([this](const HttpRequest&) {
+            return HttpAnswer{200, _metrics.Render(_openConnections(), _storage.Writer()), kMetricsType};
+        }),
+        true);
 }
 
 bool AdminServer::Bind(const std::string& address, int port, std::string& error) {

@@ -1,16 +1,6 @@
 #include "server/server_metrics.h"
 
-#include <cstdio>
-
 namespace server {
-
-void ServerMetrics::Histogram::Add(double seconds) {
-    for (size_t i = 0; i < kBuckets.size(); ++i) {
-        if (seconds <= kBuckets[i]) ++Counts[i];
-    }
-    ++Count;
-    Sum += seconds;
-}
 
 void ServerMetrics::KnowPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -21,7 +11,7 @@ void ServerMetrics::Request(const std::string& path, int status, double seconds)
     std::lock_guard<std::mutex> lock(_mutex);
     const std::string& name = _paths.count(path) ? path : *_paths.emplace("other").first;
     ++_requests[{name, status}];
-    _latency[name].Add(seconds);
+    _latency.try_emplace(name, kBuckets).first->second.Add(seconds);
 }
 
 void ServerMetrics::Transaction(double seconds) {
@@ -39,28 +29,7 @@ void ServerMetrics::RateLimited() {
     ++_rateLimited;
 }
 
-namespace {
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-}  // namespace
-
-void ServerMetrics::RenderHistogram(std::string& out, const std::string& name, const std::string& labels,
-                                    const Histogram& h) {
-    const std::string sep = labels.empty() ? "" : ",";
-    for (size_t i = 0; i < kBuckets.size(); ++i) {
-        out += name + "_bucket{" + labels + sep + "le=\"" + Number(kBuckets[i]) + "\"} " +
-               std::to_string(h.Counts[i]) + "\n";
-    }
-    out += name + "_bucket{" + labels + sep + "le=\"+Inf\"} " + std::to_string(h.Count) + "\n";
-    const std::string braces = labels.empty() ? "" : "{" + labels + "}";
-    out += name + "_sum" + braces + " " + Number(h.Sum) + "\n";
-    out += name + "_count" + braces + " " + std::to_string(h.Count) + "\n";
-}
-
-std::string ServerMetrics::Render(int openConnections) const {
+std::string ServerMetrics::Render(int openConnections, const WriterStats* writer) const {
     std::lock_guard<std::mutex> lock(_mutex);
     std::string out;
     out += "# HELP monstertiles_requests_total Requests answered, by path and HTTP status.\n";
@@ -72,11 +41,11 @@ std::string ServerMetrics::Render(int openConnections) const {
     out += "# HELP monstertiles_request_seconds Time from a request's first byte to its answer.\n";
     out += "# TYPE monstertiles_request_seconds histogram\n";
     for (const auto& [path, h] : _latency) {
-        RenderHistogram(out, "monstertiles_request_seconds", "path=\"" + path + "\"", h);
+        h.Render(out, "monstertiles_request_seconds", "path=\"" + path + "\"");
     }
     out += "# HELP monstertiles_transaction_seconds Time of one request's storage transaction.\n";
     out += "# TYPE monstertiles_transaction_seconds histogram\n";
-    RenderHistogram(out, "monstertiles_transaction_seconds", "", _transactions);
+    _transactions.Render(out, "monstertiles_transaction_seconds", "");
     out += "# HELP monstertiles_refusals_total Requests refused, by answer code.\n";
     out += "# TYPE monstertiles_refusals_total counter\n";
     for (const auto& [code, count] : _refusals) {
@@ -89,6 +58,7 @@ std::string ServerMetrics::Render(int openConnections) const {
     out += "# HELP monstertiles_open_connections Client connections open now.\n";
     out += "# TYPE monstertiles_open_connections gauge\n";
     out += "monstertiles_open_connections " + std::to_string(openConnections) + "\n";
+    if (writer != nullptr) writer->Render(out);
     return out;
 }
 

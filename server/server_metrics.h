@@ -1,7 +1,7 @@
 #pragma once
 // What the server counts for its operators, written out in the Prometheus text format:
 // requests by path and status, their latency, storage transaction time, refusals by code,
-// rate-limited requests and open connections.
+// rate-limited requests, open connections and, on SQLite, the writer's queue.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,9 @@
 #include <set>
 #include <string>
 #include <utility>
+
+#include "server/metric_histogram.h"
+#include "server/writer_stats.h"
 
 namespace server {
 
@@ -28,24 +31,16 @@ public:
     void Refusal(int code);
     void RateLimited();
 
-    // The exposition text, with the open connections as a gauge.
-    std::string Render(int openConnections) const;
+    // The exposition text, with the open connections as a gauge and the writer's queue when
+    // the storage has one.
+    std::string Render(int openConnections, const WriterStats* writer = nullptr) const;
 
 private:
-    struct Histogram {
-        std::array<uint64_t, kBuckets.size()> Counts{};
-        uint64_t Count = 0;
-        double Sum = 0;
-        void Add(double seconds);
-    };
-    static void RenderHistogram(std::string& out, const std::string& name, const std::string& labels,
-                                const Histogram& h);
-
     mutable std::mutex _mutex;
     std::set<std::string> _paths;
     std::map<std::pair<std::string, int>, uint64_t> _requests;
-    std::map<std::string, Histogram> _latency;
-    Histogram _transactions;
+    std::map<std::string, MetricHistogram> _latency;
+    MetricHistogram _transactions{kBuckets};
     std::map<int, uint64_t> _refusals;
     uint64_t _rateLimited = 0;
 };

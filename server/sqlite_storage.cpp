@@ -400,6 +400,7 @@ bool SqliteStorage::Run(bool write, const std::function<bool(StorageTx&)>& job) 
     std::unique_lock<std::mutex> lock(_queueMutex);
     if (_writerStopping) return false;
     _queue.push_back(&w);
+    _writerStats.SetWaiting(_queue.size());
     _queueSignal.notify_one();
     w.Signal.wait(lock, [&] { return w.Done; });
     return w.Ok;
@@ -414,7 +415,9 @@ void SqliteStorage::WriterLoop() {
             _queueSignal.wait(lock, [&] { return _writerStopping || !_queue.empty(); });
             if (_queue.empty()) break;
             batch.swap(_queue);
+            _writerStats.SetWaiting(0);
         }
+        _writerStats.Group(batch.size());
         std::unique_lock<FairMutex> writeLock(_writeMutex);
         SqliteConn& c = *_writer;
         ran.assign(batch.size(), 0);

@@ -12,6 +12,7 @@
 
 #include "server/fair_mutex.h"
 #include "server/storage.h"
+#include "server/writer_stats.h"
 
 struct sqlite3;
 
@@ -29,6 +30,8 @@ public:
     // and commits them together: the commit's cost is shared, no thread waits for a lock, and
     // every answer still leaves only after its commit.
     bool Run(bool write, const std::function<bool(StorageTx&)>& job) override;
+
+    const WriterStats* Writer() const override { return &_writerStats; }
 
     void ReleaseReader(SqliteConn* conn);
 
@@ -49,6 +52,7 @@ private:
     std::vector<WriteJob*> _queue;
     std::thread _writerThread;
     bool _writerStopping = false;
+    WriterStats _writerStats;
 
     std::string _path;
     std::unique_ptr<SqliteConn> _writer;

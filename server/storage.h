@@ -36,6 +36,8 @@ struct ScoreRow {
 
 enum class Board : int { Total = 1, Weekly = 2, Daily = 3 };
 
+class WriterStats;
+
 class StorageTx {
 public:
     virtual ~StorageTx() = default;
@@ -91,6 +93,9 @@ public:
     // when it answers true, kept changes are committed and survive a crash of the process.
     // The job must not call Commit itself.
     virtual bool Run(bool write, const std::function<bool(StorageTx&)>& job);
+
+    // The queue of a storage that funnels writes through one writer; nullptr for the others.
+    virtual const WriterStats* Writer() const { return nullptr; }
 };
 
 }  // namespace server

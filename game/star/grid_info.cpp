@@ -1,5 +1,7 @@
 #include "game/star/grid_info.h"
 
+#include <limits>
+
 #include "engine/core/random.h"
 #include "framework/base/g_log.h"
 #include "game/cfg/cfg_mgr.h"
@@ -15,9 +17,12 @@ void GridInfo::Init(const GridCfgInfo& cfgInfo, int /*xPos*/, int /*yPos*/) {
 }
 
 bool GridInfo::IsWillCrush() {
-    CurHp -= 1;
+    // A cell read back from a damaged snapshot may carry any numbers: neither count wraps, and
+    // an index below the first form counts as a fresh cell's.
+    if (CurHp > std::numeric_limits<int>::min()) CurHp -= 1;
     if (CurHp <= 0) return true;
-    CurNextIdx += 1;
+    if (CurNextIdx < -1) CurNextIdx = -1;
+    if (CurNextIdx < std::numeric_limits<int>::max()) CurNextIdx += 1;
     if (!OriCfgInfo.CfgNextGridInfoList.has_value()) return false;
     const std::vector<GridCfgInfo>& nextList = *OriCfgInfo.CfgNextGridInfoList;
     const int count = static_cast<int>(nextList.size());

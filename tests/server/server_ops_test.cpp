@@ -53,6 +53,9 @@ TEST(ServerOpsTest, AdminEndpointsAnswerAndMetricsMoveWithRequests) {
         << metrics;
     EXPECT_GE(Metric(metrics, "monstertiles_transaction_seconds_count"), 3);
     EXPECT_GE(Metric(metrics, "monstertiles_open_connections"), 1);
+    // The two logins were written through the SQLite writer; none is waiting now.
+    EXPECT_GE(Metric(metrics, "monstertiles_sqlite_writer_group_size_count"), 2) << metrics;
+    EXPECT_EQ(Metric(metrics, "monstertiles_sqlite_writer_queue_depth"), 0) << metrics;
 
     // One access line per request: path, status, duration and id, never the token.
     const std::string log = server.Log();

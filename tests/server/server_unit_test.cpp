@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
@@ -16,6 +21,8 @@
 #include "server/rate_limiter.h"
 #include "server/request_fields.h"
 #include "server/server_log.h"
+#include "server/server_metrics.h"
+#include "server/sqlite_storage.h"
 #include "server/utc_calendar.h"
 
 namespace server {
@@ -127,6 +134,60 @@ TEST(GameServerTest, StorageFailureIsAnHttpErrorTheClientRetries) {
     EXPECT_EQ(res->status, 503);
     EXPECT_EQ(res->body.rfind(R"({"code":)" + std::to_string(protocol::NetCode::ServerError) + ",", 0), 0u)
         << res->body;
+}
+
+TEST(SqliteStorageTest, TheWritersQueueAndGroupSizesMoveUnderABurst) {
+    const std::filesystem::path dir = std::filesystem::path(MT_TEST_HOME) / "writer_stats";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string error;
+    auto storage = SqliteStorage::Open((dir / "game.db").string(), error);
+    ASSERT_TRUE(storage) << error;
+    ASSERT_NE(storage->Writer(), nullptr);
+    const WriterStats& stats = *storage->Writer();
+    const ServerMetrics metrics;
+    auto has = [](const std::string& text, const std::string& line) {
+        return text.find("\n" + line + "\n") != std::string::npos;
+    };
+
+    // The first write holds the writer until the burst has queued up behind it.
+    std::promise<void> started, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread first([&] {
+        storage->Run(true, [&](StorageTx&) {
+            started.set_value();
+            released.wait();
+            return true;
+        });
+    });
+    started.get_future().wait();
+    constexpr size_t kBurst = 5;
+    std::atomic<size_t> answered{0};
+    std::vector<std::thread> burst;
+    for (size_t i = 0; i < kBurst; ++i) {
+        burst.emplace_back([&] {
+            if (storage->Run(true, [](StorageTx&) { return true; })) ++answered;
+        });
+    }
+    // The deadline only keeps a broken gauge from hanging the suite.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stats.Waiting() < kBurst && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    const std::string during = metrics.Render(0, &stats);
+    release.set_value();
+    first.join();
+    for (std::thread& t : burst) t.join();
+
+    EXPECT_TRUE(has(during, "monstertiles_sqlite_writer_queue_depth 5")) << during;
+    EXPECT_EQ(answered, kBurst);
+    // One commit carried the first write alone, the next the whole burst.
+    const std::string after = metrics.Render(0, &stats);
+    EXPECT_TRUE(has(after, "monstertiles_sqlite_writer_queue_depth 0")) << after;
+    EXPECT_TRUE(has(after, "monstertiles_sqlite_writer_group_size_count 2")) << after;
+    EXPECT_TRUE(has(after, "monstertiles_sqlite_writer_group_size_sum 6")) << after;
+    EXPECT_TRUE(has(after, "monstertiles_sqlite_writer_group_size_bucket{le=\"4\"} 1")) << after;
+    EXPECT_TRUE(has(after, "monstertiles_sqlite_writer_group_size_bucket{le=\"8\"} 2")) << after;
+    storage.reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RequestFieldsTest, ARefusalNamesTheFieldButNeverItsValue) {
