@@ -58,9 +58,10 @@ protected:
         Data().UserLvData->LoadByLogin(login);
     }
     // A guest login against the configured server: the answer's data, or nothing.
-    std::optional<protocol::LoginRspData> Login(const std::string& account) {
+    std::optional<protocol::LoginRspData> Login(const std::string& account, const std::string& avatar = "") {
         protocol::LoginReq req;
         req.account_id = account;
+        req.avatar = avatar;
         req.device_id = "device-" + account;
         req.name = "Tester";
         std::optional<std::pair<bool, std::string>> got;

@@ -1,0 +1,229 @@
+// The colour upgrades, star boxes and rankings against the real game server process on
+// loopback: a player earns stars by level reports, then the headless client opens the windows
+// through the lobby's events, claims a box, replays a level, switches rankings and upgrades a
+// colour with and without the material. Avatars come from a picture server on loopback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "game/data/bag_data.h"
+#include "game/data/rank_data.h"
+#include "game/data/user_att_data.h"
+#include "game/data/user_info.h"
+#include "game/g_const.h"
+#include "game/states/switch/switch_mgr.h"
+#include "game/systems/rank/rank_sys.h"
+#include "game/systems/rank/ui_rank_pop_up.h"
+#include "game/systems/star_box/star_box_sys.h"
+#include "game/systems/star_box/ui_star_box_pop_up.h"
+#include "game/systems/user_att/ui_user_att_pop_up.h"
+#include "game/systems/user_att/user_att_sys.h"
+#include "protocol/prop_id.h"
+#include "server_harness.h"
+#include "tests/game/systems/user_att/window_fixture.h"
+#include "ui/list/ui_list_view.h"
+#include "ui/list/ui_list_view_item.h"
+#include "ui/widget/ui_http_image.h"
+
+namespace game::testing {
+namespace {
+
+using server::test::Crush;
+using server::test::LevelReport;
+
+// A small PNG, as a picture server would send it.
+std::string AvatarPng() {
+    engine::Texture tex(8, 8);
+    for (auto& p : tex.Pixels) p = 0xFF3FA7F5u;
+    const auto path =
+        std::filesystem::temp_directory_path() / ("mt_avatar_" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(engine::SavePng(tex, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::filesystem::remove(path);
+    return bytes.str();
+}
+
+class ProgressFlowsE2E : public WindowTest {
+protected:
+    static void SetUpTestSuite() {
+        _db = new server::test::TestDatabase(false);
+        _server = new server::test::ServerProcess();
+        const char* src = std::getenv("MT_SOURCE_DIR");
+        if (!_server->Start(_db->Database(), std::string(src ? src : ".") + "/content"))
+            _startError = _server->Error;
+    }
+    static void TearDownTestSuite() {
+        delete _server;
+        delete _db;
+        _server = nullptr;
+        _db = nullptr;
+    }
+    std::string ServerUrl() override {
+        return "http://127.0.0.1:" + std::to_string(_server ? _server->Port() : 1);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(_startError.empty()) << _startError;
+        stub.Route("/avatar/2.png", 200, AvatarPng(), "image/png");
+        MetaSysTest::SetUp();
+        // After the boot, which takes the address from the network settings.
+        UserInfo::S_AvatarBaseUrl = "http://127.0.0.1:" + std::to_string(stub.Port()) + "/avatar/";
+        std::optional<bool> synced;
+        TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool ok) { synced = ok; }, 5);
+        ASSERT_TRUE(PumpUntil([&] { return synced.has_value(); }));
+        ASSERT_TRUE(*synced);
+    }
+    void TearDown() override {
+        MetaSysTest::TearDown();
+        UserInfo::S_AvatarBaseUrl.clear();
+    }
+    static std::string Account(const char* tag) {
+        static std::atomic<int> n{0};
+        return std::string(tag) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n) + "-" +
+               std::to_string(std::time(nullptr));
+    }
+    // Wins levels 1 to n with three stars each through a second connection of the account.
+    void WinLevels(const std::string& account, int n) {
+        server::test::GameClient other(_server->Port());
+        ASSERT_EQ(other.Login(account).Code(), 0);
+        for (int stage = 10001; stage < 10001 + n; ++stage) {
+            const auto r =
+                other.Post(std::string(protocol::ApiPath::StageComplete),
+                           LevelReport(other.PlayerId, stage, true, 3, {Crush(1, 12), Crush(2, 12)}));
+            ASSERT_EQ(r.Code(), 0) << r.Body.dump();
+        }
+    }
+
+    static inline server::test::TestDatabase* _db = nullptr;
+    static inline server::test::ServerProcess* _server = nullptr;
+    static inline std::string _startError;
+};
+
+TEST_F(ProgressFlowsE2E, StarBoxesOpenClaimAtTheThresholdAndReplayALevel) {
+    const std::string account = Account("boxes");
+    WinLevels(account, 4);  // 12 stars: the first box (10) is reached, the second (25) is not
+    ASSERT_TRUE(Login(account).has_value());
+    ASSERT_EQ(Own(protocol::PropId::Stars), 12);
+
+    Send(EventId::OpenStarBox);
+    ASSERT_TRUE(PumpUntilShown());
+    UIStarBoxPopUp* wnd = Sys<StarBoxSys>()->PopUp();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(TextAt(wnd, "Panel/StarCount/Text"), "x 12");
+    EXPECT_TRUE(Shown(wnd, "Panel/Bar/ProgressPos/Box0/Claim"));
+    EXPECT_TRUE(Shown(wnd, "Panel/Bar/ProgressPos/Box1/Locked"));
+
+    const int coins = Own(protocol::PropId::Coins);
+    EventProbe<GotAwardEvent> award(EventId::GotAward);
+    Click(wnd, "Panel/Bar/ProgressPos/Box0/Claim");
+    ASSERT_TRUE(PumpUntilShown());
+    ASSERT_EQ(award.Seen.size(), 1u);
+    EXPECT_EQ(Own(protocol::PropId::Boxes), 1);
+    EXPECT_EQ(Own(protocol::PropId::Coins), coins + 100) << "the first box grants 100 coins";
+    // The award window's close brings the boxes in again: the first one opened.
+    ASSERT_TRUE(award.Seen[0].CloseHander);
+    award.Seen[0].CloseHander();
+    ASSERT_TRUE(PumpUntilShown());
+    EXPECT_TRUE(Shown(wnd, "Panel/Bar/ProgressPos/Box0/Opened"));
+    EXPECT_TRUE(Shown(wnd, "Panel/Bar/ProgressPos/Box1/Locked"));
+
+    // Replay level 2 from the list: into the level behind the curtain.
+    ui::UIListView* list = Find<ui::UIListView>(wnd, "Panel/List");
+    ASSERT_NE(list, nullptr);
+    engine::GameObject* replay = nullptr;
+    for (ui::UIListViewItem* item : list->LiveItems())
+        if (item->Index() == 1)
+            replay = item->GetGameObject()->GetTransform()->Find("Replay")->GetGameObject();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(replay->ActiveInHierarchy());
+    auto listeners = replay->GetComponent<ui::UIButton>()->onClick;
+    ASSERT_EQ(listeners.size(), 1u);
+    listeners[0]();
+    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().TargetStateKey, GConst::StateKey::Star);
+    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().StarStateArg.LevelId, 10002);
+    EXPECT_EQ(Sys<StarBoxSys>()->PopUp(), nullptr);
+    Frames(150);
+}
+
+TEST_F(ProgressFlowsE2E, RankingsOpenAndSwitchTabsWithoutASecondRequest) {
+    const std::string account = Account("ranks");
+    WinLevels(account, 2);
+    const std::string avatarUrl = UserInfo::S_AvatarBaseUrl + "2.png";
+    ASSERT_TRUE(Login(account, avatarUrl).has_value());
+
+    Send(EventId::OpenRank);
+    ASSERT_TRUE(PumpUntilShown());
+    UIRankPopUp* wnd = Sys<RankSys>()->PopUp();
+    ASSERT_NE(wnd, nullptr);
+    const RunningRankPlayerInfo* self = Data().RankData->GetSelfRankInfoByType(RankDataType::TotalRank);
+    ASSERT_NE(self, nullptr);
+    EXPECT_GE(self->index, 1);
+    EXPECT_EQ(self->integral, 2 * (144 + 144)) << "two reports of two 12-cell crushes";
+    EXPECT_EQ(TextAt(wnd, "Panel/Self/Score"), std::to_string(self->integral));
+    EXPECT_GE(wnd->List()->GetElementAmount(), 1);
+    // The avatar comes from the picture server, for the own line and the player's line in the list.
+    auto* avatar = Find<ui::UIHttpImage>(wnd, "Panel/Self/Avatar");
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->ImageUrl, avatarUrl);
+    ASSERT_TRUE(PumpUntil([&] { return avatar->State() == ui::UIHttpImageState::Loaded; }));
+    EXPECT_GE(stub.Hits("/avatar/2.png"), 1);
+    const engine::SpritePtr& shown = Find<engine::Image>(wnd, "Panel/Self/Avatar")->GetSprite();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->W, 8.0f) << "the served picture, not the default one";
+
+    Click(wnd, "Panel/Tabs/WeekRankBtn");
+    ASSERT_TRUE(PumpUntilShown());
+    EXPECT_EQ(wnd->ViewType(), RankDataType::WeekRank);
+    EXPECT_TRUE(Data().RankData->DataIsInitByType(RankDataType::WeekRank));
+    ASSERT_TRUE(PumpUntilAnswered());
+    // Back to the loaded one: shown in the same frame, nothing sent, nothing waited for.
+    Click(wnd, "Panel/Tabs/TotalRankBtn");
+    EXPECT_EQ(wnd->ViewType(), RankDataType::TotalRank);
+    EXPECT_EQ(NetMgr::GetInstance()->SessionCount(), 0);
+    EXPECT_FALSE(Common().IsWaiting());
+    Click(wnd, "Panel/Tabs/WeekRankBtn");
+    EXPECT_EQ(NetMgr::GetInstance()->SessionCount(), 0);
+    EXPECT_FALSE(Data().RankData->DataIsInitByType(RankDataType::DayRank));
+}
+
+TEST_F(ProgressFlowsE2E, UpgradeAColourWithAndWithoutTheMaterial) {
+    const std::string account = Account("upgrade");
+    WinLevels(account, 2);  // 288 red experience passes 200: red material
+    ASSERT_TRUE(Login(account).has_value());
+    ASSERT_GE(Own(protocol::PropId::MaterialOfColor(1)), 1);
+    ASSERT_EQ(Own(protocol::PropId::MaterialOfColor(3)), 0);
+
+    Send(EventId::ShowUserAtt);
+    Frames(90);
+    UIUserAttPopUp* wnd = Sys<UserAttSys>()->PopUp();
+    ASSERT_NE(wnd, nullptr);
+    const int coins = Own(protocol::PropId::Coins);
+    Click(wnd, "Panel/Colors/C1/UpLvBtn");
+    ASSERT_TRUE(PumpUntilShown());
+    EXPECT_EQ(Data().UserAttData->GetAttLv(1), 2);
+    EXPECT_EQ(Own(protocol::PropId::Coins), coins - 100) << "the bag took the server's count";
+    Frames(110);
+    EXPECT_EQ(TextAt(wnd, "Panel/Colors/C1/CurLv"), "Lv.2");
+
+    // Green has no material: refused on the spot. A bag that believes otherwise is corrected
+    // by the server's refusal, code 102.
+    Click(wnd, "Panel/Colors/C3/UpLvBtn");
+    EXPECT_TRUE(HasBubble("道具不足"));
+    EXPECT_EQ(NetMgr::GetInstance()->SessionCount(), 0);
+    Frames(150);
+    Bag().SyncBySvrChange({{protocol::PropId::MaterialOfColor(3), 5}});
+    Click(wnd, "Panel/Colors/C3/UpLvBtn");
+    ASSERT_TRUE(PumpUntilShown());
+    EXPECT_TRUE(HasBubble("道具不足!"));
+    EXPECT_EQ(Data().UserAttData->GetAttLv(3), 1);
+}
+
+}  // namespace
+}  // namespace game::testing
