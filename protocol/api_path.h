@@ -16,6 +16,7 @@ inline constexpr std::string_view SignReward = "/monster/reward/sign_reward";
 inline constexpr std::string_view AchievementTaskList = "/monster/reward/achievement_task_list";
 inline constexpr std::string_view Task = "/monster/reward/task";
 inline constexpr std::string_view Achievement = "/monster/reward/achievement";
+inline constexpr std::string_view CdKey = "/monster/reward/cd_key";
 inline constexpr std::string_view TotalRank = "/monster/rank/total_rank";
 inline constexpr std::string_view WeeklyRank = "/monster/rank/weekly_rank";
 inline constexpr std::string_view DailyRank = "/monster/rank/daily_rank";
