@@ -78,6 +78,12 @@
 #if MT_HAS_GAME_SYSTEMS_SDK
 #include "game/systems/sdk/sdk_service.h"
 #endif
+#if MT_HAS_GAME_SYSTEMS_SETTING
+#include "game/systems/setting/setting_sys.h"
+#endif
+#if MT_HAS_GAME_SYSTEMS_GUIDE
+#include "game/systems/guide/guide_sys.h"
+#endif
 
 namespace game {
 
@@ -254,6 +260,9 @@ void Boot::InitLogic(bool isInit) {
 #if MT_HAS_GAME_SYSTEMS_BAG
         fw::SysMgr::GetInstance()->Create<BagSys>();
 #endif
+#if MT_HAS_GAME_SYSTEMS_SETTING
+        fw::SysMgr::GetInstance()->Create<SettingSys>();
+#endif
 #if MT_HAS_GAME_SYSTEMS_TASK
         fw::SysMgr::GetInstance()->Create<TaskSys>();
 #endif
@@ -268,6 +277,9 @@ void Boot::InitLogic(bool isInit) {
 #endif
 #if MT_HAS_GAME_SYSTEMS_SHOP
         fw::SysMgr::GetInstance()->Create<ShopSys>();
+#endif
+#if MT_HAS_GAME_SYSTEMS_GUIDE
+        fw::SysMgr::GetInstance()->Create<GuideSys>();
 #endif
     } else {
         // Systems first, while the state machine, event bus and scheduler still stand.

@@ -1,7 +1,6 @@
 #pragma once
 // The framework booted headless under the virtual clock, as the game boots it, with the
-// packaged windows and texts; a test adds the game managers and systems it needs. Buttons
-// are pressed through the real pointer path: event system, raycast, button.
+// packaged windows and texts; a test adds the game managers and systems it needs.
 
 #include <gtest/gtest.h>
 
@@ -15,17 +14,10 @@
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
 #include "engine/core/console.h"
-#include "engine/input/event_system.h"
-#include "engine/render/rect_transform_utility.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/rect_transform.h"
-#include "engine/scene/transform.h"
 #include "framework/base/lum_log.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
-#include "ui/wnd/ugui_root.h"
-#include "ui/wnd/ui_wnd.h"
-#include "ui/wnd/ui_wnd_class.h"
+#include "tests/game/systems/sdk/wnd_taps.h"
 
 namespace game::testing {
 
@@ -110,38 +102,8 @@ protected:
         for (int i = 0; i < n; ++i) _app->Frame();
     }
 
-    // The object at a path under a window's root ("Panel/Close"), or none.
-    static engine::GameObject* Find(const ui::UIWndClass* wnd, const std::string& path) {
-        if (wnd == nullptr || wnd->Form == nullptr) return nullptr;
-        engine::Transform* t = wnd->Form->GetTransform()->Find(path);
-        return t != nullptr ? t->GetGameObject() : nullptr;
-    }
-    // Shown on screen: it and every parent up to the window are active.
-    static bool Shown(const ui::UIWndClass* wnd, const std::string& path) {
-        engine::GameObject* go = Find(wnd, path);
-        return go != nullptr && go->ActiveInHierarchy();
-    }
-
-    // A finger down and up on the centre of an object of a window; the press lands with
-    // the next frame.
     bool TapOn(const ui::UIWndClass* wnd, const std::string& path) {
-        engine::GameObject* go = Find(wnd, path);
-        if (go == nullptr || go->GetTransform()->GetRectTransform() == nullptr) {
-            ADD_FAILURE() << "no " << path;
-            return false;
-        }
-        Frames(1);  // layout of a window opened this frame
-        engine::Vector3 corners[4];
-        go->GetTransform()->GetRectTransform()->GetWorldCorners(corners);
-        const engine::Vector3 mid{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2,
-                                  (corners[0].z + corners[2].z) / 2};
-        const engine::Vector2 screen =
-            engine::RectTransformUtility::WorldToScreenPoint(wnd->Form->GetCamera(), mid);
-        auto* events = ui::UGUIRoot::GetInstance()->GetEventSystem();
-        events->PushPointer(engine::PointerAction::Down, screen);
-        events->PushPointer(engine::PointerAction::Up, screen);
-        Frames(2);
-        return true;
+        return WndTaps::TapOn(wnd, path, [this] { Frames(1); });
     }
 
     std::unique_ptr<engine::App> _app;
