@@ -1,6 +1,7 @@
 #include "game/boot.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/app/app.h"
 #include "engine/core/clock.h"
@@ -194,6 +195,7 @@ void Boot::ServiceFrame() { fw::EngineBoot::Update(engine::Time::DeltaTime()); }
 
 void Boot::Start() {
     StartFramework(*this);
+    StartLocalServer(_serverLauncher);
     InitLogic(true);
     Run();
 }
@@ -221,6 +223,19 @@ void Boot::OnApplicationQuit() {
     _quit = true;
     InitLogic(false);
     fw::EngineBoot::Over();
+    _serverLauncher.Stop();
+}
+
+void Boot::StartLocalServer(LocalServerLauncher& launcher) {
+#if MT_HAS_GAME_NET
+    if (!LocalServerLauncher::Enabled()) return;
+    std::string error;
+    if (launcher.EnsureRunning(NetSettings::Current().game_server_url, LocalServerLauncher::Options{},
+                               error) == LocalServerLauncher::Outcome::Failed)
+        engine::Console::Warning(error);
+#else
+    (void)launcher;
+#endif
 }
 
 void Boot::CreateTablesAndData() {

@@ -5,6 +5,7 @@
 // down in reverse.
 
 #include "engine/scene/component.h"
+#include "game/net/local_server_launcher.h"
 
 namespace game {
 
@@ -29,12 +30,17 @@ public:
     // The tables and the player data, made and taken down in this order by both entries.
     static void CreateTablesAndData();
     static void DestroyDataAndTables();
+    // The local game server when the configured one is on loopback and none answers (see
+    // LocalServerLauncher); a failure is one warning and the game goes on without it.
+    static void StartLocalServer(LocalServerLauncher& launcher);
 
 private:
     float _fps = 0.0f;
     int _frames = 0;
     float _lastInterval = 0.0f;
     bool _quit = false;
+    // A server this entry started is stopped at quit; one found running is left alone.
+    LocalServerLauncher _serverLauncher;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/app/app.h"
@@ -11,6 +13,7 @@
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
 #include "engine/core/device.h"
+#include "engine/core/paths.h"
 #include "game/boot.h"
 #include "game/test_boot.h"
 #if MT_HAS_UI
@@ -36,6 +39,8 @@ constexpr const char* kHelp =
     "  --fps N               pacing of the real clock (default 60)\n"
     "  --seed N              seed of the random generator\n"
     "  --cache-dir DIR       logs, snapshots, overrides and downloads\n"
+    "  --fresh-profile       a new player: temporary cache, config and data folders, removed\n"
+    "                        at exit\n"
     "  --width W --height H  screen size in pixels (default 720 x 1280)\n"
     "  --log-level LEVEL     debug, warning or error (default: nothing written)\n"
     "  --screenshot N:FILE   save presented frame N as a PNG (several: comma-separated)\n"
@@ -72,6 +77,35 @@ bool HasDisplay() {
     return false;
 }
 
+// --fresh-profile: the run plays as a new player in folders of its own, gone at exit.
+class FreshProfile {
+public:
+    bool Make() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "monstertiles-profile-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            engine::Console::Error("--fresh-profile: no temporary folder could be made");
+            return false;
+        }
+        _root = pattern;
+        const std::filesystem::path root(pattern);
+        engine::Paths::SetCacheDir((root / "cache").string());
+        engine::Paths::SetConfigDir((root / "config").string());
+        engine::Paths::SetDataDir((root / "data").string());
+        engine::Console::Log("A fresh profile in " + pattern + " (removed at exit)");
+        return true;
+    }
+    const std::string& Root() const { return _root; }
+    ~FreshProfile() {
+        if (_root.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(_root, ec);
+    }
+
+private:
+    std::string _root;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +120,10 @@ int main(int argc, char** argv) {
 #if MT_HAS_AUDIO_SDL
     engine::AudioDevice::SetBackendFactory(&engine::MakeSdlMixerBackend);
 #endif
+    FreshProfile fresh;
+    if (engine::CommandLine::Has("--fresh-profile") && !fresh.Make()) return 1;
     engine::AppOptions options = engine::AppOptions::FromCommandLine();
+    if (!fresh.Root().empty()) options.CacheDir = engine::Paths::CacheDir();
     if (!engine::AppBackendRegistry::Has(options.BackendName())) {
         engine::Console::Warning("No \"" + options.BackendName() +
                                  "\" backend in this build; running headless.");

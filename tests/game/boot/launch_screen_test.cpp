@@ -12,8 +12,8 @@
 #include "game/boot.h"
 #include "game/g_const.h"
 #include "game/states/launch_state.h"
-#if MT_HAS_ASSET
-#include "asset/base_asset.h"
+#if MT_HAS_UI
+#include "game/states/launch/ui_launch_wnd.h"
 #endif
 
 namespace {
@@ -39,7 +39,7 @@ TEST(LaunchScreenTest, HeadlessStartShowsTheLaunchScreenAndLeavingReleasesIt) {
     ASSERT_NE(nullptr, launch);
     EXPECT_FALSE(console.Contains(game::LaunchState::kLaunchWndPath));
     EXPECT_EQ(0, console.Count(engine::ConsoleLevel::Error));
-#if MT_HAS_ASSET
+#if MT_HAS_UI
     ASSERT_NE(nullptr, launch->LaunchForm());
     engine::Ref<engine::GameObject> form = launch->LaunchForm()->Go();
     ASSERT_TRUE(form);

@@ -1,0 +1,120 @@
+#include "e2e_client.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "engine/app/app_backend.h"
+#include "engine/app/app_options.h"
+#include "engine/core/device.h"
+#include "engine/core/paths.h"
+#include "engine/core/settings.h"
+#include "engine/input/event_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "framework/state/state_mgr.h"
+#include "game/boot.h"
+#include "game/data/data_mgr.h"
+#include "game/net/net_mgr.h"
+#include "game/net/net_settings.h"
+#include "http/http_mgr.h"
+#include "ui/wnd/ui_wnd.h"
+#include "ui/wnd/ui_wnd_class.h"
+
+namespace e2e {
+
+E2eClient::E2eClient(std::string profileDir, std::string serverUrl)
+    : _profileDir(std::move(profileDir)), _serverUrl(std::move(serverUrl)) {}
+
+E2eClient::~E2eClient() { Stop(); }
+
+bool E2eClient::Start() {
+    const std::filesystem::path root(_profileDir);
+    engine::Paths::SetCacheDir((root / "cache").string());
+    engine::Paths::SetConfigDir((root / "config").string());
+    engine::Paths::SetDataDir((root / "data").string());
+    engine::Settings::Reload();
+    // The player's snapshots follow the profile's cache folder.
+    game::DataMgr::S_SaveDir.clear();
+    engine::Device::ClearQuitRequest();
+    game::NetSettings settings = game::NetSettings::Defaults();
+    settings.game_server_url = _serverUrl;
+    settings.time_server_url = _serverUrl + "/time";
+    game::NetSettings::SetCurrent(settings);
+
+    engine::AppOptions o;
+    o.CacheDir = (root / "cache").string();
+    o.Headless = true;
+    o.Backend = "headless";
+    o.VirtualClock = true;
+    _app = std::make_unique<engine::App>(o, std::make_unique<engine::HeadlessBackend>());
+    if (!_app->Begin(
+            [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }))
+        return false;
+    // The boot runs on the first frame.
+    return Frame();
+}
+
+void E2eClient::Stop() {
+    if (!_app) return;
+    _app->End();
+    _app.reset();
+    game::NetSettings::Reset();
+    engine::Paths::SetCacheDir("");
+    engine::Paths::SetConfigDir("");
+    engine::Paths::SetDataDir("");
+    engine::Settings::Reload();
+    game::DataMgr::S_SaveDir.clear();
+}
+
+bool E2eClient::Frame() {
+    if (!_app) return false;
+    // While an answer is on its way, let a little real time pass: the virtual clock would
+    // otherwise run minutes of game time ahead of one round trip.
+    const bool waiting = (game::NetMgr::IsValidate() && game::NetMgr::GetInstance()->SessionCount() > 0) ||
+                         (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
+    if (waiting) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return _app->Frame();
+}
+
+bool E2eClient::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (!Frame()) return false;
+    }
+    return true;
+}
+
+bool E2eClient::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        if (!Frame()) return false;
+    }
+    return done();
+}
+
+bool E2eClient::Tap(engine::GameObject* go) {
+    if (go == nullptr) return false;
+    // Interface objects on the screen's canvases stand at their screen position.
+    const engine::Vector3 at = go->GetTransform()->Position();
+    const engine::Vector2 screen{at.x, at.y};
+    // What the drawing backends do with the host's pointer events.
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (events == nullptr) return false;
+    events->PushPointer(engine::PointerAction::Down, screen);
+    if (!Frame()) return false;
+    events->PushPointer(engine::PointerAction::Up, screen);
+    return Frame();
+}
+
+engine::GameObject* E2eClient::Find(ui::UIWndClass* wnd, const std::string& path) {
+    if (wnd == nullptr || wnd->Form == nullptr) return nullptr;
+    engine::Transform* tf = wnd->Form->GetGameObject()->GetTransform()->Find(path);
+    return tf ? tf->GetGameObject() : nullptr;
+}
+
+std::string E2eClient::CurrentState() const {
+    return fw::StateMgr::IsValidate() ? fw::StateMgr::GetInstance()->CurrentState() : std::string();
+}
+
+}  // namespace e2e

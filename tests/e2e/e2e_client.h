@@ -1,0 +1,56 @@
+#pragma once
+// The game client as a player starts it, in the test's process: the real boot, every window,
+// headless on the virtual clock, talking to a real server over loopback. Taps enter the event
+// system as the drawing backends hand it a finger's presses.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/core/console.h"
+
+namespace engine {
+class GameObject;
+}
+namespace ui {
+class UIWndClass;
+}
+
+namespace e2e {
+
+class E2eClient {
+public:
+    // profileDir holds the player's cache, config and data folders; serverUrl is the game server.
+    E2eClient(std::string profileDir, std::string serverUrl);
+    ~E2eClient();
+    E2eClient(const E2eClient&) = delete;
+    E2eClient& operator=(const E2eClient&) = delete;
+
+    bool Start();
+    // Quits as the window's close button does.
+    void Stop();
+    bool Running() const { return _app != nullptr; }
+
+    // One frame; false once the game has quit.
+    bool Frame();
+    // Frames until done() holds; false when the game quit or maxFrames passed first.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000);
+    bool RunFrames(int frames);
+    // Pointer down and up over the object's centre, a frame apart.
+    bool Tap(engine::GameObject* go);
+    // The button named path in an open window.
+    static engine::GameObject* Find(ui::UIWndClass* wnd, const std::string& path);
+
+    std::string CurrentState() const;
+    engine::App* App() const { return _app.get(); }
+
+    engine::ConsoleCapture Console;
+
+private:
+    std::string _profileDir;
+    std::string _serverUrl;
+    std::unique_ptr<engine::App> _app;
+};
+
+}  // namespace e2e
