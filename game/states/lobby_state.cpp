@@ -3,6 +3,7 @@
 #include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_lv_data.h"
 #include "game/event_args.h"
 #include "game/states/switch/switch_mgr.h"
 #if MT_HAS_UI

@@ -11,6 +11,9 @@
 #include "engine/core/paths.h"
 #include "engine/core/settings.h"
 #include "engine/input/event_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/draw_context.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "framework/state/state_mgr.h"
@@ -95,9 +98,12 @@ bool E2eClient::RunUntil(const std::function<bool()>& done, int maxFrames) {
 
 bool E2eClient::Tap(engine::GameObject* go) {
     if (go == nullptr) return false;
-    // Interface objects on the screen's canvases stand at their screen position.
-    const engine::Vector3 at = go->GetTransform()->Position();
-    const engine::Vector2 screen{at.x, at.y};
+    // Where the object's canvas shows it, laid out as the raycast lays it out.
+    engine::Canvas* canvas = go->GetComponentInParent<engine::Canvas>();
+    if (canvas == nullptr || canvas->RootCanvas() == nullptr) return false;
+    canvas->RootCanvas()->UpdateLayout();
+    const engine::Vector2 screen =
+        canvas->Mapping(engine::Camera::ScreenHeight()).ToScreen(go->GetTransform()->Position());
     // What the drawing backends do with the host's pointer events.
     engine::EventSystem* events = engine::EventSystem::Current();
     if (events == nullptr) return false;

@@ -11,6 +11,7 @@
 #include "engine/core/settings.h"
 #include "framework/state/state_mgr.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
 #include "game/g_const.h"
 #include "game/net/net_mgr.h"
 #include "game/states/launch/ui_agree_pop_up.h"
@@ -20,6 +21,7 @@
 #include "game/states/lobby_state.h"
 #include "game/states/login/last_login_info.h"
 #include "game/states/login_state.h"
+#include "game/states/switch/switch_mgr.h"
 #include "server_harness.h"
 
 namespace {
@@ -76,7 +78,11 @@ protected:
             ASSERT_NE(nullptr, launch->AgreePopUp());
             ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(launch->AgreePopUp().get(), "Panel/Agree")));
         }
-        ASSERT_TRUE(client.RunUntil([&] { return client.CurrentState() == GConst::StateKey::Lobby; }));
+        // In the lobby once the curtain has opened again.
+        ASSERT_TRUE(client.RunUntil([&] {
+            return client.CurrentState() == GConst::StateKey::Lobby &&
+                   !game::SwitchMgr::GetInstance()->IsSwitching();
+        }));
     }
 
     std::string _profile;

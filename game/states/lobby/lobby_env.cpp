@@ -12,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "framework/base/lum_log.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_lv_data.h"
 #include "localize/localize_mgr.h"
 
 namespace game {

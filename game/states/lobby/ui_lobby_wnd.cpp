@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "framework/event/event_mgr.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
 #include "game/event_args.h"
 #include "localize/localize_mgr.h"
 #include "ui/common/ui_common.h"

@@ -25,6 +25,8 @@
 #include "framework/state/state_mgr.h"
 #include "game/boot.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_info.h"
+#include "game/data/user_lv_data.h"
 #include "game/event_args.h"
 #include "game/g_const.h"
 #include "game/net/net_settings.h"
