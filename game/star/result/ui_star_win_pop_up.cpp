@@ -44,6 +44,8 @@ std::string UIStarWinPopUp::StarAnimName(int starCnt) { return std::to_string(st
 
 std::string UIStarWinPopUp::StarLoopAnimName(int starCnt) { return StarAnimName(starCnt) + "_loop"; }
 
+std::string UIStarWinPopUp::LevelText(int level) { return "Lv." + std::to_string(level); }
+
 float UIStarWinPopUp::RowDuration(const MagicLvUpInfo& info) {
     const int up = info.FinalLevel - info.StartLevel;
     return static_cast<float>(std::max(up, 0) + 1) * kFillSeconds;
@@ -114,14 +116,16 @@ void UIStarWinPopUp::ShowOneRow(engine::PrefabLink& row, const MagicLvUpInfo& in
     if (slider == nullptr) return;
     slider->SetValue(0.0f);
 
+    engine::Text* level = row.Get<engine::Text>(RowLevelText);
+    if (level) level->SetText(LevelText(info.StartLevel));
     const int up = info.FinalLevel - info.StartLevel;
     engine::TweenHandle seq = engine::Tweens::Sequence();
-    if (up >= 1) {
+    for (int run = 1; run <= up; ++run) {
         seq.Append(Fill(slider, 0.0f, 1.0f));
-        seq.AppendCallback([marks] {
+        seq.AppendCallback([marks, level, reached = info.StartLevel + run] {
             for (engine::GameObject* mark : marks) SetShown(mark, true);
+            if (level) level->SetText(LevelText(reached));
         });
-        for (int run = 1; run < up; ++run) seq.Append(Fill(slider, 0.0f, 1.0f));
     }
     seq.Append(Fill(slider, 0.0f, info.FinalUpProgress));
     _routine.push_back(engine::Tweens::SetTarget(seq, slider->GetGameObject()));

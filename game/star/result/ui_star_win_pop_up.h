@@ -29,7 +29,9 @@ public:
         RowUpMark2 = 2,
         RowExpText = 3,
         RowColorIcon = 4,
-        RowColorGlyph = 5
+        RowColorGlyph = 5,
+        // The colour's level, counting up as the bar fills over it.
+        RowLevelText = 6
     };
     // The glyph sprite of colour c is this followed by c.
     static constexpr const char* kGlyphSpritePrefix = "UI/Result/Glyph";
@@ -44,6 +46,8 @@ public:
     // "{n}xing" and its looping follow-up "{n}xing_loop".
     static std::string StarAnimName(int starCnt);
     static std::string StarLoopAnimName(int starCnt);
+    // "Lv.3".
+    static std::string LevelText(int level);
     // How long a colour's bar moves: one fill per level gained plus the fill to its final progress.
     static float RowDuration(const MagicLvUpInfo& info);
     // When the awards replace the colour rows, counted from the window's start.

@@ -40,6 +40,7 @@ protected:
         return Find(Wnd(), "Panel/ColorPanel/Row" + std::to_string(i))->GetComponent<engine::PrefabLink>();
     }
     float Bar(int i) { return Row(i)->Get<engine::Slider>(UIStarWinPopUp::RowSlider)->Value(); }
+    std::string Level(int i) { return Row(i)->Get<engine::Text>(UIStarWinPopUp::RowLevelText)->GetText(); }
     bool Marked(int i) { return Row(i)->GetCacheGameObject(UIStarWinPopUp::RowUpMark)->ActiveInHierarchy(); }
     std::string Cell(int i, int slot) {
         auto* cell =
@@ -91,15 +92,20 @@ TEST_F(WinPopUpTest, BarsFillOverTheLevelsGainedThenTheAwardsReplaceThem) {
     EXPECT_EQ(Row(2)->Get<engine::Text>(UIStarWinPopUp::RowExpText)->GetText(), "+120");
     EXPECT_EQ(Row(2)->Get<engine::Image>(UIStarWinPopUp::RowColorGlyph)->SpriteKey(), "UI/Result/Glyph3");
     EXPECT_FALSE(Row(3)->GetBindedGo()->ActiveSelf()) << "a row without a colour";
+    EXPECT_EQ(Level(2), "Lv.3");
     RunSeconds(0.55f);
     // The colour that gained nothing has reached its progress; the others filled once and marked.
     EXPECT_NEAR(Bar(0), 0.4f, 1e-4f);
     EXPECT_FALSE(Marked(0));
     EXPECT_TRUE(Marked(1));
     EXPECT_TRUE(Marked(2));
+    EXPECT_EQ(Level(2), "Lv.4");
     RunSeconds(0.5f);
     EXPECT_NEAR(Bar(1), 0.5f, 1e-4f);
     EXPECT_LT(Bar(2), 1.0f);  // its second full fill, from 0
+    EXPECT_EQ(Level(0), "Lv.3");
+    EXPECT_EQ(Level(1), "Lv.2");
+    EXPECT_EQ(Level(2), "Lv.5");
     RunSeconds(0.5f);
     EXPECT_NEAR(Bar(2), 0.25f, 1e-4f);
     // 1.55 s so far; the awards come 1 s after the slowest bar, at 2.5 s.
