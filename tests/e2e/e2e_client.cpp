@@ -7,6 +7,7 @@
 
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
+#include "engine/app/offscreen_backend.h"
 #include "engine/core/device.h"
 #include "engine/core/paths.h"
 #include "engine/core/settings.h"
@@ -14,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "framework/state/state_mgr.h"
@@ -51,7 +53,15 @@ bool E2eClient::Start() {
     o.Headless = true;
     o.Backend = "headless";
     o.VirtualClock = true;
-    _app = std::make_unique<engine::App>(o, std::make_unique<engine::HeadlessBackend>());
+    std::unique_ptr<engine::AppBackend> backend;
+    if (_draw) {
+        auto drawing = std::make_unique<engine::OffscreenBackend>();
+        _drawing = drawing.get();
+        backend = std::move(drawing);
+    } else {
+        backend = std::make_unique<engine::HeadlessBackend>();
+    }
+    _app = std::make_unique<engine::App>(o, std::move(backend));
     if (!_app->Begin(
             [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }))
         return false;
@@ -63,6 +73,7 @@ void E2eClient::Stop() {
     if (!_app) return;
     _app->End();
     _app.reset();
+    _drawing = nullptr;
     game::NetSettings::Reset();
     engine::Paths::SetCacheDir("");
     engine::Paths::SetConfigDir("");
@@ -117,6 +128,12 @@ engine::GameObject* E2eClient::Find(ui::UIWndClass* wnd, const std::string& path
     if (wnd == nullptr || wnd->Form == nullptr) return nullptr;
     engine::Transform* tf = wnd->Form->GetGameObject()->GetTransform()->Find(path);
     return tf ? tf->GetGameObject() : nullptr;
+}
+
+bool E2eClient::Save(const std::string& path) const {
+    if (_drawing == nullptr) return false;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return engine::SavePng(_drawing->Frame().Color(), path);
 }
 
 std::string E2eClient::CurrentState() const {

@@ -12,7 +12,8 @@
 
 namespace engine {
 class GameObject;
-}
+class OffscreenBackend;
+}  // namespace engine
 namespace ui {
 class UIWndClass;
 }
@@ -27,6 +28,8 @@ public:
     E2eClient(const E2eClient&) = delete;
     E2eClient& operator=(const E2eClient&) = delete;
 
+    // Draw every frame offscreen, so that Save can write pictures; before Start.
+    void EnableDrawing() { _draw = true; }
     bool Start();
     // Quits as the window's close button does.
     void Stop();
@@ -42,6 +45,9 @@ public:
     // The button named path in an open window.
     static engine::GameObject* Find(ui::UIWndClass* wnd, const std::string& path);
 
+    // The last drawn frame as a PNG; false without drawing.
+    bool Save(const std::string& path) const;
+
     std::string CurrentState() const;
     engine::App* App() const { return _app.get(); }
 
@@ -51,6 +57,8 @@ private:
     std::string _profileDir;
     std::string _serverUrl;
     std::unique_ptr<engine::App> _app;
+    bool _draw = false;
+    engine::OffscreenBackend* _drawing = nullptr;
 };
 
 }  // namespace e2e

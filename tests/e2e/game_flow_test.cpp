@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "e2e_client.h"
+#include "e2e_fixture.h"
 #include "engine/core/device.h"
 #include "engine/core/json_record.h"
 #include "engine/core/settings.h"
@@ -26,73 +26,13 @@
 
 namespace {
 
+using e2e::E2eTest;
+using e2e::StateOf;
 using game::GConst;
-
-template <class T>
-T* StateOf(const char* key) {
-    return fw::StateMgr::IsValidate() ? dynamic_cast<T*>(fw::StateMgr::GetInstance()->GetState(key))
-                                      : nullptr;
-}
-
-std::string ContentDir() {
-    const char* src = std::getenv("MT_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/content";
-}
-
-class GameFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _profile = (std::filesystem::temp_directory_path() /
-                    ("mt_e2e_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                       .string();
-        std::filesystem::remove_all(_profile);
-        _database = _profile + "/server.sqlite";
-        std::filesystem::create_directories(_profile);
-    }
-    void TearDown() override {
-        _server.Stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(_profile, ignored);
-    }
-
-    bool StartServer(int port = 0) {
-        std::vector<std::string> extra;
-        if (port != 0) extra = {"--port", std::to_string(port)};
-        if (!_server.Start(_database, ContentDir(), extra)) {
-            ADD_FAILURE() << _server.Error;
-            return false;
-        }
-        return true;
-    }
-    std::string ServerUrl(int port) const { return "http://127.0.0.1:" + std::to_string(port); }
-
-    // From the launch screen through the consent (when asked) and the login into the lobby.
-    static void EnterLobby(e2e::E2eClient& client, bool expectConsent) {
-        auto* launch = StateOf<game::LaunchState>(GConst::StateKey::Launch);
-        ASSERT_NE(nullptr, launch);
-        ASSERT_TRUE(client.RunUntil(
-            [&] { return launch->IsAskingConsent() || client.CurrentState() != GConst::StateKey::Launch; }));
-        EXPECT_EQ(expectConsent, launch->IsAskingConsent());
-        if (launch->IsAskingConsent()) {
-            ASSERT_NE(nullptr, launch->AgreePopUp());
-            ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(launch->AgreePopUp().get(), "Panel/Agree")));
-        }
-        // In the lobby once the curtain has opened again.
-        ASSERT_TRUE(client.RunUntil([&] {
-            return client.CurrentState() == GConst::StateKey::Lobby &&
-                   !game::SwitchMgr::GetInstance()->IsSwitching();
-        }));
-    }
-
-    std::string _profile;
-    std::string _database;
-    server::test::ServerProcess _server;
-};
 
 // A newcomer: consent on the first start, a guest made and logged in, the lobby shows the
 // first level; "Fight" starts it. The next start asks nothing and logs the same account in.
-TEST_F(GameFlowTest, FirstStartAsksConsentMakesAGuestAndTheNextStartKeepsIt) {
+TEST_F(E2eTest, FirstStartAsksConsentMakesAGuestAndTheNextStartKeepsIt) {
     ASSERT_TRUE(StartServer());
     std::string accountId;
     int playerId = 0;
@@ -135,7 +75,7 @@ TEST_F(GameFlowTest, FirstStartAsksConsentMakesAGuestAndTheNextStartKeepsIt) {
 
 // The server is not there at the start: the login keeps trying and the game stays alive;
 // once the server comes up the login completes on its own.
-TEST_F(GameFlowTest, LoginRetriesWhileTheServerIsDownAndCompletesOnceItIsUp) {
+TEST_F(E2eTest, LoginRetriesWhileTheServerIsDownAndCompletesOnceItIsUp) {
     // Learn a free port from a first run of the server, then stop it.
     ASSERT_TRUE(StartServer());
     const int port = _server.Port();

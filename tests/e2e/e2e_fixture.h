@@ -1,0 +1,87 @@
+#pragma once
+// What every end-to-end test stands on: a profile folder and a real server process of its own,
+// and the way from the launch screen to the lobby as a player taps it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_client.h"
+#include "framework/state/state_mgr.h"
+#include "game/g_const.h"
+#include "game/states/launch/ui_agree_pop_up.h"
+#include "game/states/launch_state.h"
+#include "game/states/switch/switch_mgr.h"
+#include "server_harness.h"
+
+namespace e2e {
+
+using game::GConst;
+
+template <class T>
+T* StateOf(const char* key) {
+    return fw::StateMgr::IsValidate() ? dynamic_cast<T*>(fw::StateMgr::GetInstance()->GetState(key))
+                                      : nullptr;
+}
+
+inline std::string ContentDir() {
+    const char* src = std::getenv("MT_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/content";
+}
+
+class E2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _profile = (std::filesystem::temp_directory_path() /
+                    ("mt_e2e_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                       .string();
+        std::filesystem::remove_all(_profile);
+        _database = _profile + "/server.sqlite";
+        std::filesystem::create_directories(_profile);
+    }
+    void TearDown() override {
+        _server.Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(_profile, ignored);
+    }
+
+    bool StartServer(int port = 0) {
+        std::vector<std::string> extra;
+        if (port != 0) extra = {"--port", std::to_string(port)};
+        if (!_server.Start(_database, ContentDir(), extra)) {
+            ADD_FAILURE() << _server.Error;
+            return false;
+        }
+        return true;
+    }
+    std::string ServerUrl(int port) const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    // From the launch screen through the consent (when asked) and the login into the lobby.
+    static void EnterLobby(E2eClient& client, bool expectConsent) {
+        auto* launch = StateOf<game::LaunchState>(GConst::StateKey::Launch);
+        ASSERT_NE(nullptr, launch);
+        ASSERT_TRUE(client.RunUntil(
+            [&] { return launch->IsAskingConsent() || client.CurrentState() != GConst::StateKey::Launch; }));
+        EXPECT_EQ(expectConsent, launch->IsAskingConsent());
+        if (launch->IsAskingConsent()) {
+            ASSERT_NE(nullptr, launch->AgreePopUp());
+            ASSERT_TRUE(client.Tap(E2eClient::Find(launch->AgreePopUp().get(), "Panel/Agree")));
+        }
+        // In the lobby once the curtain has opened again.
+        ASSERT_TRUE(client.RunUntil([&] {
+            return client.CurrentState() == GConst::StateKey::Lobby &&
+                   !game::SwitchMgr::GetInstance()->IsSwitching();
+        }));
+    }
+
+    std::string _profile;
+    std::string _database;
+    server::test::ServerProcess _server;
+};
+
+}  // namespace e2e
