@@ -17,6 +17,7 @@
 #include "game/states/lobby_state.h"
 #include "game/states/login_state.h"
 #include "game/states/star_state.h"
+#include "game/test_go.h"
 #if MT_HAS_ASSET
 #include "asset/asset_mgr.h"
 #endif
@@ -221,6 +222,7 @@ void Boot::OnApplicationPause(bool pause) {
 void Boot::OnApplicationQuit() {
     if (_quit) return;
     _quit = true;
+    TestGo::HidePanel();
     InitLogic(false);
     fw::EngineBoot::Over();
     _serverLauncher.Stop();
@@ -318,6 +320,7 @@ void Boot::Run() {
     states->RegisteState(std::make_unique<LobbyState>());
     states->RegisteState(std::make_unique<StarState>());
     states->ChangeState(GConst::StateKey::Launch);
+    TestGo::ShowPanelIfAsked();
 }
 
 void Boot::CulculateFps() {

@@ -50,6 +50,7 @@ constexpr const char* kHelp =
     "  --test-boot           start straight into the test level (and the local game server\n"
     "                        when none answers; --no-local-server, --server-binary PATH)\n"
     "  --gallery             turn pages of sample windows, widgets and lists\n"
+    "  --debug-panel         the debug panel: command and count fields, run and replay buttons\n"
     "  --level N             the level the test entry plays (default 10003)\n"
     "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"
     "  --language NAME       language of the texts (Chinese, English or a key: cn, en)\n"

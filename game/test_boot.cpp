@@ -10,6 +10,7 @@
 #include "game/data/user_att_data.h"
 #include "game/data/user_lv_data.h"
 #include "game/net/net_settings.h"
+#include "game/test_go.h"
 #if MT_HAS_GAME_STAR_BOARD
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_game.h"
@@ -133,6 +134,8 @@ std::string TestBoot::Summary() const {
 void TestBoot::OnApplicationQuit() {
     if (_quit) return;
     _quit = true;
+    TestGo::HidePanel();
+    TestGo::ChangeLvHandler = nullptr;
 #if MT_HAS_GAME_STAR_BOARD
     ui::UIWndHelper::DisposeWndClass(_starWnd);
     if (_game) _game->UnInit();
@@ -173,6 +176,20 @@ void TestBoot::Run() {
     arg.LevelId = TestLvId;
     _starState->OnStateEnter(arg);
     StartLevel();
+    TestGo::ChangeLvHandler = [this] { ChangeLv(); };
+    TestGo::ShowPanelIfAsked();
+}
+
+void TestBoot::ChangeLv() {
+#if MT_HAS_GAME_STAR_BOARD
+    if (!_game) return;
+    _reachedDeskLock = false;
+    if (!_game->EnterLv(TestLvId)) {
+        engine::Console::Error("level " + std::to_string(TestLvId) + " cannot be made");
+        return;
+    }
+    FillTestColorAtt();
+#endif
 }
 
 void TestBoot::StartLevel() {

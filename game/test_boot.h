@@ -37,7 +37,9 @@ public:
     void InitLogic(bool isInit);
     void Run();
 
-    // Operations of the debug scene, invoked by hand.
+    // Operations of the debug scene, invoked by hand (or from the debug panel).
+    // Enters the test level again, without a level bonus.
+    void ChangeLv();
     // The player's colour attacks and score multiplier replaced by ColorAtt and ScoreMult.
     void FillTestColorAtt();
     // The battle data as JSON text: its mode, flags, statistics and the level in play.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
 #include "game/event_args.h"
 
@@ -16,13 +17,26 @@ int ToInt(const std::string& text) {
     return value;
 }
 
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The command is known but what it drives is not in this build or this run.
+void Absent(const char* command, const char* what) {
+    fw::LumLog::LogE(std::string("TestGo: \"") + command + "\" needs " + what + ", which is not running");
+}
+
 }  // namespace
 
 int TestGo::RunCommand(const std::string& idText, const std::string& countText) {
     int matched = 0;
-    // "star_" (star-box stars), "signintime" (reset the last sign-in), "win", "fail" and
-    // "change" (level commands) join here with the systems they drive.
-    if (idText.find("award") != std::string::npos) {
+    if (Contains(idText, "star_")) {
+        ++matched;
+        Absent("star_", "the star boxes");
+    }
+    if (idText == "signintime") {
+        ++matched;
+        Absent("signintime", "the daily sign-in");
+    }
+    if (Contains(idText, "award")) {
         ++matched;
         GotAwardEvent award;
         award.IsShowAwardPopUp = true;
@@ -35,7 +49,34 @@ int TestGo::RunCommand(const std::string& idText, const std::string& countText) 
         }
         if (fw::EventMgr* bus = fw::EventMgr::GetInstance()) bus->SendEvent(EventId::GotAward, &award);
     }
+    if (Contains(idText, "win")) {
+        ++matched;
+        Absent("win", "the level logic");
+    }
+    if (Contains(idText, "fail")) {
+        ++matched;
+        Absent("fail", "the level logic");
+    }
+    if (Contains(idText, "change")) {
+        ++matched;
+        Absent("change", "the level logic");
+    }
     return matched;
 }
+
+void TestGo::ChangeLv() {
+    if (!ChangeLvHandler) {
+        fw::LumLog::LogE("TestGo: ChangeLv needs the test entry's level, which is not running");
+        return;
+    }
+    auto handler = ChangeLvHandler;
+    handler();
+}
+
+#if !MT_HAS_UI
+bool TestGo::ShowPanelIfAsked() { return false; }
+void TestGo::HidePanel() {}
+bool TestGo::IsPanelShown() { return false; }
+#endif
 
 }  // namespace game

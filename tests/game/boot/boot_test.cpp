@@ -18,6 +18,8 @@
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
 #include "engine/core/clock.h"
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
 #include "framework/base/lum_log.h"
 #include "framework/base/singleton.h"
 #include "framework/base/type_name.h"
@@ -42,6 +44,16 @@
 #include "game/test_boot.h"
 #include "game/test_go.h"
 #include "game/version_info.h"
+#if MT_HAS_UI
+#include "engine/input/input_field.h"
+#include "game/ui_test_go_panel.h"
+#include "tests/game/systems/sdk/wnd_taps.h"
+#include "ui/wnd/ugui_root.h"
+#endif
+#if MT_HAS_GAME_STAR_BOARD
+#include "game/star/board/star_game.h"
+#include "game/star/lv_info.h"
+#endif
 
 namespace {
 
@@ -280,27 +292,120 @@ TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
     EXPECT_TRUE(fw::SingletonManager::Singletons().empty());
 }
 
-TEST(BootTest, DebugAwardCommandSendsTheGrant) {
-    struct Catcher {
-        std::vector<game::PropItem> Items;
-        bool Popup = false;
-        void On(const fw::EventArg* arg) {
-            const auto* award = dynamic_cast<const game::GotAwardEvent*>(arg);
-            ASSERT_NE(nullptr, award);
-            Items = award->AwardItemList;
-            Popup = award->IsShowAwardPopUp;
+// Catches the grants of event 9 while it lives.
+struct AwardCatcher {
+    std::vector<game::PropItem> Items;
+    bool Popup = false;
+    AwardCatcher() {
+        fw::EventMgr::GetInstance()->AddEventHandler(game::EventId::GotAward,
+                                                     fw::EventHandler::Of<&AwardCatcher::On>(this));
+    }
+    ~AwardCatcher() {
+        if (fw::EventMgr::IsValidate())
+            fw::EventMgr::GetInstance()->RemoveEventHandler(game::EventId::GotAward,
+                                                            fw::EventHandler::Of<&AwardCatcher::On>(this));
+    }
+    void On(const fw::EventArg* arg) {
+        const auto* award = dynamic_cast<const game::GotAwardEvent*>(arg);
+        ASSERT_NE(nullptr, award);
+        Items = award->AwardItemList;
+        Popup = award->IsShowAwardPopUp;
+    }
+};
+
+TEST(BootTest, DebugCommandsRunEveryMatchAndNameWhatIsMissing) {
+    {
+        AwardCatcher catcher;
+        EXPECT_EQ(1, game::TestGo::RunCommand("test_award", "3"));
+        ASSERT_EQ(3u, catcher.Items.size());
+        EXPECT_TRUE(catcher.Popup);
+        EXPECT_EQ(3, catcher.Items[2].PropId);
+        EXPECT_EQ(21, catcher.Items[2].Num);
+    }
+    struct Case {
+        const char* id;
+        int matched;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"nothing", 0, nullptr},
+        {"star_add", 1, "\"star_\" needs the star boxes"},
+        {"signintime", 1, "\"signintime\" needs the daily sign-in"},
+        {"win", 1, "\"win\" needs the level logic"},
+        {"fail", 1, "\"fail\" needs the level logic"},
+        {"change_3", 1, "\"change\" needs the level logic"},
+        {"win_fail", 2, "\"fail\" needs the level logic"},
+    };
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    for (const Case& c : cases) {
+        engine::ConsoleCapture console;
+        EXPECT_EQ(c.matched, game::TestGo::RunCommand(c.id, "5")) << c.id;
+        if (c.error) {
+            EXPECT_TRUE(console.Contains(c.error)) << c.id;
         }
-    } catcher;
-    fw::EventMgr::GetInstance()->AddEventHandler(game::EventId::GotAward,
-                                                 fw::EventHandler::Of<&Catcher::On>(&catcher));
-    EXPECT_EQ(1, game::TestGo::RunCommand("test_award", "3"));
-    ASSERT_EQ(3u, catcher.Items.size());
-    EXPECT_TRUE(catcher.Popup);
-    EXPECT_EQ(3, catcher.Items[2].PropId);
-    EXPECT_EQ(21, catcher.Items[2].Num);
-    EXPECT_EQ(0, game::TestGo::RunCommand("nothing", "3"));
+    }
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
     fw::EventMgr::DestroyInstance();
 }
+
+#if MT_HAS_UI
+TEST(BootTest, TheDebugPanelOpensOnlyWhenAskedAndRunsItsFields) {
+    for (bool asked : {false, true}) {
+        engine::CommandLine::Set(asked ? std::vector<std::string>{"--debug-panel"}
+                                       : std::vector<std::string>{});
+        engine::App app(HeadlessOptions(1000), std::make_unique<engine::HeadlessBackend>());
+        ASSERT_TRUE(app.Begin(
+            [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::Boot>(); }));
+        ASSERT_TRUE(app.Frame());
+        EXPECT_EQ(asked, game::TestGo::IsPanelShown());
+        ui::UIWnd* wnd = ui::UGUIRoot::GetInstance()->GetUnClosedWnd(game::UITestGoPanel::kPath);
+        EXPECT_EQ(asked, wnd != nullptr);
+        if (asked && wnd) {
+            auto* panel = dynamic_cast<game::UITestGoPanel*>(wnd->Controller);
+            ASSERT_NE(nullptr, panel);
+            panel->TestId()->SetText("award");
+            panel->TestCount()->SetText("2");
+            AwardCatcher catcher;
+            ASSERT_TRUE(game::testing::WndTaps::TapOn(panel, "Panel/TestBtn", [&] { app.Frame(); }));
+            EXPECT_EQ(2u, catcher.Items.size());
+        }
+        app.End();
+        EXPECT_FALSE(game::TestGo::IsPanelShown());
+    }
+    engine::CommandLine::Set(std::vector<std::string>{});
+}
+
+#if MT_HAS_GAME_STAR_BOARD
+TEST(BootTest, TheDebugPanelReplaysTheTestEntrysLevel) {
+    engine::CommandLine::Set(std::vector<std::string>{"--debug-panel", "--no-local-server"});
+    engine::App app(HeadlessOptions(1000), std::make_unique<engine::HeadlessBackend>());
+    game::TestBoot* entry = nullptr;
+    ASSERT_TRUE(app.Begin([&](engine::GameObject& go) -> engine::Component* {
+        entry = go.AddComponent<game::TestBoot>();
+        return entry;
+    }));
+    ASSERT_TRUE(app.Frame());
+    ASSERT_NE(nullptr, entry->Game());
+    const game::LvInfo* first = entry->Game()->PlayingLv().get();
+    ASSERT_NE(nullptr, first);
+    ui::UIWnd* wnd = ui::UGUIRoot::GetInstance()->GetUnClosedWnd(game::UITestGoPanel::kPath);
+    ASSERT_NE(nullptr, wnd);
+    ASSERT_TRUE(game::testing::WndTaps::TapOn(wnd->Controller, "Panel/ChangeLvBtn", [&] { app.Frame(); }));
+    ASSERT_NE(nullptr, entry->Game()->PlayingLv());
+    EXPECT_NE(first, entry->Game()->PlayingLv().get());
+    EXPECT_EQ(10003, entry->Game()->PlayingLv()->CfgId);
+    app.End();
+    EXPECT_FALSE(game::TestGo::IsPanelShown());
+    engine::CommandLine::Set(std::vector<std::string>{});
+    // Without the test entry the replay only says so.
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    engine::ConsoleCapture console;
+    game::TestGo::ChangeLv();
+    EXPECT_TRUE(console.Contains("ChangeLv needs the test entry"));
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+}
+#endif
+#endif
 
 TEST(VersionInfoTest, ParsesTheTwoLines) {
     struct Case {
