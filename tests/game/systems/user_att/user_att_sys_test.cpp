@@ -53,7 +53,7 @@ TEST_F(UserAttSysTest, PanelsShowLevelAttackAndCostAgainstTheBag) {
     EXPECT_EQ(TextAt(wnd, "Panel/Hearts/Num"), "5");
     EXPECT_EQ(TextAt(wnd, kPanel1 + "CurLv"), "Lv.1");
     EXPECT_EQ(TextAt(wnd, kPanel1 + "CurAtt"), "10");
-    EXPECT_EQ(TextAt(wnd, kPanel1 + "UpNeedCnt"), "100");
+    EXPECT_EQ(TextAt(wnd, kPanel1 + "NeedIcon/UpNeedCnt"), "100");
     EXPECT_EQ(TextAt(wnd, kPanel1 + "OwnInfo"), "<color=#3EFF03FF>3</color>/3") << "exactly enough is green";
     EXPECT_EQ(TextAt(wnd, kPanel2 + "OwnInfo"), "<color=#FF1D62FF>0</color>/5");
     EXPECT_FALSE(Shown(wnd, kPanel1 + "LvAdd"));
@@ -151,7 +151,7 @@ TEST_F(UserAttSysTest, UpgradeStoresTheAnswerSyncsTheBagAndAnimatesItsPanel) {
     EXPECT_FALSE(Shown(wnd, kPanel1 + "LvAdd"));
     EXPECT_EQ(TextAt(wnd, kPanel1 + "CurLv"), "Lv.2");
     EXPECT_EQ(TextAt(wnd, kPanel1 + "CurAtt"), "16");
-    EXPECT_EQ(TextAt(wnd, kPanel1 + "UpNeedCnt"), "200");
+    EXPECT_EQ(TextAt(wnd, kPanel1 + "NeedIcon/UpNeedCnt"), "200");
 }
 
 }  // namespace
