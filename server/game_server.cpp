@@ -10,6 +10,7 @@
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 #include "protocol/time_sync_proto.h"
+#include "server/avatar_files.h"
 #include "server/server_log.h"
 #include "server/token_util.h"
 
@@ -75,6 +76,15 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
         },
         true);
     _metrics.KnowPath(std::string(ApiPath::Time));
+    // The stock avatars, from memory: only the pictures found at start have a path.
+    for (auto& [path, bytes] : AvatarFiles::Load(_settings.ContentDir)) {
+        _http.Route(
+            "GET", path,
+            [picture = std::move(bytes)](const HttpRequest&) {
+                return HttpAnswer{200, picture, "image/png"};
+            },
+            true);
+    }
     Route(ApiPath::Login.data(), Kind::Login, nullptr);
     Route(ApiPath::StageComplete.data(), Kind::Write, &GameServer::DoComplete);
     Route(ApiPath::StageConsume.data(), Kind::Write, &GameServer::DoConsume);
