@@ -1,14 +1,11 @@
 // The colour upgrades, star boxes and rankings against the real game server process on
 // loopback: a player earns stars by level reports, then the headless client opens the windows
 // through the lobby's events, claims a box, replays a level, switches rankings and upgrades a
-// colour with and without the material. Avatars come from a picture server on loopback.
+// colour with and without the material. Avatars are the server's stock pictures.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -37,20 +34,6 @@ namespace {
 using server::test::Crush;
 using server::test::LevelReport;
 
-// A small PNG, as a picture server would send it.
-std::string AvatarPng() {
-    engine::Texture tex(8, 8);
-    for (auto& p : tex.Pixels) p = 0xFF3FA7F5u;
-    const auto path =
-        std::filesystem::temp_directory_path() / ("mt_avatar_" + std::to_string(::getpid()) + ".png");
-    EXPECT_TRUE(engine::SavePng(tex, path.string()));
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::filesystem::remove(path);
-    return bytes.str();
-}
-
 class ProgressFlowsE2E : public WindowTest {
 protected:
     static void SetUpTestSuite() {
@@ -71,10 +54,10 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(_startError.empty()) << _startError;
-        stub.Route("/avatar/2.png", 200, AvatarPng(), "image/png");
         MetaSysTest::SetUp();
-        // After the boot, which takes the address from the network settings.
-        UserInfo::S_AvatarBaseUrl = "http://127.0.0.1:" + std::to_string(stub.Port()) + "/avatar/";
+        // After the boot, which takes the address from the network settings: the server's own
+        // stock avatars.
+        UserInfo::S_AvatarBaseUrl = ServerUrl() + "/avatar/";
         std::optional<bool> synced;
         TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool ok) { synced = ok; }, 5);
         ASSERT_TRUE(PumpUntil([&] { return synced.has_value(); }));
@@ -168,15 +151,15 @@ TEST_F(ProgressFlowsE2E, RankingsOpenAndSwitchTabsWithoutASecondRequest) {
     EXPECT_EQ(self->integral, 2 * (144 + 144)) << "two reports of two 12-cell crushes";
     EXPECT_EQ(TextAt(wnd, "Panel/Self/Score"), std::to_string(self->integral));
     EXPECT_GE(wnd->List()->GetElementAmount(), 1);
-    // The avatar comes from the picture server, for the own line and the player's line in the list.
+    // The avatar is the server's stock picture, for the own line and the player's line in the list.
     auto* avatar = Find<ui::UIHttpImage>(wnd, "Panel/Self/Avatar");
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->ImageUrl, avatarUrl);
     ASSERT_TRUE(PumpUntil([&] { return avatar->State() == ui::UIHttpImageState::Loaded; }));
-    EXPECT_GE(stub.Hits("/avatar/2.png"), 1);
     const engine::SpritePtr& shown = Find<engine::Image>(wnd, "Panel/Self/Avatar")->GetSprite();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->W, 8.0f) << "the served picture, not the default one";
+    EXPECT_FALSE(shown->IsPlaceholder);
+    EXPECT_EQ(shown->Name, avatarUrl) << "the served picture, not the default one";
 
     Click(wnd, "Panel/Tabs/WeekRankBtn");
     ASSERT_TRUE(PumpUntilShown());
@@ -191,6 +174,16 @@ TEST_F(ProgressFlowsE2E, RankingsOpenAndSwitchTabsWithoutASecondRequest) {
     Click(wnd, "Panel/Tabs/WeekRankBtn");
     EXPECT_EQ(NetMgr::GetInstance()->SessionCount(), 0);
     EXPECT_FALSE(Data().RankData->DataIsInitByType(RankDataType::DayRank));
+}
+
+TEST_F(ProgressFlowsE2E, TheServerAnswersItsStockAvatarsAndNothingElseBesideThem) {
+    server::test::GameClient web(_server->Port());
+    const auto picture = web.Get("/avatar/2.png");
+    EXPECT_EQ(picture.Status, 200);
+    EXPECT_EQ(picture.Text.substr(0, 4), "\x89PNG");
+    for (const char* path : {"/avatar/99.png", "/avatar/../Cfgs/LevelCfg.json",
+                             "/avatar/%2e%2e/Cfgs/LevelCfg.json", "/avatar/2.png/", "/avatar/"})
+        EXPECT_EQ(web.Get(path).Status, 404) << path;
 }
 
 TEST_F(ProgressFlowsE2E, UpgradeAColourWithAndWithoutTheMaterial) {
