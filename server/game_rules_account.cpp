@@ -93,11 +93,11 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
     std::vector<protocol::PlayerColorLevelInfo> colors;
     for (const auto& c : l.State.colors) {
         protocol::PlayerColorLevelInfo info;
-        info.color = c.c;
+        info.color = c.color;
         info.level = c.lv;
-        const AttLevelRule* att = _tables.FindAtt(c.c, c.lv);
+        const AttLevelRule* att = _tables.FindAtt(c.color, c.lv);
         info.attack = att ? att->Attack : 0;
-        info.upgrade_props = (att && _tables.FindAtt(c.c, c.lv + 1)) ? att->UpNeed : ItemList{};
+        info.upgrade_props = (att && _tables.FindAtt(c.color, c.lv + 1)) ? att->UpNeed : ItemList{};
         colors.push_back(std::move(info));
     }
     d.player_color_level_data = std::move(colors);

@@ -83,15 +83,15 @@ RuleAnswer GameRules::ApplyResult(StorageTx& tx, PlayerRecord& player, const Lev
     const int stars = report.Stars();
     if (win) {
         auto it = std::find_if(s.stages.begin(), s.stages.end(),
-                               [&](const StateStage& e) { return e.s == stageId; });
+                               [&](const StateStage& e) { return e.stage_id == stageId; });
         const bool firstWin = it == s.stages.end();
         if (firstWin) {
             s.stages.push_back({stageId, 0});
             it = s.stages.end() - 1;
         }
-        if (stars > it->st) {
-            bag.Add(PropId::Stars, stars - it->st);
-            it->st = stars;
+        if (stars > it->stars) {
+            bag.Add(PropId::Stars, stars - it->stars);
+            it->stars = stars;
         }
         if (stageId == s.last_stage_id) {
             const int next = _tables.NextLevelId(stageId);

@@ -32,7 +32,7 @@ protocol::TaskInfo TaskLine(const TaskRule& t, const PlayerState& s) {
 
 int ClaimedLevels(const PlayerState& s, int achievementId) {
     for (const auto& a : s.achievements) {
-        if (a.a == achievementId) return a.lv;
+        if (a.achievement_id == achievementId) return a.lv;
     }
     return 0;
 }
@@ -113,7 +113,7 @@ RuleAnswer GameRules::AchievementClaim(StorageTx& tx, int64_t playerId, const Js
     if (MetricValue(s.totals, id) < level.Target)
         return Refuse(NetCode::NotReached, "achievement not reached");
     auto it = std::find_if(s.achievements.begin(), s.achievements.end(),
-                           [id](const StateAchievement& a) { return a.a == id; });
+                           [id](const StateAchievement& a) { return a.achievement_id == id; });
     if (it == s.achievements.end()) {
         s.achievements.push_back({id, 0});
         it = s.achievements.end() - 1;

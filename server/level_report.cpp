@@ -81,9 +81,10 @@ RuleAnswer LevelReport::CheckEarnedWith(const LevelRule& level, const PlayerStat
     using protocol::BattleRule;
     std::array<int, kColorCount + 1> attack{};
     for (const auto& c : player.colors) {
-        if (c.c < 1 || c.c > kColorCount) continue;
-        const AttLevelRule* att = tables.FindAtt(c.c, c.lv);
-        attack[static_cast<size_t>(c.c)] = BattleRule::BoostedAttack(att ? att->Attack : 0, bonus.AttackAdd);
+        if (c.color < 1 || c.color > kColorCount) continue;
+        const AttLevelRule* att = tables.FindAtt(c.color, c.lv);
+        attack[static_cast<size_t>(c.color)] =
+            BattleRule::BoostedAttack(att ? att->Attack : 0, bonus.AttackAdd);
     }
     const auto attackOf = [&](int color) { return attack[static_cast<size_t>(color)]; };
     int64_t damage = 0;

@@ -9,21 +9,21 @@ namespace server {
 
 int64_t PlayerBag::Owned(const PlayerState& state, int prop) {
     for (const auto& i : state.bag) {
-        if (i.p == prop) return i.n;
+        if (i.prop_id == prop) return i.count;
     }
     return 0;
 }
 
 void PlayerBag::Add(int prop, int64_t n) {
     for (auto& i : _state.bag) {
-        if (i.p == prop) {
-            i.n = std::max<int64_t>(0, i.n + n);
+        if (i.prop_id == prop) {
+            i.count = std::max<int64_t>(0, i.count + n);
             return;
         }
     }
     _state.bag.push_back({prop, std::max<int64_t>(0, n)});
     std::sort(_state.bag.begin(), _state.bag.end(),
-              [](const StateItem& a, const StateItem& b) { return a.p < b.p; });
+              [](const StateItem& a, const StateItem& b) { return a.prop_id < b.prop_id; });
 }
 
 void PlayerBag::Grant(const ItemList& items, int multiple) {
@@ -46,7 +46,7 @@ bool PlayerBag::Covers(const ItemList& cost) const {
 protocol::PlayerSourceList PlayerBag::List() const {
     protocol::PlayerSourceList out;
     out.reserve(_state.bag.size());
-    for (const auto& i : _state.bag) out.push_back({i.p, WireInt(i.n)});
+    for (const auto& i : _state.bag) out.push_back({i.prop_id, WireInt(i.count)});
     return out;
 }
 

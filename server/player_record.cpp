@@ -32,10 +32,11 @@ PlayerRecord PlayerRecord::Load(StorageTx& tx, int64_t playerId, int64_t now) {
     s.totals.resize(kMetricCount, 0);
     for (int c = 1; c <= kColorCount; ++c) {
         auto it =
-            std::find_if(s.colors.begin(), s.colors.end(), [c](const StateColor& e) { return e.c == c; });
+            std::find_if(s.colors.begin(), s.colors.end(), [c](const StateColor& e) { return e.color == c; });
         if (it == s.colors.end()) s.colors.push_back({c, 1, 0});
     }
-    std::sort(s.colors.begin(), s.colors.end(), [](const auto& a, const auto& b) { return a.c < b.c; });
+    std::sort(s.colors.begin(), s.colors.end(),
+              [](const auto& a, const auto& b) { return a.color < b.color; });
     r._found = true;
     return r;
 }
@@ -52,7 +53,7 @@ bool PlayerRecord::Save(StorageTx& tx) {
 
 StateColor& PlayerRecord::Color(int c) {
     return *std::find_if(State.colors.begin(), State.colors.end(),
-                         [c](const StateColor& e) { return e.c == c; });
+                         [c](const StateColor& e) { return e.color == c; });
 }
 
 void PlayerRecord::Count(Metric m, int64_t n) {

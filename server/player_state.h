@@ -1,6 +1,7 @@
 #pragma once
 // Everything mutable about one player, kept as one JSON document in the player's row: one read
-// and one write per request, and the same on both storage backends.
+// and one write per request, and the same on both storage backends. The lists' entries keep
+// their short stored keys (a player with many levels writes "s" and "st" thousands of times).
 
 #include <cstdint>
 #include <vector>
@@ -10,22 +11,22 @@
 namespace server {
 
 struct StateItem {
-    int p = 0;      // prop id
-    int64_t n = 0;  // count
-    MT_RECORD(StateItem, p, n);
+    int prop_id = 0;
+    int64_t count = 0;
+    MT_RECORD_AS(StateItem, (prop_id, "p"), (count, "n"));
 };
 
 struct StateColor {
-    int c = 0;        // colour 1..5
+    int color = 0;    // 1..5
     int lv = 1;       // attack level
     int64_t exp = 0;  // total colour experience
-    MT_RECORD(StateColor, c, lv, exp);
+    MT_RECORD_AS(StateColor, (color, "c"), (lv, "lv"), (exp, "exp"));
 };
 
 struct StateStage {
-    int s = 0;   // level id
-    int st = 0;  // best stars, 0..3; present once the level was won
-    MT_RECORD(StateStage, s, st);
+    int stage_id = 0;
+    int stars = 0;  // best stars, 0..3; present once the level was won
+    MT_RECORD_AS(StateStage, (stage_id, "s"), (stars, "st"));
 };
 
 struct StateSignIn {
@@ -42,9 +43,9 @@ struct StateDaily {
 };
 
 struct StateAchievement {
-    int a = 0;   // achievement id
+    int achievement_id = 0;
     int lv = 0;  // levels claimed
-    MT_RECORD(StateAchievement, a, lv);
+    MT_RECORD_AS(StateAchievement, (achievement_id, "a"), (lv, "lv"));
 };
 
 struct PlayerState {

@@ -18,6 +18,7 @@
 #include "server/admin_server.h"
 #include "server/game_server.h"
 #include "server/game_tables.h"
+#include "server/player_state.h"
 #include "server/rate_limiter.h"
 #include "server/request_fields.h"
 #include "server/server_log.h"
@@ -46,6 +47,25 @@ TEST(UtcCalendarTest, IsoWeeksAndDateTexts) {
     }
     EXPECT_EQ(UtcCalendar::DayNumber(86399), 0);
     EXPECT_EQ(UtcCalendar::DayNumber(86400), 1);
+}
+
+TEST(PlayerStateTest, StoredRowsKeepTheirShortKeys) {
+    // Rows written before the members got readable names must still read, and new rows look the same.
+    const std::string stored =
+        R"({"last_stage_id":2,"bag":[{"p":1,"n":40}],"colors":[{"c":3,"lv":2,"exp":70}],)"
+        R"("stages":[{"s":10001,"st":3}],"sign_in":{"cycle":0,"last_day":-1},)"
+        R"("daily":{"day":-1,"counters":[],"claimed_tasks":[]},"totals":[],)"
+        R"("achievements":[{"a":5,"lv":1}],"revives":0})";
+    PlayerState state;
+    ASSERT_TRUE(engine::json::FromJson(stored, state));
+    ASSERT_EQ(state.bag.size(), 1u);
+    EXPECT_EQ(state.bag[0].prop_id, 1);
+    EXPECT_EQ(state.bag[0].count, 40);
+    EXPECT_EQ(state.colors.at(0).color, 3);
+    EXPECT_EQ(state.stages.at(0).stage_id, 10001);
+    EXPECT_EQ(state.stages.at(0).stars, 3);
+    EXPECT_EQ(state.achievements.at(0).achievement_id, 5);
+    EXPECT_EQ(engine::json::ToJson(state), stored);
 }
 
 TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
