@@ -46,6 +46,7 @@ bool E2eClient::Start() {
     game::NetSettings settings = game::NetSettings::Defaults();
     settings.game_server_url = _serverUrl;
     settings.time_server_url = _serverUrl + "/time";
+    if (!SigningKey.empty()) settings.signing_key = SigningKey;
     game::NetSettings::SetCurrent(settings);
 
     engine::AppOptions o;

@@ -52,6 +52,8 @@ public:
     engine::App* App() const { return _app.get(); }
 
     engine::ConsoleCapture Console;
+    // The request signing key; empty keeps the build's.
+    std::string SigningKey;
 
 private:
     std::string _profileDir;

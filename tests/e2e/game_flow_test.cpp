@@ -23,6 +23,7 @@
 #include "game/states/login_state.h"
 #include "game/states/switch/switch_mgr.h"
 #include "server_harness.h"
+#include "ui/common/ui_common.h"
 
 namespace {
 
@@ -97,6 +98,23 @@ TEST_F(E2eTest, LoginRetriesWhileTheServerIsDownAndCompletesOnceItIsUp) {
     ASSERT_TRUE(StartServer(port));
     ASSERT_TRUE(client.RunUntil([&] { return client.CurrentState() == GConst::StateKey::Lobby; }));
     EXPECT_GT(game::DataMgr::GetInstance()->Me->PlayerId, 0);
+    client.Stop();
+}
+
+// A server that refuses the login (here: a client signing with another key) is asked again
+// and again; each refusal says so in a bubble, and the game keeps running.
+TEST_F(E2eTest, ARefusedLoginIsRetriedWithABubbleAndTheGameStaysResponsive) {
+    ASSERT_TRUE(StartServer());
+    e2e::E2eClient client(_profile, ServerUrl(_server.Port()));
+    client.SigningKey = "not-the-server-key";
+    ASSERT_TRUE(client.Start());
+    engine::Settings::SetInt(game::LaunchState::kFirstLoginKey, 1);
+    auto* login = StateOf<game::LoginState>(GConst::StateKey::Login);
+    ASSERT_TRUE(client.RunUntil([&] { return login->LoginAttempts() >= 3; }));
+    EXPECT_EQ(GConst::StateKey::Login, client.CurrentState());
+    EXPECT_GT(ui::UICommon::GetInstance()->BubbleCount(), 0);
+    EXPECT_TRUE(client.RunFrames(60));
+    EXPECT_FALSE(game::LastLoginInfo::Read(game::LastLoginInfo::FilePath(), "").has_value());
     client.Stop();
 }
 
