@@ -13,8 +13,15 @@ namespace {
 
 class SdkServiceTest : public SystemsTest {
 protected:
-    void StartGame() override { ASSERT_NE(nullptr, SdkService::GetInstance()); }
-    void StopGame() override { SdkService::DestroyInstance(); }
+    void StartGame() override {
+        ASSERT_NE(nullptr, SdkService::GetInstance());
+        // The boot silences the logger; these tests read its error lines.
+        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    }
+    void StopGame() override {
+        SdkService::DestroyInstance();
+        fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    }
 
     SdkService& Sdk() { return *SdkService::GetInstance(); }
     UIAdSimulator* Sim() { return Sdk().Simulator()->Form(); }
@@ -41,9 +48,9 @@ TEST_F(SdkServiceTest, RewardedVideoRunsBehindTheBlockerAndEndsOnce) {
         EXPECT_FALSE(Sim()->IsPanelShown(UIAdSimulator::ElemBannerAd));
         {
             // One full-screen advert at a time.
-            ErrorLines errors;
+            engine::ConsoleCapture errors;
             EXPECT_FALSE(Sdk().ShowAd(AdType::Interstitial, Record(), ""));
-            EXPECT_TRUE(errors.Has("ShowAd Error Just One Session! Check Logic!"));
+            EXPECT_TRUE(errors.Contains("ShowAd Error Just One Session! Check Logic!"));
         }
         ASSERT_TRUE(TapOn(Sim(), c.button));
         EXPECT_EQ(std::vector<AdEventType>{c.event}, events) << c.button;
@@ -106,14 +113,14 @@ TEST_F(SdkServiceTest, AnswersEverythingElseLocally) {
     EXPECT_TRUE(Sdk().GetSdkTrackerIsReady());
     EXPECT_TRUE(Sdk().GetIsRemoteCfgReady());
     {
-        ErrorLines errors;
+        engine::ConsoleCapture errors;
         EXPECT_EQ("", Sdk().GetRemoteStringCfgByKey("level_gift"));
         Sdk().SetSdkAdUserId("123");
-        EXPECT_TRUE(errors.Lines().empty());
+        EXPECT_EQ(0, errors.Count(engine::ConsoleLevel::Error));
         EXPECT_EQ("", Sdk().GetRemoteStringCfgByKey(""));
         Sdk().SetSdkAdUserId("");
-        EXPECT_TRUE(errors.Has("GetRemoteCfgByKey Error Arg"));
-        EXPECT_TRUE(errors.Has("SetSdkAdUserId Error Arg"));
+        EXPECT_TRUE(errors.Contains("GetRemoteCfgByKey Error Arg"));
+        EXPECT_TRUE(errors.Contains("SetSdkAdUserId Error Arg"));
     }
     const int a =
         Sdk().AddAdStatusCallback([](AdType, AdStatusType, const std::string&) {}, AdType::Banner, "");

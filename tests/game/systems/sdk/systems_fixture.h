@@ -21,30 +21,6 @@
 
 namespace game::testing {
 
-// The error lines written while it lives.
-class ErrorLines {
-public:
-    ErrorLines() : _level(fw::LumLog::LogLevel) {
-        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
-        engine::Console::SetLogCallback(
-            [this](engine::ConsoleLevel, std::string_view text) { _lines.emplace_back(text); });
-    }
-    ~ErrorLines() {
-        engine::Console::SetLogCallback(nullptr);
-        fw::LumLog::LogLevel = _level;
-    }
-    bool Has(const std::string& part) const {
-        for (const auto& l : _lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    const std::vector<std::string>& Lines() const { return _lines; }
-
-private:
-    fw::LumLog::Type _level;
-    std::vector<std::string> _lines;
-};
-
 // The framework half of the boot; the test's own start and stop run inside it.
 class SystemsEntry : public engine::Component {
 public:
