@@ -17,7 +17,11 @@
 #include "game/states/lobby_state.h"
 #include "game/states/login_state.h"
 #include "game/states/star_state.h"
+#include "game/states/switch/switch_mgr.h"
 #include "game/test_go.h"
+#if MT_HAS_GAME_STAR_FLOW
+#include "game/star/flow/star_logic.h"
+#endif
 #if MT_HAS_ASSET
 #include "asset/asset_mgr.h"
 #endif
@@ -301,6 +305,11 @@ void Boot::InitLogic(bool isInit) {
     } else {
         // Systems first, while the state machine, event bus and scheduler still stand.
         fw::SysMgr::DestroyInstance();
+        // The state machine going down tells no state it left: a level visit and the curtain go first.
+#if MT_HAS_GAME_STAR_FLOW
+        StarLogic::DestroyInstance();
+#endif
+        SwitchMgr::DestroyInstance();
         fw::StateMgr::DestroyInstance();
 #if MT_HAS_GAME_NET
         NetMgr::DestroyInstance();

@@ -1,6 +1,7 @@
 #pragma once
-// Debug entry: boots the framework and goes straight into a test level, without the server,
-// the SDK or the game systems.
+// Debug entry: boots the framework and goes straight into a test level through the level
+// state, without the launch, the login screen, the SDK or the game systems. The test player
+// logs in to the game server in the background, so the levels it plays are reported and kept.
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "framework/event/event_arg.h"
 #include "game/net/local_server_launcher.h"
 #include "game/states/star_state.h"
 
@@ -20,7 +22,9 @@ class UIStarWnd;
 // Starts the local game server when none answers (see LocalServerLauncher; --no-local-server
 // turns it off) and stops it at quit.
 // Command line: --level N plays level N; --taps FILE plays it from a tap script and quits when
-// the script is done and the board is still, or at "DeskLock".
+// the script is done and the board is still, or once the level's report is settled after
+// "DeskLock". Without a script the visit goes on: the way back to the lobby comes back into the
+// next level not yet passed.
 class TestBoot : public engine::Component {
 public:
     int TestLvId = 10003;
@@ -38,7 +42,7 @@ public:
     void Run();
 
     // Operations of the debug scene, invoked by hand (or from the debug panel).
-    // Enters the test level again, without a level bonus.
+    // Enters the test level again from its start, without a level bonus.
     void ChangeLv();
     // The player's colour attacks and score multiplier replaced by ColorAtt and ScoreMult.
     void FillTestColorAtt();
@@ -46,29 +50,39 @@ public:
     // Empty when there is no battle data.
     std::string DumpStarData() const;
 
-    // The level state, held outside the state machine.
-    StarState* State() const { return _starState.get(); }
+    // The level state, registered with the state machine.
+    StarState* State() const { return _starState; }
     // The level on screen; nullptr in builds that do not draw.
-    StarGame* Game() const { return _game.get(); }
+    StarGame* Game() const;
     // The level window; nullptr without the interface.
-    UIStarWnd* StarWnd() const { return _starWnd.get(); }
+    UIStarWnd* StarWnd() const;
     // One line: the level, "DeskLock" once reached, score, star levels, monster hit points, taps.
     std::string Summary() const;
     // What the process should exit with: 0, or 2 when the command line asked for the impossible
     // (a level that cannot be made, a tap script that cannot be read or names off-board places).
     static int ExitCode() { return s_exitCode; }
 
+    // The way back to the lobby was taken (the stand-in lobby was entered).
+    void OnLobbyEntered();
+    void OnSyncBagDataBySvrEvent(const fw::EventArg* arg);
+
 private:
-    void StartLevel();
     void StartLocalServer();
     void Fail(const std::string& message);
+    // Once a level is on the board: the test attacks and, the first time, the tap script.
+    void OnLvStarted();
+    void Settled(const std::string& outcome);
+    void ReturnToLevel();
 
-    std::unique_ptr<StarState> _starState;
-    std::unique_ptr<StarGame> _game;
+    StarState* _starState = nullptr;
     std::unique_ptr<StarTapScript> _script;
     LocalServerLauncher _serverLauncher;
-    std::shared_ptr<UIStarWnd> _starWnd;
+    bool _scripted = false;
     bool _reachedDeskLock = false;
+    // The way back to the lobby was taken: the curtain comes down again towards the next level.
+    bool _backToLevel = false;
+    int _seenLvCount = 0;
+    bool _subscribed = false;
     bool _quit = false;
     inline static int s_exitCode = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/app/offscreen_backend.h"
 #include "engine/core/random.h"
+#include "game/net/net_settings.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_tap_script.h"
@@ -22,6 +23,10 @@ namespace {
 constexpr int kLevelId = 10003;
 
 engine::AppOptions Options() {
+    // No server: a level's end report fails quietly instead of reaching a local one.
+    game::NetSettings offline = game::NetSettings::Defaults();
+    offline.game_server_url.clear();
+    game::NetSettings::SetCurrent(offline);
     engine::AppOptions o;
     o.CacheDir = (std::filesystem::temp_directory_path() / "mt_board_bench_cache").string();
     o.Headless = true;
@@ -96,7 +101,8 @@ void BM_LevelFrameWithEffects(benchmark::State& state) {
         entry = go.AddComponent<game::TestBoot>();
         return entry;
     });
-    app.Frame();
+    // The level state builds the scene over a few frames.
+    while (!entry->Game()->IsLoaded() || !entry->Game()->PlayingLv()) app.Frame();
     game::StarGame& game = *entry->Game();
     for (auto _ : state) {
         if (game.Desk()->CanTap) {

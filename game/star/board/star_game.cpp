@@ -2,68 +2,37 @@
 
 #include <utility>
 
-#include "asset/asset_data.h"
-#include "asset/asset_mgr.h"
-#include "engine/input/event_system.h"
-#include "engine/prefab/prefab_link.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
+#include "engine/core/clock.h"
 #include "framework/base/g_log.h"
-#include "game/star/board/star_asset.h"
+#include "framework/schedule/ext_i_schedule_handler.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_ef.h"
+#include "game/star/board/star_env.h"
 #include "game/star/board/star_hud.h"
 #include "game/star/board/star_monster.h"
-#include "game/star/board/star_tap_input.h"
 #include "game/star/star_data.h"
 #include "game/star/star_lv_buffer_type.h"
 #include "ui/common/ui_common.h"
 
 namespace game {
 
-namespace {
-
-// Where the parts of the environment stand under its root.
-constexpr const char* kCameraPath = "LevelCamera";
-constexpr const char* kDeskPath = "DeskPos";
-constexpr const char* kMonsterPath = "MonsterPos";
-constexpr const char* kTapInputPath = "TapInput";
-constexpr const char* kSceneEfPath = "EfRoot";
-constexpr const char* kHudPath = "Hud";
-constexpr const char* kHudEfPath = "Hud/EfRoot";
-constexpr const char* kMonsterPanelPath = "Hud/MonsterPanel";
-
-}  // namespace
-
 StarGame::StarGame() = default;
 
-StarGame::~StarGame() { UnInit(); }
+StarGame::~StarGame() { Unload(); }
 
-bool StarGame::Init() {
-    _env = StarAsset::Make(S_EnvPath, std::string("Load Env Res Error ") + S_EnvPath);
-    if (!_env) return false;
-    engine::GameObject* root = _env->Go();
-    root->SetActive(true);
-    auto find = [root](const char* path) { return root->FindChild(path); };
-    if (engine::GameObject* go = find(kCameraPath)) _camera = go->GetComponent<engine::Camera>();
-    if (engine::GameObject* go = find(kDeskPath)) _deskPosTf = go->GetTransform();
-    if (engine::GameObject* go = find(kMonsterPath)) _monsterPosTf = go->GetTransform();
-    if (engine::GameObject* go = find(kTapInputPath)) {
-        _tapInput = go->GetComponent<StarTapInput>();
-        if (_tapInput == nullptr) _tapInput = go->AddComponent<StarTapInput>();
-    }
-    // Taps reach the board through the event system; the interface brings its own when it is up.
-    if (engine::EventSystem::Current() == nullptr)
-        engine::GameObject::Create("EventSystem", root)->AddComponent<engine::EventSystem>();
-    engine::GameObject* sceneEf = find(kSceneEfPath);
-    engine::GameObject* hudEf = find(kHudEfPath);
-    _ef = std::make_unique<StarEf>();
-    _ef->Init(sceneEf ? sceneEf->GetTransform() : root->GetTransform(),
-              hudEf ? hudEf->GetTransform() : root->GetTransform());
+void StarGame::Init(AgentHandler agentCallback) { _agentHandler = std::move(agentCallback); }
+
+fw::CorRoutine StarGame::Load() {
+    _env = std::make_unique<StarEnv>();
+    _env->Init();
+    co_await fw::WaitForFrames{1};
+
+    _desk = std::make_unique<StarDesk>();
+    _desk->Init(this);
+    co_await fw::WaitForFrames{1};
+
     _hud = std::make_unique<StarHud>();
-    engine::GameObject* hud = find(kHudPath);
-    _hud->Init(this, hud ? hud->GetComponent<engine::PrefabLink>() : nullptr);
+    _hud->Init(this, _env->HudPLink);
     _hud->Bubble = [](const std::string& text) {
         if (ui::UICommon::IsValidate()) {
             ui::UICommon::GetInstance()->ShowBubble(text);
@@ -73,18 +42,20 @@ bool StarGame::Init() {
     };
     _monster = std::make_unique<StarMonster>();
     _monster->Init(this);
-    _desk = std::make_unique<StarDesk>();
-    _desk->Init(this);
-    return true;
+    co_await fw::WaitForFrames{1};
+
+    _ef = std::make_unique<StarEf>();
+    engine::Transform* fallback = _env->Root() ? _env->Root()->GetTransform() : nullptr;
+    _ef->Init(_env->EffectTf ? _env->EffectTf : fallback, _env->HudEffectTf ? _env->HudEffectTf : fallback);
+    co_await fw::WaitForFrames{1};
+
+    fw::ExtIScheduleHandler::AddUpdate(this, false);
+    _updating = true;
 }
 
-engine::PrefabLink* StarGame::MonsterHudLink() const {
-    if (!_env || _env->Go() == nullptr) return nullptr;
-    engine::GameObject* panel = _env->Go()->FindChild(kMonsterPanelPath);
-    return panel ? panel->GetComponent<engine::PrefabLink>() : nullptr;
-}
-
-void StarGame::UnInit() {
+void StarGame::Unload() {
+    if (_updating) fw::ExtIScheduleHandler::RemoveUpdate(this);
+    _updating = false;
     QuitLv();
     if (_desk) _desk->UnInit();
     _desk.reset();
@@ -93,10 +64,20 @@ void StarGame::UnInit() {
     _hud.reset();
     if (_ef) _ef->Clear();
     _ef.reset();
-    StarAsset::Release(_env);
-    _camera = nullptr;
-    _deskPosTf = _monsterPosTf = nullptr;
-    _tapInput = nullptr;
+    if (_env) _env->UnInit();
+    _env.reset();
+}
+
+fw::CorRoutine StarGame::EnterLv() {
+    StarData* data = StarData::IsValidate() ? StarData::GetInstance() : nullptr;
+    CurLvInfo = data ? data->PlayingLvInfo : nullptr;
+    _deskLockCount = 0;
+    co_await fw::WaitForFrames{1};
+    if (!CurLvInfo) co_return;
+    if (_hud) _hud->EnterLv();
+    if (_desk) _desk->EnterLv(CurLvInfo);
+    co_await fw::WaitForFrames{1};
+    if (_monster) _monster->EnterLv(CurLvInfo);
 }
 
 bool StarGame::EnterLv(int lvCfgId) {
@@ -109,28 +90,36 @@ bool StarGame::EnterLv(int lvCfgId) {
 
 void StarGame::EnterLv(std::shared_ptr<LvInfo> lvInfo) {
     QuitLv();
-    _lv = std::move(lvInfo);
+    CurLvInfo = std::move(lvInfo);
     _deskLockCount = 0;
+    EnterParts();
+}
+
+void StarGame::EnterParts() {
     if (_hud) _hud->EnterLv();
-    if (_desk) _desk->EnterLv(_lv);
-    if (_monster) _monster->EnterLv(_lv);
+    if (_desk) _desk->EnterLv(CurLvInfo);
+    if (_monster) _monster->EnterLv(CurLvInfo);
 }
 
 void StarGame::QuitLv() {
-    if (_hud) _hud->QuitLv();
     if (_desk) _desk->QuitLv();
     if (_monster) _monster->QuitLv();
+    if (_hud) _hud->QuitLv();
     if (_ef) _ef->Clear();
-    _lv.reset();
+    CurLvInfo.reset();
+}
+
+void StarGame::OnScheduleHandle(fw::ScheduleType type, std::uint32_t) {
+    if (type == fw::ScheduleType::Updator) DoUpdate(engine::Time::DeltaTime());
 }
 
 void StarGame::DoUpdate(float dt) {
     if (_ef) _ef->DoUpdate(dt);
 }
 
-void StarGame::DealInnerEvent(const std::string& key) {
+void StarGame::DealInnerEvent(const std::string& key, const std::any& arg) {
     if (key == StarDesk::S_DeskLockKey) ++_deskLockCount;
-    if (OnInnerEvent) OnInnerEvent(key);
+    if (_agentHandler) _agentHandler(key, arg);
 }
 
 void StarGame::ShowPraise(int crushCnt) {
@@ -140,5 +129,11 @@ void StarGame::ShowPraise(int crushCnt) {
 void StarGame::ShowStarLv() {
     if (_hud) _hud->ShowStarLv();
 }
+
+engine::Camera* StarGame::LevelCamera() const { return _env ? _env->CameraCom : nullptr; }
+engine::Transform* StarGame::DeskPosTf() const { return _env ? _env->DeskPosTf : nullptr; }
+engine::Transform* StarGame::MonsterPosTf() const { return _env ? _env->MonsterPosTf : nullptr; }
+StarTapInput* StarGame::TapInputCom() const { return _env ? _env->TapInputCom : nullptr; }
+engine::PrefabLink* StarGame::MonsterHudLink() const { return _env ? _env->MonsterHudLink : nullptr; }
 
 }  // namespace game

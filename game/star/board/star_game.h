@@ -1,18 +1,19 @@
 #pragma once
-// The level's game object: it brings up the level environment ("Star/Env/EnvRoot": camera,
-// background, monster and board anchors, tap surface, effect roots, HUD), owns the board, the
-// monster, the effect player and the HUD, enters levels on them and hears their inner events
-// ("DeskLock" when no move is left).
+// The holder of the level scene's parts: the environment, the board, the HUD, the monster and
+// the effect player. It builds them over several frames, enters each level on them, steps the
+// effects every frame and passes the parts' inner events ("DeskLock" when no move is left) to
+// its agent, the level visit.
 
+#include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "framework/schedule/cor_routine.h"
+#include "framework/schedule/i_schedule_handler.h"
 #include "game/star/lv_info.h"
 
-namespace asset {
-class BaseAsset;
-}
 namespace engine {
 class Camera;
 class PrefabLink;
@@ -23,60 +24,72 @@ namespace game {
 
 class StarDesk;
 class StarEf;
+class StarEnv;
 class StarHud;
 class StarMonster;
 class StarTapInput;
 
-class StarGame {
+class StarGame : public fw::IScheduleHandler {
 public:
+    using AgentHandler = std::function<void(const std::string& key, const std::any& arg)>;
     static constexpr const char* S_EnvPath = "Star/Env/EnvRoot";
 
+    std::shared_ptr<LvInfo> CurLvInfo;
+
     StarGame();
-    ~StarGame();
+    ~StarGame() override;
     StarGame(const StarGame&) = delete;
     StarGame& operator=(const StarGame&) = delete;
 
-    // Loads the environment and sets up its parts; false (logged) when it cannot be made.
-    bool Init();
-    void UnInit();
-    // Makes the level through the battle data and plays it; false when it cannot be made.
+    void Init(AgentHandler agentCallback);
+    // One part a frame: environment, board, HUD with monster, effects, then the per-frame update.
+    fw::CorRoutine Load();
+    // Everything Load made, given back; the agent stays.
+    void Unload();
+    // The battle data's level in play, entered on the HUD, the board, then the monster.
+    fw::CorRoutine EnterLv();
+    // At once, without waiting for frames: the battle data makes the level (tools, benchmarks);
+    // false when it cannot be made.
     bool EnterLv(int lvCfgId);
-    // Plays a level made elsewhere (tests, restored levels).
+    // At once: a level made elsewhere (tests, restored levels).
     void EnterLv(std::shared_ptr<LvInfo> lvInfo);
+    // The board, the monster and the HUD leave the level; harmless before the first one.
     void QuitLv();
+    void OnScheduleHandle(fw::ScheduleType type, std::uint32_t id) override;
     // The frame's step of the effects.
     void DoUpdate(float dt);
 
-    void DealInnerEvent(const std::string& key);
-    std::function<void(const std::string&)> OnInnerEvent;
+    void DealInnerEvent(const std::string& key, const std::any& arg = {});
     int DeskLockCount() const { return _deskLockCount; }
 
     void ShowPraise(int crushCnt);
     void ShowStarLv();
 
-    engine::Camera* LevelCamera() const { return _camera; }
-    engine::Transform* DeskPosTf() const { return _deskPosTf; }
-    engine::Transform* MonsterPosTf() const { return _monsterPosTf; }
-    StarTapInput* TapInputCom() const { return _tapInput; }
+    // Every part is made and the per-frame update runs.
+    bool IsLoaded() const { return _updating; }
+    StarEnv* Env() const { return _env.get(); }
+    engine::Camera* LevelCamera() const;
+    engine::Transform* DeskPosTf() const;
+    engine::Transform* MonsterPosTf() const;
+    StarTapInput* TapInputCom() const;
     engine::PrefabLink* MonsterHudLink() const;
     StarDesk* Desk() const { return _desk.get(); }
     StarMonster* Monster() const { return _monster.get(); }
     StarEf* Ef() const { return _ef.get(); }
     StarHud* Hud() const { return _hud.get(); }
-    const std::shared_ptr<LvInfo>& PlayingLv() const { return _lv; }
+    const std::shared_ptr<LvInfo>& PlayingLv() const { return CurLvInfo; }
 
 private:
-    std::shared_ptr<asset::BaseAsset> _env;
-    engine::Camera* _camera = nullptr;
-    engine::Transform* _deskPosTf = nullptr;
-    engine::Transform* _monsterPosTf = nullptr;
-    StarTapInput* _tapInput = nullptr;
+    void EnterParts();
+
+    AgentHandler _agentHandler;
+    std::unique_ptr<StarEnv> _env;
     std::unique_ptr<StarEf> _ef;
     std::unique_ptr<StarHud> _hud;
     std::unique_ptr<StarMonster> _monster;
     std::unique_ptr<StarDesk> _desk;
-    std::shared_ptr<LvInfo> _lv;
     int _deskLockCount = 0;
+    bool _updating = false;
 };
 
 }  // namespace game

@@ -25,8 +25,15 @@ void SwitchMgr::Uninitialize() {
 }
 
 bool SwitchMgr::OpenPopUp(const SwitchMgrArg& usrData) {
-    if (IsSwitching()) {
-        fw::LumLog::LogW("SwitchMgr: already switching to " + _arg.TargetStateKey + ", " +
+    if (_openTimer != 0) {
+        // The state has changed already and the curtain is opening over it: the new change
+        // starts from a fresh curtain.
+        fw::ExtIScheduleHandler::RemoveTimer(this, _openTimer);
+        _openTimer = 0;
+        ClosePopUp();
+    }
+    if (_closeTimer != 0) {
+        fw::LumLog::LogW("SwitchMgr: already closing towards " + _arg.TargetStateKey + ", " +
                          usrData.TargetStateKey + " ignored");
         return false;
     }

@@ -26,8 +26,8 @@ public:
     void OnScheduleHandle(fw::ScheduleType type, std::uint32_t id) override;
 
     // Closes the curtain and changes to usrData's state behind it. False (and nothing done)
-    // while a change is already under way: a second tap on the way out must not change the
-    // state twice.
+    // while the curtain is closing towards a change: a second tap on the way out must not
+    // change the state twice. Once the state has changed, a new request starts a new curtain.
     bool OpenPopUp(const SwitchMgrArg& usrData);
 
     // A change is under way (closing, or the state changed and the curtain still opening).

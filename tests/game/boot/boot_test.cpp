@@ -278,8 +278,8 @@ TEST(BootTest, TestEntryGoesStraightIntoTheTestLevel) {
     EXPECT_EQ(88888888, game::DataMgr::GetInstance()->Me->PlayerId);
     EXPECT_EQ("88888888", game::DataMgr::GetInstance()->Me->AccountId);
 #endif
-    // The level state lives outside the state machine, which stays empty.
-    EXPECT_EQ("", fw::StateMgr::GetInstance()->CurrentState());
+    // The level state is the state machine's, so the way back to the lobby can leave it.
+    EXPECT_EQ(game::GConst::StateKey::Star, fw::StateMgr::GetInstance()->CurrentState());
 #if MT_HAS_GAME_STAR
     // The hand-invoked operations reach the battle data.
     entry->ColorAtt = {1, 2, 3, 4, 9};

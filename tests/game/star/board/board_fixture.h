@@ -20,6 +20,7 @@
 #include "engine/core/console.h"
 #include "engine/core/random.h"
 #include "framework/base/lum_log.h"
+#include "game/net/net_settings.h"
 #include "game/star/board/star_desk.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_monster.h"
@@ -100,6 +101,10 @@ inline engine::AppOptions HeadlessOptions(uint32_t seed) {
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No server: a level's end report fails quietly instead of reaching a local one.
+        NetSettings offline = NetSettings::Defaults();
+        offline.game_server_url.clear();
+        NetSettings::SetCurrent(offline);
         _app = std::make_unique<engine::App>(HeadlessOptions(12345), MakeBackend());
         ASSERT_TRUE(_app->Begin([this](engine::GameObject& go) -> engine::Component* {
             _entry = go.AddComponent<TestBoot>();
@@ -107,11 +112,15 @@ protected:
         }));
         ASSERT_TRUE(_app->Frame());
         ASSERT_NE(nullptr, _entry->Game());
+        // The board alone: its "DeskLock" is counted, not reported by the level flow, whose
+        // waiting indicator would cover the board of the next level.
+        Game().Init({});
         RunSeconds(2);  // the table level's cells have fallen in
     }
     void TearDown() override {
         if (_app) _app->End();
         _app.reset();
+        NetSettings::Reset();
     }
 
     // Headless without drawing, unless a test needs its frames.

@@ -3,6 +3,7 @@
 // they are entered with; a test may register a real state in a stand-in's place.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <any>
 #include <filesystem>
@@ -36,13 +37,19 @@ public:
 class StateEntry : public engine::Component {
 public:
     std::function<void(fw::StateMgr&)> RegisterStates;
+    // Runs after the tables and the data, before the states.
+    std::function<void()> MakeManagers;
+    // Runs before the state machine goes down.
+    std::function<void()> DropManagers;
     void Start() override {
         Boot::StartFramework(*this);
         Boot::CreateTablesAndData();
+        if (MakeManagers) MakeManagers();
         if (RegisterStates) RegisterStates(*fw::StateMgr::GetInstance());
     }
     void Update() override { Boot::ServiceFrame(); }
     void OnApplicationQuit() override {
+        if (DropManagers) DropManagers();
         fw::StateMgr::DestroyInstance();
         Boot::DestroyDataAndTables();
         fw::EngineBoot::Over();
@@ -54,11 +61,22 @@ protected:
     void TearDown() override {
         if (_app) _app->End();
         _app.reset();
+        std::error_code ignored;
+        if (!_cache.empty()) std::filesystem::remove_all(_cache, ignored);
     }
+    // Set before Boot.
+    std::function<void()> _makeManagers;
+    std::function<void()> _dropManagers;
+
     // Boots with stand-ins for the lobby and the login, and whatever more registers.
     void Boot(std::function<void(fw::StateMgr&)> more = {}) {
         engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_flow_test_cache").string();
+        // A fresh cache of this process: no snapshot of an earlier test's progress, and tests
+        // run side by side never share one.
+        _cache = std::filesystem::temp_directory_path() / ("mt_flow_test_" + std::to_string(::getpid()));
+        std::error_code ignored;
+        std::filesystem::remove_all(_cache, ignored);
+        o.CacheDir = _cache.string();
         o.Headless = true;
         o.Backend = "headless";
         o.VirtualClock = true;
@@ -66,6 +84,8 @@ protected:
         _app = std::make_unique<engine::App>(o, std::make_unique<engine::HeadlessBackend>());
         ASSERT_TRUE(_app->Begin([this, more](engine::GameObject& go) -> engine::Component* {
             auto* entry = go.AddComponent<StateEntry>();
+            entry->MakeManagers = _makeManagers;
+            entry->DropManagers = _dropManagers;
             entry->RegisterStates = [this, more](fw::StateMgr& states) {
                 auto lobby = std::make_unique<RecordingState>(GConst::StateKey::Lobby);
                 auto login = std::make_unique<RecordingState>(GConst::StateKey::Login);
@@ -87,6 +107,7 @@ protected:
     fw::StateMgr& States() { return *fw::StateMgr::GetInstance(); }
 
     std::unique_ptr<engine::App> _app;
+    std::filesystem::path _cache;
     RecordingState* _lobby = nullptr;
     RecordingState* _login = nullptr;
 };

@@ -79,6 +79,13 @@ TEST_F(SwitchMgrTest, TheLevelGoesWithTheChangeAndASecondRequestMeanwhileIsIgnor
     EXPECT_TRUE(Switch().OpenPopUp(toLobby));
     RunMs(SwitchMgr::S_CloseMs + 50);
     EXPECT_EQ(GConst::StateKey::Lobby, States().CurrentState());
+    // While it opens over the lobby, the way into a level is already taken again.
+    ASSERT_TRUE(Switch().IsSwitching());
+    EXPECT_TRUE(Switch().OpenPopUp(toStar));
+    RunMs(SwitchMgr::S_CloseMs + SwitchMgr::S_OpenMs + 50);
+    EXPECT_EQ(GConst::StateKey::Star, States().CurrentState());
+    EXPECT_EQ(2u, _star->Entries.size());
+    EXPECT_EQ(nullptr, Switch().PopUp());
 }
 
 }  // namespace

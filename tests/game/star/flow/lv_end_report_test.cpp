@@ -1,0 +1,218 @@
+#include "game/star/flow/lv_end_report.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/console.h"
+#include "framework/base/lum_log.h"
+#include "game/star/board/star_desk.h"
+#include "game/star/flow/lv_end_req_maker.h"
+#include "game/star/star_data.h"
+#include "tests/game/star/flow/flow_fixture.h"
+#include "ui/common/ui_common.h"
+
+namespace game::testing {
+namespace {
+
+// A transport failure five times: four pauses of 2.5 s between the five attempts, all under one
+// idempotency key, then the way back to the lobby; the won level is not recorded.
+TEST_F(FlowTest, AReportThatNeverGetsThroughGoesBackToTheLobbyAfterFourRepeats) {
+    Answer(500, "{}");
+    EnterLevel();
+    Logic().TestWin(3);
+    std::vector<int> sends, failures;
+    int frame = 0;
+    int lastRetry = 0;
+    bool sending = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            ++frame;
+            const bool now = NetMgr::GetInstance()->SessionCount() > 0;
+            if (now && !sending) sends.push_back(frame);
+            sending = now;
+            if (Logic().Report().RetryCnt() != lastRetry) {
+                lastRetry = Logic().Report().RetryCnt();
+                if (lastRetry > 0) failures.push_back(frame);
+            }
+            return !_lobby->Entries.empty();
+        },
+        6000));
+    EXPECT_EQ(5, _server.Hits(kApi));
+    ASSERT_EQ(5u, sends.size());
+    ASSERT_EQ(4u, failures.size());
+    for (size_t i = 0; i < failures.size(); ++i) EXPECT_NEAR(150, sends[i + 1] - failures[i], 1) << i;
+    std::set<std::string> keys;
+    for (const auto& seen : _server.Requests()) keys.insert(seen.Headers.at("idempotency-key"));
+    EXPECT_EQ(1u, keys.size());
+    EXPECT_FALSE(Passed(kLvId));
+    EXPECT_TRUE(_results.empty());
+    EXPECT_TRUE(_syncs.empty());
+    EXPECT_FALSE(ui::UICommon::GetInstance()->IsWaiting());
+}
+
+// A refusal or an answer that cannot be read is not an acceptance: one attempt, the bubble,
+// the error line, the lobby, nothing recorded.
+TEST_F(FlowTest, ARefusedOrUnreadableAnswerGoesBackToTheLobbyAtOnce) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"error code", R"({"code":101,"message":"bad token"})", "code:101   message:bad token"},
+        {"garbage", "<html>proxy error</html>", "LvEnd: unreadable answer"},
+        {"wrong shape", R"({"code":"zero"})", "LvEnd: unreadable answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _lobby->Entries.clear();
+        Answer(200, c.body);
+        const int hits = _server.Hits(kApi);
+        EnterLevel();
+        engine::ConsoleCapture console;
+        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+        Logic().TestWin(2);
+        ASSERT_TRUE(RunUntilSettled());
+        fw::LumLog::LogLevel = fw::LumLog::Type::None;
+        EXPECT_TRUE(console.Contains(c.line));
+        EXPECT_EQ(hits + 1, _server.Hits(kApi));
+        EXPECT_TRUE(_results.empty());
+        EXPECT_FALSE(Passed(kLvId));
+        ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
+        EXPECT_EQ(GConst::StateKey::Lobby, States().CurrentState());
+    }
+}
+
+// An accepted report: a win is recorded, the server's counts go to the bag (event 18, an empty
+// list too) and the result follows; a fail records nothing. A second "DeskLock" is not sent.
+TEST_F(FlowTest, AnAcceptedReportIsAppliedOnce) {
+    struct Case {
+        const char* name;
+        int lvId;
+        bool win;
+        std::string body;
+        std::vector<PropItem> items;
+    };
+    const std::vector<Case> cases = {
+        {"win",
+         10001,
+         true,
+         R"({"code":0,"message":"","data":{"last_stage_id":10001,"stage_reward":[{"prop_id":1,"prop_num":30}],)"
+         R"("color_magic":[{"color":2,"start_level":3,"end_level":5,"exp_progress":40,"exp":120,)"
+         R"("reward":[{"prop_id":13,"prop_num":1}]}]},"player_source_data":[{"prop_id":1,"prop_num":530},)"
+         R"({"prop_id":13,"prop_num":4}]})",
+         {{1, 530}, {13, 4}}},
+        {"fail with an empty list", 10002, false, R"({"code":0,"message":"","player_source_data":[]})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _results.clear();
+        _syncs.clear();
+        Answer(200, c.body);
+        const int hits = _server.Hits(kApi);
+        EnterLevel(c.lvId);
+        if (c.win) {
+            Logic().TestWin(2);
+        } else {
+            Logic().TestFail(1);
+        }
+        Game()->DealInnerEvent(StarDesk::S_DeskLockKey);
+        EXPECT_TRUE(ui::UICommon::GetInstance()->IsWaiting());
+        ASSERT_TRUE(RunUntilSettled());
+        EXPECT_EQ(hits + 1, _server.Hits(kApi));
+        const auto sent = engine::json::Parse(_server.Requests().back().Body);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(c.win ? 1 : 0, (*sent)["is_success"].get<int>());
+        EXPECT_EQ(kPlayerId, (*sent)["player_id"].get<int>());
+        ASSERT_EQ(std::vector<bool>{c.win}, _results);
+        EXPECT_EQ(c.win, Passed(c.lvId));
+        ASSERT_EQ(1u, _syncs.size());
+        ASSERT_EQ(c.items.size(), _syncs[0].size());
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            EXPECT_EQ(c.items[i].PropId, _syncs[0][i].PropId);
+            EXPECT_EQ(c.items[i].Num, _syncs[0][i].Num);
+        }
+        EXPECT_FALSE(ui::UICommon::GetInstance()->IsWaiting());
+        RunFrames(10);
+        EXPECT_EQ(hits + 1, _server.Hits(kApi));
+    }
+    // The win window's data comes from the accepted answer of the win.
+    Answer(200, cases[0].body);
+    _results.clear();
+    EnterLevel();
+    Logic().TestWin(2);
+    ASSERT_TRUE(RunUntil([&] { return _results.size() == 1; }));
+    const StarWinUIInfo info = Logic().GetWinUIData();
+    EXPECT_EQ(2, info.GotStarLvNum);
+    ASSERT_EQ(1u, info.MagicLvUpInfos.size());
+    EXPECT_EQ(2, info.MagicLvUpInfos[0].ColorId);
+    EXPECT_EQ(120, info.MagicLvUpInfos[0].OriAddValue);
+    EXPECT_EQ(3, info.MagicLvUpInfos[0].StartLevel);
+    EXPECT_EQ(5, info.MagicLvUpInfos[0].FinalLevel);
+    EXPECT_FLOAT_EQ(0.4f, info.MagicLvUpInfos[0].FinalUpProgress);
+    ASSERT_EQ(1u, info.MagicLvUpInfos[0].AllUpSteps.size());
+    ASSERT_EQ(1u, info.AwardItems.size());
+    EXPECT_EQ(30, info.AwardItems[0].Num);
+}
+
+// Leaving the level state while the report is out: neither its answer nor its repeat does
+// anything afterwards.
+TEST_F(FlowTest, AnAnswerOrARepeatAfterLeavingIsDropped) {
+    for (int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        Answer(status, R"({"code":0,"message":"","player_source_data":[{"prop_id":1,"prop_num":9}]})");
+        const int hits = _server.Hits(kApi);
+        EnterLevel();
+        Logic().TestWin(1);
+        if (status == 500) {
+            ASSERT_TRUE(RunUntil([&] { return Logic().Report().RetryCnt() == 1; }));
+        }
+        States().ChangeState(GConst::StateKey::Lobby);
+        // The answer arrives in real time; then the repeat's 2.5 s go by.
+        ASSERT_TRUE(RunUntil(
+            [&] { return _server.Hits(kApi) == hits + 1 && NetMgr::GetInstance()->SessionCount() == 0; },
+            100000));
+        RunFrames(60 * 4);
+        EXPECT_EQ(hits + 1, _server.Hits(kApi));
+        EXPECT_TRUE(_results.empty());
+        EXPECT_TRUE(_syncs.empty());
+        EXPECT_FALSE(Passed(kLvId));
+        EXPECT_FALSE(SwitchMgr::GetInstance()->IsSwitching());
+    }
+}
+
+// The report carries the run's statistics: bombs and props by kind, missing records as 0, and
+// every crush's colours in order.
+TEST(LvEndReqMakerTest, TheRunsStatisticsFillTheReport) {
+    StarData data;
+    data.StatGotStarLvCnt = 2;
+    data.StatBombGenRecord.BombGenDic = std::map<int, int>{{1101, 2}, {1102, 1}, {1001, 4}};
+    data.StatCrushOpRecordList.push_back({{1, 3}, {2, 5}, 7});
+    data.StatCrushOpRecordList.push_back({{4}, {2}, 2});
+    auto req = LvEndReqMaker::Make(data, 7, 10005, true);
+    EXPECT_EQ(7, req.player_id);
+    EXPECT_EQ(10005, req.stage_id);
+    EXPECT_EQ(2, req.star_level);
+    EXPECT_EQ(3, req.bar_bomb_total);
+    EXPECT_EQ(4, req.spherical_bomb_total);
+    EXPECT_EQ(0, req.cross_bomb_total);
+    EXPECT_EQ(0, req.hammer_props_total);
+    EXPECT_EQ(1, req.is_success);
+    ASSERT_EQ(2u, req.operate_data.size());
+    ASSERT_EQ(2u, req.operate_data[0].color_data.size());
+    EXPECT_EQ(3, req.operate_data[0].color_data[1].color_id);
+    EXPECT_EQ(5, req.operate_data[0].color_data[1].color_num);
+
+    data.StatSkillOpRecord.UseCntDic = std::map<int, int>{{11, 1}, {12, 2}, {13, 3}};
+    req = LvEndReqMaker::Make(data, 7, 10005, false);
+    EXPECT_EQ(1, req.reset_props_total);
+    EXPECT_EQ(2, req.color_props_total);
+    EXPECT_EQ(3, req.hammer_props_total);
+    EXPECT_EQ(0, req.is_success);
+}
+
+}  // namespace
+}  // namespace game::testing
