@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/core/clock.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "framework/base/g_log.h"
 #include "framework/schedule/ext_i_schedule_handler.h"
 #include "game/star/board/star_desk.h"
@@ -23,16 +25,39 @@ StarGame::~StarGame() { Unload(); }
 void StarGame::Init(AgentHandler agentCallback) { _agentHandler = std::move(agentCallback); }
 
 fw::CorRoutine StarGame::Load() {
-    _env = std::make_unique<StarEnv>();
-    _env->Init();
+    MakeEnv();
     co_await fw::WaitForFrames{1};
+    MakeDesk();
+    co_await fw::WaitForFrames{1};
+    MakeHudAndMonster();
+    co_await fw::WaitForFrames{1};
+    MakeEf();
+    co_await fw::WaitForFrames{1};
+    fw::ExtIScheduleHandler::AddUpdate(this, false);
+    _updating = true;
+}
 
+bool StarGame::Init() {
+    if (!MakeEnv()) return false;
+    MakeDesk();
+    MakeHudAndMonster();
+    MakeEf();
+    return true;
+}
+
+bool StarGame::MakeEnv() {
+    _env = std::make_unique<StarEnv>();
+    return _env->Init();
+}
+
+void StarGame::MakeDesk() {
     _desk = std::make_unique<StarDesk>();
     _desk->Init(this);
-    co_await fw::WaitForFrames{1};
+}
 
+void StarGame::MakeHudAndMonster() {
     _hud = std::make_unique<StarHud>();
-    _hud->Init(this, _env->HudPLink);
+    _hud->Init(this, _env ? _env->HudPLink : nullptr);
     _hud->Bubble = [](const std::string& text) {
         if (ui::UICommon::IsValidate()) {
             ui::UICommon::GetInstance()->ShowBubble(text);
@@ -42,15 +67,14 @@ fw::CorRoutine StarGame::Load() {
     };
     _monster = std::make_unique<StarMonster>();
     _monster->Init(this);
-    co_await fw::WaitForFrames{1};
+}
 
+void StarGame::MakeEf() {
     _ef = std::make_unique<StarEf>();
-    engine::Transform* fallback = _env->Root() ? _env->Root()->GetTransform() : nullptr;
-    _ef->Init(_env->EffectTf ? _env->EffectTf : fallback, _env->HudEffectTf ? _env->HudEffectTf : fallback);
-    co_await fw::WaitForFrames{1};
-
-    fw::ExtIScheduleHandler::AddUpdate(this, false);
-    _updating = true;
+    engine::Transform* fallback = _env && _env->Root() ? _env->Root()->GetTransform() : nullptr;
+    engine::Transform* scene = _env && _env->EffectTf ? _env->EffectTf : fallback;
+    engine::Transform* hud = _env && _env->HudEffectTf ? _env->HudEffectTf : fallback;
+    _ef->Init(scene, hud);
 }
 
 void StarGame::Unload() {
@@ -119,6 +143,7 @@ void StarGame::DoUpdate(float dt) {
 
 void StarGame::DealInnerEvent(const std::string& key, const std::any& arg) {
     if (key == StarDesk::S_DeskLockKey) ++_deskLockCount;
+    if (OnInnerEvent) OnInnerEvent(key);
     if (_agentHandler) _agentHandler(key, arg);
 }
 

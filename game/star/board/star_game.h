@@ -46,6 +46,12 @@ public:
     fw::CorRoutine Load();
     // Everything Load made, given back; the agent stays.
     void Unload();
+    // The whole scene at once, without an agent and without the per-frame update, which the
+    // caller steps itself (tools); false when the environment cannot be made.
+    bool Init();
+    void UnInit() { Unload(); }
+    // Hears every inner event beside the agent (tools that drive a level without a visit).
+    std::function<void(const std::string&)> OnInnerEvent;
     // The battle data's level in play, entered on the HUD, the board, then the monster.
     fw::CorRoutine EnterLv();
     // At once, without waiting for frames: the battle data makes the level (tools, benchmarks);
@@ -81,6 +87,10 @@ public:
 
 private:
     void EnterParts();
+    bool MakeEnv();
+    void MakeDesk();
+    void MakeHudAndMonster();
+    void MakeEf();
 
     AgentHandler _agentHandler;
     std::unique_ptr<StarEnv> _env;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "framework/event/event_mgr.h"
+#include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_lv_data.h"
 #include "game/event_args.h"
 #include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
