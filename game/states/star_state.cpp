@@ -2,6 +2,7 @@
 
 #include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
+#include "framework/state/state_mgr.h"
 #include "game/event_args.h"
 #include "game/g_const.h"
 #include "game/states/switch/switch_mgr.h"
@@ -55,6 +56,8 @@ void StarState::OnStateLeave() {
 }
 
 void StarState::OnSettingBackLobbyEvent(const fw::EventArg*) {
+    // Only a level has a way back to the lobby.
+    if (!fw::StateMgr::IsValidate() || fw::StateMgr::GetInstance()->CurrentState() != Name()) return;
     SwitchMgrArg arg;
     arg.TargetStateKey = GConst::StateKey::Lobby;
     if (SwitchMgr* sw = SwitchMgr::GetInstance()) sw->OpenPopUp(arg);

@@ -122,5 +122,17 @@ TEST_F(FlowTest, NextLevelAfterTheLastGoesBackToTheLobby) {
     EXPECT_EQ(nullptr, Logic().Game());
 }
 
+// The settings' way back to the lobby (event 11) leads through the curtain from a level, and
+// does nothing from the lobby.
+TEST_F(FlowTest, TheSettingsWayBackLeadsToTheLobbyOnlyFromALevel) {
+    EnterLevel();
+    fw::EventMgr::GetInstance()->SendEvent(EventId::SettingBackLobby, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
+    ASSERT_TRUE(RunUntil([] { return !SwitchMgr::GetInstance()->IsSwitching(); }));
+    fw::EventMgr::GetInstance()->SendEvent(EventId::SettingBackLobby, nullptr);
+    EXPECT_FALSE(SwitchMgr::GetInstance()->IsSwitching());
+    EXPECT_EQ(1u, _lobby->Entries.size());
+}
+
 }  // namespace
 }  // namespace game::testing
