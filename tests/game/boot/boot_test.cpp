@@ -386,11 +386,17 @@ TEST(BootTest, TheDebugPanelReplaysTheTestEntrysLevel) {
     }));
     ASSERT_TRUE(app.Frame());
     ASSERT_NE(nullptr, entry->Game());
+    // The level state builds the scene and enters the level over a few frames.
+    auto frames = [&app](int n) {
+        for (int i = 0; i < n; ++i) app.Frame();
+    };
+    frames(10);
     const game::LvInfo* first = entry->Game()->PlayingLv().get();
     ASSERT_NE(nullptr, first);
     ui::UIWnd* wnd = ui::UGUIRoot::GetInstance()->GetUnClosedWnd(game::UITestGoPanel::kPath);
     ASSERT_NE(nullptr, wnd);
     ASSERT_TRUE(game::testing::WndTaps::TapOn(wnd->Controller, "Panel/ChangeLvBtn", [&] { app.Frame(); }));
+    frames(5);
     ASSERT_NE(nullptr, entry->Game()->PlayingLv());
     EXPECT_NE(first, entry->Game()->PlayingLv().get());
     EXPECT_EQ(10003, entry->Game()->PlayingLv()->CfgId);
