@@ -103,8 +103,17 @@ TEST_F(SignInSysTest, ACalendarWithNothingToClaimOpensSignedWithTheCloseButton) 
     ASSERT_TRUE(Open(week.c_str()));
     EXPECT_TRUE(ElementShown<ui::UIButton>(UISignInPopUp::ElemCloseBtn));
     EXPECT_FALSE(ElementShown<engine::RectTransform>(UISignInPopUp::ElemTempSign));
+    const std::string captionBefore = Text("10803");
+    EXPECT_EQ(captionBefore,
+              PopUp()->Form->Get<engine::Text>(UISignInPopUp::ElemDoubleSignInText)->GetText());
+    // A change of language while the window is open re-reads the caption.
+    localize::LocalizeMgr* texts = localize::LocalizeMgr::GetInstance();
+    const std::string before = texts->CurLanguage();
+    texts->ChangeLanguage(before == "English" ? "Chinese" : "English");
+    EXPECT_NE(Text("10803"), captionBefore);
     EXPECT_EQ(Text("10803"),
               PopUp()->Form->Get<engine::Text>(UISignInPopUp::ElemDoubleSignInText)->GetText());
+    texts->ChangeLanguage(before);
     PopUp()->Action("CloseBtn");
     EXPECT_EQ(nullptr, PopUp());
     EXPECT_FALSE(IsOpen(UISignInPopUp::kPath));
