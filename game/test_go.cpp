@@ -5,6 +5,9 @@
 #include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
 #include "game/event_args.h"
+#if MT_HAS_GAME_STAR_FLOW
+#include "game/star/flow/star_logic.h"
+#endif
 
 namespace game {
 
@@ -18,6 +21,22 @@ int ToInt(const std::string& text) {
 }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The level visit while a level is on screen; none otherwise.
+#if MT_HAS_GAME_STAR_FLOW
+StarLogic* RunningLevel() {
+    StarLogic* logic = StarLogic::IsValidate() ? StarLogic::GetInstance() : nullptr;
+    return logic != nullptr && logic->Game() != nullptr ? logic : nullptr;
+}
+#endif
+
+// The piece after the first "_" ("change_3" -> "3"); empty without one.
+std::string AfterUnderscore(const std::string& text) {
+    const size_t at = text.find('_');
+    if (at == std::string::npos) return std::string();
+    const size_t end = text.find('_', at + 1);
+    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
 
 // The command is known but what it drives is not in this build or this run.
 void Absent(const char* command, const char* what) {
@@ -49,17 +68,40 @@ int TestGo::RunCommand(const std::string& idText, const std::string& countText) 
         }
         if (fw::EventMgr* bus = fw::EventMgr::GetInstance()) bus->SendEvent(EventId::GotAward, &award);
     }
+#if MT_HAS_GAME_STAR_FLOW
+    StarLogic* level = RunningLevel();
+#else
+    void* level = nullptr;
+#endif
     if (Contains(idText, "win")) {
         ++matched;
-        Absent("win", "the level logic");
+#if MT_HAS_GAME_STAR_FLOW
+        if (level != nullptr) level->TestWin(ToInt(countText));
+#endif
+        if (level == nullptr) Absent("win", "the level logic");
     }
     if (Contains(idText, "fail")) {
         ++matched;
-        Absent("fail", "the level logic");
+#if MT_HAS_GAME_STAR_FLOW
+        if (level != nullptr) level->TestFail(ToInt(countText));
+#endif
+        if (level == nullptr) Absent("fail", "the level logic");
     }
     if (Contains(idText, "change")) {
         ++matched;
-        Absent("change", "the level logic");
+        // "change_<colour>" with "<x>,<y>" as the count.
+        const size_t comma = countText.find(',');
+        const int x = ToInt(countText.substr(0, comma));
+        const int y = comma == std::string::npos ? 0 : ToInt(countText.substr(comma + 1));
+        const int color = ToInt(AfterUnderscore(idText));
+#if MT_HAS_GAME_STAR_FLOW
+        if (level != nullptr) level->TestChangeGrid(x, y, color);
+#else
+        (void)x;
+        (void)y;
+        (void)color;
+#endif
+        if (level == nullptr) Absent("change", "the level logic");
     }
     return matched;
 }

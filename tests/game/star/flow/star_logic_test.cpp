@@ -12,8 +12,14 @@
 #include "game/star/board/star_env.h"
 #include "game/star/board/star_hud.h"
 #include "game/star/board/star_monster.h"
+#include "game/star/result/ui_star_fail_pop_up.h"
+#include "game/star/result/ui_star_win_pop_up.h"
 #include "game/star/star_data.h"
+#include "game/test_go.h"
 #include "tests/game/star/flow/flow_fixture.h"
+#include "ui/wnd/ugui_root.h"
+#include "ui/wnd/ui_wnd.h"
+#include "ui/wnd/ui_wnd_class.h"
 
 namespace game::testing {
 namespace {
@@ -132,6 +138,49 @@ TEST_F(FlowTest, TheSettingsWayBackLeadsToTheLobbyOnlyFromALevel) {
     fw::EventMgr::GetInstance()->SendEvent(EventId::SettingBackLobby, nullptr);
     EXPECT_FALSE(SwitchMgr::GetInstance()->IsSwitching());
     EXPECT_EQ(1u, _lobby->Entries.size());
+}
+
+// The debug panel's level commands: a cell's colour changed in place, then a win of two star
+// levels that ends the level the normal way, with its report.
+TEST_F(FlowTest, TheDebugCommandsChangeACellAndEndTheLevel) {
+    Answer(200, R"({"code":0,"message":""})");
+    EnterLevel();
+    EXPECT_EQ(1, TestGo::RunCommand("change_4", "0,1"));
+    EXPECT_EQ(4, Game()->PlayingLv()->GetGrid(0, 1)->CurColor());
+    TestGo::RunCommand("change_2", "99,1");  // outside the level: nothing
+    EXPECT_EQ(1, TestGo::RunCommand("win", "2"));
+    EXPECT_TRUE(Logic().IsOver());
+    ASSERT_TRUE(RunUntilSettled());
+    const auto sent = engine::json::Parse(_server.Requests().back().Body);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(1, (*sent)["is_success"].get<int>());
+    EXPECT_EQ(2, (*sent)["star_level"].get<int>());
+    EXPECT_EQ(std::vector<bool>{true}, _results);
+}
+
+// Without a stand-in the result windows follow the accepted report: the win window's next
+// level and the fail window's revive start a level on the same scene.
+TEST_F(FlowTest, TheResultWindowsLeadToTheNextLevelAndToTheReplay) {
+    Logic().EndPopUpHook = nullptr;
+    Answer(200, R"({"code":0,"message":"","player_source_data":[{"prop_id":1,"prop_num":500}]})");
+    auto wndOf = [](const char* path) { return ui::UGUIRoot::GetInstance()->GetUnClosedWnd(path); };
+    EnterLevel();
+    Logic().TestWin(3);
+    ASSERT_TRUE(RunUntil([&] { return wndOf(UIStarWinPopUp::kPath) != nullptr; }));
+    wndOf(UIStarWinPopUp::kPath)->Controller->SendAction("GoNext");
+    ASSERT_TRUE(RunUntil([&] { return Logic().EnteredLvCount() == 2 && Game()->PlayingLv(); }));
+    EXPECT_EQ(nullptr, wndOf(UIStarWinPopUp::kPath));
+    EXPECT_NE(kLvId, Game()->PlayingLv()->CfgId);  // the first level is passed now
+
+    const int lvId = Game()->PlayingLv()->CfgId;
+    Logic().TestFail(0);
+    ASSERT_TRUE(RunUntil([&] { return wndOf(UIStarFailPopUp::kPath) != nullptr; }));
+    DataMgr::GetInstance()->BagData->SyncBySvrChange({{1, 500}});
+    wndOf(UIStarFailPopUp::kPath)->Controller->SendAction("Revive", StarLvBufferType::ReduceMonsterHp);
+    ASSERT_TRUE(RunUntil([&] { return Logic().EnteredLvCount() == 3 && Game()->PlayingLv(); }));
+    EXPECT_EQ(lvId, Game()->PlayingLv()->CfgId);
+    EXPECT_EQ(StarLvBufferType::ReduceMonsterHp, Logic().LvBuffer());
+    EXPECT_EQ(1, StarData::GetInstance()->StatReplayedCnt);
 }
 
 }  // namespace
