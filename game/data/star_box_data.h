@@ -63,6 +63,8 @@ public:
     float GetCurProgress() const;
     StarBoxCurProgressState GetCurProgressState() const { return _data.curProgressState; }
     int GetCurStarCount() const { return _data.curStarCount; }
+    // The debug panel's "star_": stars added to the count, nothing else recomputed.
+    void AddCurStarCount(int count) { _data.curStarCount += count; }
     // The first claimable box, or -1.
     int GetCanUnLockIndex() const;
     // The first imperfect page among all pages, or 0.
