@@ -4,6 +4,9 @@
 
 #include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
+#include "game/data/data_mgr.h"
+#include "game/data/sign_in_data.h"
+#include "game/data/star_box_data.h"
 #include "game/event_args.h"
 #if MT_HAS_GAME_STAR_FLOW
 #include "game/star/flow/star_logic.h"
@@ -43,17 +46,32 @@ void Absent(const char* command, const char* what) {
     fw::LumLog::LogE(std::string("TestGo: \"") + command + "\" needs " + what + ", which is not running");
 }
 
+StarBoxData* PlayerStarBoxes() {
+    return DataMgr::IsValidate() ? DataMgr::GetInstance()->StarBoxData.get() : nullptr;
+}
+SignInData* PlayerSignIn() {
+    return DataMgr::IsValidate() ? DataMgr::GetInstance()->SignInData.get() : nullptr;
+}
+
 }  // namespace
 
 int TestGo::RunCommand(const std::string& idText, const std::string& countText) {
     int matched = 0;
     if (Contains(idText, "star_")) {
         ++matched;
-        Absent("star_", "the star boxes");
+        if (StarBoxData* boxes = PlayerStarBoxes()) {
+            boxes->AddCurStarCount(ToInt(countText));
+        } else {
+            Absent("star_", "the star boxes");
+        }
     }
     if (idText == "signintime") {
         ++matched;
-        Absent("signintime", "the daily sign-in");
+        if (SignInData* signIn = PlayerSignIn()) {
+            signIn->SetLastSignInTime(0);
+        } else {
+            Absent("signintime", "the daily sign-in");
+        }
     }
     if (Contains(idText, "award")) {
         ++matched;

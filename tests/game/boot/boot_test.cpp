@@ -35,6 +35,8 @@
 #endif
 #if MT_HAS_GAME_DATA
 #include "game/data/data_mgr.h"
+#include "game/data/sign_in_data.h"
+#include "game/data/star_box_data.h"
 #endif
 #include "game/event_args.h"
 #if MT_HAS_GAME_STAR
@@ -346,6 +348,24 @@ TEST(BootTest, DebugCommandsRunEveryMatchAndNameWhatIsMissing) {
     }
     fw::LumLog::LogLevel = fw::LumLog::Type::None;
     fw::EventMgr::DestroyInstance();
+}
+
+TEST(BootTest, DebugCommandsReachTheStarBoxesAndTheSignIn) {
+    engine::App app(HeadlessOptions(10), std::make_unique<engine::HeadlessBackend>());
+    ASSERT_TRUE(app.Begin(
+        [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<game::TestBoot>(); }));
+    ASSERT_TRUE(app.Frame());
+    game::DataMgr* data = game::DataMgr::GetInstance();
+    ASSERT_NE(nullptr, data->StarBoxData);
+    ASSERT_NE(nullptr, data->SignInData);
+    const int stars = data->StarBoxData->GetCurStarCount();
+    EXPECT_EQ(1, game::TestGo::RunCommand("star_", "4"));
+    EXPECT_EQ(1, game::TestGo::RunCommand("star_", "x"));  // not a number: nothing added
+    EXPECT_EQ(stars + 4, data->StarBoxData->GetCurStarCount());
+    data->SignInData->SetLastSignInTime(3600);
+    EXPECT_EQ(1, game::TestGo::RunCommand("signintime", ""));
+    EXPECT_EQ(0, data->SignInData->GetLastSignInTime());
+    app.End();
 }
 
 #if MT_HAS_UI
