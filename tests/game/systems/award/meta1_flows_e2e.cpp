@@ -19,7 +19,7 @@
 #include "protocol/prop_id.h"
 #include "protocol/sync_consume_proto.h"
 #include "server_harness.h"
-#include "tests/game/systems/award/meta_sys_fixture.h"
+#include "tests/game/systems/award/real_server_fixture.h"
 #include "ui/list/ui_list_view.h"
 #include "ui/list/ui_list_view_item.h"
 #include "ui/widget/ui_button.h"
@@ -31,31 +31,11 @@ namespace PropId = protocol::PropId;
 // The sign-in task of the packaged tables: one sign-in reaches it.
 constexpr int kSignInTaskId = 801;
 
-class Meta1FlowsE2E : public MetaSysTest {
+class Meta1FlowsE2E : public RealServerSysTest {
 protected:
-    static void SetUpTestSuite() {
-        _db = new server::test::TestDatabase(false);
-        _server = new server::test::ServerProcess();
-        const char* src = std::getenv("MT_SOURCE_DIR");
-        if (!_server->Start(_db->Database(), std::string(src ? src : ".") + "/content"))
-            _startError = _server->Error;
-    }
-    static void TearDownTestSuite() {
-        delete _server;
-        delete _db;
-        _server = nullptr;
-        _db = nullptr;
-    }
-    std::string ServerUrl() override {
-        return "http://127.0.0.1:" + std::to_string(_server ? _server->Port() : 0);
-    }
     void SetUp() override {
-        ASSERT_TRUE(_startError.empty()) << _startError;
-        MetaSysTest::SetUp();
-        std::optional<bool> synced;
-        TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool ok) { synced = ok; }, 5);
-        ASSERT_TRUE(PumpUntil([&] { return synced.has_value(); }));
-        ASSERT_TRUE(*synced);
+        RealServerSysTest::SetUp();
+        if (HasFatalFailure()) return;
         LogIn();
     }
     void LogIn() {
@@ -88,10 +68,6 @@ protected:
         Frames(1);
     }
     static UIAwardPopUp* Award() { return Sys<BagSys>()->AwardPopUp(); }
-
-    static inline server::test::TestDatabase* _db = nullptr;
-    static inline server::test::ServerProcess* _server = nullptr;
-    static inline std::string _startError;
 };
 
 TEST_F(Meta1FlowsE2E, SigningInTodayShowsTheAwardAndTheBagTakesTheServerCounts) {

@@ -171,22 +171,12 @@ TEST_F(RankSysTest, EnteringTheLobbyLoadsWhatIsMissingInTheBackgroundOnce) {
 }
 
 TEST_F(RankSysTest, OnDemandFailuresShowTheirBubbleAndOpenNothing) {
-    struct Case {
-        int status;
-        std::string body;
-        std::string bubble;
-    };
-    const Case cases[] = {
-        {500, "down", localize::LocalizeMgr::Text("10501")},
-        {200, R"({"code":101,"message":"bad"})", "服务器数据错误！！！"},
-        {200, R"({"code":0,"message":""})", "服务器数据为空"},
-    };
-    for (const Case& c : cases) {
-        stub.Route(kTotal, c.status, c.body, "application/json");
+    for (const FailedAnswer& c : FailedAnswers()) {
+        stub.Route(kTotal, c.Status, c.Body, "application/json");
         Send(EventId::OpenRank);
         ASSERT_TRUE(PumpUntilShown());
-        EXPECT_TRUE(HasBubble(c.bubble)) << c.body;
-        EXPECT_EQ(Wnd(), nullptr) << c.body;
+        EXPECT_TRUE(HasBubble(c.Bubble)) << c.Body;
+        EXPECT_EQ(Wnd(), nullptr) << c.Body;
         EXPECT_FALSE(Data().RankData->DataIsInitByType(RankDataType::TotalRank));
         Frames(150);
     }

@@ -191,23 +191,13 @@ TEST_F(StarBoxSysTest, ReplayGoesIntoThatLevelBehindTheCurtainAndCloses) {
 }
 
 TEST_F(StarBoxSysTest, FailedBoxListsOpenNothing) {
-    struct Case {
-        int status;
-        std::string body;
-        std::string bubble;
-    };
-    const Case cases[] = {
-        {500, "down", localize::LocalizeMgr::Text("10501")},
-        {200, R"({"code":403,"message":"token"})", "服务器数据错误！！！"},
-        {200, R"({"code":0,"message":""})", "服务器数据为空"},
-    };
     SetPlayer(3, {}, 9, 0);
-    for (const Case& c : cases) {
-        stub.Route(kListPath, c.status, c.body, "application/json");
+    for (const FailedAnswer& c : FailedAnswers()) {
+        stub.Route(kListPath, c.Status, c.Body, "application/json");
         Send(EventId::OpenStarBox);
         ASSERT_TRUE(PumpUntilShown());
-        EXPECT_TRUE(HasBubble(c.bubble)) << c.body;
-        EXPECT_EQ(Sys<StarBoxSys>()->PopUp(), nullptr) << c.body;
+        EXPECT_TRUE(HasBubble(c.Bubble)) << c.Body;
+        EXPECT_EQ(Sys<StarBoxSys>()->PopUp(), nullptr) << c.Body;
         Frames(150);
     }
 }

@@ -22,7 +22,7 @@
 #include "game/systems/user_att/ui_user_att_pop_up.h"
 #include "game/systems/user_att/user_att_sys.h"
 #include "protocol/prop_id.h"
-#include "server_harness.h"
+#include "tests/game/systems/award/real_server_fixture.h"
 #include "tests/game/systems/user_att/window_fixture.h"
 #include "ui/list/ui_list_view.h"
 #include "ui/list/ui_list_view_item.h"
@@ -34,37 +34,17 @@ namespace {
 using server::test::Crush;
 using server::test::LevelReport;
 
-class ProgressFlowsE2E : public WindowTest {
+class ProgressFlowsE2E : public WindowTestOn<RealServerSysTest> {
 protected:
-    static void SetUpTestSuite() {
-        _db = new server::test::TestDatabase(false);
-        _server = new server::test::ServerProcess();
-        const char* src = std::getenv("MT_SOURCE_DIR");
-        if (!_server->Start(_db->Database(), std::string(src ? src : ".") + "/content"))
-            _startError = _server->Error;
-    }
-    static void TearDownTestSuite() {
-        delete _server;
-        delete _db;
-        _server = nullptr;
-        _db = nullptr;
-    }
-    std::string ServerUrl() override {
-        return "http://127.0.0.1:" + std::to_string(_server ? _server->Port() : 1);
-    }
     void SetUp() override {
-        ASSERT_TRUE(_startError.empty()) << _startError;
-        MetaSysTest::SetUp();
+        RealServerSysTest::SetUp();
+        if (HasFatalFailure()) return;
         // After the boot, which takes the address from the network settings: the server's own
         // stock avatars.
         UserInfo::S_AvatarBaseUrl = ServerUrl() + "/avatar/";
-        std::optional<bool> synced;
-        TimeSyncMgr::GetInstance()->DoSyncSvrTime([&](bool ok) { synced = ok; }, 5);
-        ASSERT_TRUE(PumpUntil([&] { return synced.has_value(); }));
-        ASSERT_TRUE(*synced);
     }
     void TearDown() override {
-        MetaSysTest::TearDown();
+        RealServerSysTest::TearDown();
         UserInfo::S_AvatarBaseUrl.clear();
     }
     static std::string Account(const char* tag) {
@@ -83,10 +63,6 @@ protected:
             ASSERT_EQ(r.Code(), 0) << r.Body.dump();
         }
     }
-
-    static inline server::test::TestDatabase* _db = nullptr;
-    static inline server::test::ServerProcess* _server = nullptr;
-    static inline std::string _startError;
 };
 
 TEST_F(ProgressFlowsE2E, StarBoxesOpenClaimAtTheThresholdAndReplayALevel) {

@@ -14,6 +14,7 @@
 #include "game/data/user_att_data.h"
 #include "game/data/user_lv_data.h"
 #include "game/data/user_lv_data_storage.h"
+#include "localize/localize_mgr.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
 #include "tests/game/systems/award/meta_sys_fixture.h"
@@ -46,7 +47,9 @@ private:
     std::uint32_t _id;
 };
 
-class WindowTest : public MetaSysTest {
+// On the stand-in server by default; on the real one as WindowTestOn<RealServerSysTest>.
+template <class Frame = MetaSysTest>
+class WindowTestOn : public Frame {
 protected:
     static DataMgr& Data() { return *DataMgr::GetInstance(); }
 
@@ -67,7 +70,7 @@ protected:
         std::optional<std::pair<bool, std::string>> got;
         NetMgr::GetInstance()->SendNetPostReq(protocol::ApiPath::Login, req,
                                               [&](bool e, const std::string& t) { got.emplace(e, t); });
-        if (!PumpUntil([&] { return got.has_value(); }) || got->first) return std::nullopt;
+        if (!this->PumpUntil([&] { return got.has_value(); }) || got->first) return std::nullopt;
         protocol::LoginRsp rsp;
         if (!engine::json::FromJson(got->second, rsp) || rsp.code != 0 || !rsp.data) return std::nullopt;
         NetMgr::GetInstance()->AccessToken = rsp.data->login_token;
@@ -76,7 +79,7 @@ protected:
     }
     // Frames until nobody holds the waiting indicator.
     bool PumpUntilShown() {
-        return PumpUntil([] { return !ui::UICommon::GetInstance()->IsWaiting(); });
+        return this->PumpUntil([] { return !ui::UICommon::GetInstance()->IsWaiting(); });
     }
 
     // The object at a path below a window's root (nullptr when the window or the object is missing).
@@ -110,6 +113,18 @@ protected:
         }
     }
 
+    struct FailedAnswer {
+        int Status = 200;
+        std::string Body;
+        std::string Bubble;  // what the player is shown
+    };
+    // A transport failure, a refusal and an accepted answer without its data.
+    static std::vector<FailedAnswer> FailedAnswers() {
+        return {{500, "down", localize::LocalizeMgr::Text("10501")},
+                {200, R"({"code":101,"message":"bad"})", "服务器数据错误！！！"},
+                {200, R"({"code":0,"message":""})", "服务器数据为空"}};
+    }
+
     // The texts of the bubbles standing now.
     static std::vector<std::string> Bubbles() {
         std::vector<std::string> texts;
@@ -127,5 +142,7 @@ protected:
         return false;
     }
 };
+
+using WindowTest = WindowTestOn<>;
 
 }  // namespace game::testing
