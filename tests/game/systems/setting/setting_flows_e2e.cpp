@@ -1,6 +1,7 @@
 // The settings end to end: the whole client, headless on the virtual clock, against the real
 // server process on loopback. From the lobby the player switches music and sound off and the
-// texts to English; the next start keeps all three.
+// texts to English; the next start keeps all three. From a level the settings lead back to
+// the lobby.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,11 @@
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "framework/sys/sys_mgr.h"
+#include "game/star/board/ui_star_wnd.h"
+#include "game/star/flow/star_logic.h"
 #include "game/states/lobby/ui_lobby_wnd.h"
 #include "game/states/lobby_state.h"
+#include "game/states/switch/switch_mgr.h"
 #include "game/systems/setting/setting_sys.h"
 #include "game/systems/setting/ui_setting_pop_up.h"
 #include "localize/localize_mgr.h"
@@ -90,6 +94,32 @@ TEST_F(E2eTest, SettingsFromTheLobbySwitchSoundAndLanguageAndTheNextStartKeepsTh
         EXPECT_FALSE(Setting()->SettingPopUp()->IsSoundOnShown());
         client.Stop();
     }
+}
+
+TEST_F(E2eTest, SettingsFromALevelLeadBackToTheLobby) {
+    ASSERT_TRUE(StartServer());
+    E2eClient client(_profile, ServerUrl(_server.Port()));
+    ASSERT_TRUE(client.Start());
+    EnterLobby(client, true);
+    auto* lobby = StateOf<game::LobbyState>(GConst::StateKey::Lobby);
+    ASSERT_TRUE(client.Tap(E2eClient::Find(lobby->LobbyWnd(), "Fight")));
+    ASSERT_TRUE(client.RunUntil([&] {
+        return client.CurrentState() == GConst::StateKey::Star &&
+               !game::SwitchMgr::GetInstance()->IsSwitching() &&
+               game::StarLogic::GetInstance()->GameWnd() != nullptr;
+    }));
+    ASSERT_TRUE(client.Tap(E2eClient::Find(game::StarLogic::GetInstance()->GameWnd(), "Setting")));
+    ASSERT_TRUE(client.RunUntil([] { return Setting()->SettingPopUp() != nullptr; }, 30));
+    game::UISettingPopUp* wnd = Setting()->SettingPopUp();
+    ASSERT_TRUE(wnd->IsBackLobbyShown());
+    ASSERT_TRUE(client.Tap(E2eClient::Find(wnd, "Panel/BackLobby")));
+    EXPECT_EQ(nullptr, Setting()->SettingPopUp());
+    ASSERT_TRUE(client.RunUntil([&] {
+        return client.CurrentState() == GConst::StateKey::Lobby &&
+               !game::SwitchMgr::GetInstance()->IsSwitching();
+    }));
+    EXPECT_NE(nullptr, lobby->LobbyWnd());
+    client.Stop();
 }
 
 }  // namespace
