@@ -12,11 +12,21 @@
 
 #include "e2e_client.h"
 #include "framework/state/state_mgr.h"
+#include "game/data/data_mgr.h"
+#include "game/data/user_lv_data.h"
 #include "game/g_const.h"
+#include "game/star/board/star_desk.h"
+#include "game/star/board/star_game.h"
+#include "game/star/board/star_tap_script.h"
+#include "game/star/flow/star_logic.h"
+#include "game/star/result/ui_star_fail_pop_up.h"
+#include "game/star/result/ui_star_win_pop_up.h"
 #include "game/states/launch/ui_agree_pop_up.h"
 #include "game/states/launch_state.h"
 #include "game/states/switch/switch_mgr.h"
 #include "server_harness.h"
+#include "ui/wnd/ugui_root.h"
+#include "ui/wnd/ui_wnd.h"
 
 namespace e2e {
 
@@ -31,6 +41,46 @@ T* StateOf(const char* key) {
 inline std::string ContentDir() {
     const char* src = std::getenv("MT_SOURCE_DIR");
     return std::string(src ? src : ".") + "/content";
+}
+
+inline int WaitPlayLvId() {
+    const auto* lv = game::DataMgr::GetInstance()->UserLvData->GetWaitPlayLvCfg();
+    return lv ? lv->Id : 0;
+}
+
+inline ui::UIWnd* OpenWnd(const char* path) { return ui::UGUIRoot::GetInstance()->GetUnClosedWnd(path); }
+
+// Taps the largest group whenever the board takes taps (the greedy policy), until a result
+// window stands; won tells which one.
+inline ui::UIWnd* PlayToTheEnd(E2eClient& client, bool& won) {
+    game::StarLogic* logic = game::StarLogic::GetInstance();
+    ui::UIWnd* result = nullptr;
+    const bool ended = client.RunUntil(
+        [&] {
+            if ((result = OpenWnd(game::UIStarWinPopUp::kPath)) != nullptr) {
+                won = true;
+                return true;
+            }
+            if ((result = OpenWnd(game::UIStarFailPopUp::kPath)) != nullptr) {
+                won = false;
+                return true;
+            }
+            game::StarGame* level = logic->Game();
+            if (level != nullptr && !logic->IsOver() && level->Desk() != nullptr && level->Desk()->CanTap) {
+                if (const auto place = game::StarTapScript::BestPlace(*level))
+                    game::StarTapScript::TapPlace(*level, place->first, place->second);
+            }
+            return false;
+        },
+        60 * 60 * 20);
+    return ended ? result : nullptr;
+}
+
+// In a level on screen, the curtain open and the level entered.
+inline bool InLevel(E2eClient& client) {
+    game::StarLogic* logic = game::StarLogic::GetInstance();
+    return client.CurrentState() == GConst::StateKey::Star &&
+           !game::SwitchMgr::GetInstance()->IsSwitching() && logic->Game() != nullptr && !logic->IsLoading();
 }
 
 class E2eTest : public ::testing::Test {

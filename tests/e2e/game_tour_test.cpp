@@ -1,5 +1,6 @@
 // The pictures of the README, drawn by the client as a newcomer sees the game, written only on
-// request (MT_SCREENSHOT_DIR): the launch screen, the consent, the login, the lobby.
+// request (MT_SCREENSHOT_DIR): the launch screen, the consent, the login, the lobby, a level in
+// play and the win window.
 
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,8 @@
 #include "e2e_fixture.h"
 #include "game/states/launch/ui_agree_pop_up.h"
 #include "game/states/launch_state.h"
+#include "game/states/lobby/ui_lobby_wnd.h"
+#include "game/states/lobby_state.h"
 #include "game/states/login_state.h"
 
 namespace {
@@ -46,6 +49,32 @@ TEST_F(E2eTest, TourWrittenWithTheScreenshots) {
     }));
     ASSERT_TRUE(client.RunFrames(30));
     EXPECT_TRUE(client.Save(out + "/lobby.png"));
+
+    auto* lobby = StateOf<game::LobbyState>(GConst::StateKey::Lobby);
+    ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(lobby->LobbyWnd(), "Fight")));
+    ASSERT_TRUE(client.RunUntil([&] { return e2e::InLevel(client); }));
+    // A few greedy taps into the level, caught while the board settles.
+    game::StarLogic* logic = game::StarLogic::GetInstance();
+    int taps = 0;
+    ASSERT_TRUE(client.RunUntil([&] {
+        game::StarGame* level = logic->Game();
+        if (level != nullptr && level->Desk() != nullptr && level->Desk()->CanTap && taps < 4) {
+            if (const auto place = game::StarTapScript::BestPlace(*level)) {
+                game::StarTapScript::TapPlace(*level, place->first, place->second);
+                ++taps;
+            }
+        }
+        return taps == 4;
+    }));
+    ASSERT_TRUE(client.RunFrames(12));
+    EXPECT_TRUE(client.Save(out + "/play_level.png"));
+
+    bool won = false;
+    ASSERT_NE(nullptr, e2e::PlayToTheEnd(client, won));
+    ASSERT_TRUE(won);
+    // The stars and the colour bars have filled.
+    ASSERT_TRUE(client.RunFrames(150));
+    EXPECT_TRUE(client.Save(out + "/play_win.png"));
     client.Stop();
 }
 
