@@ -34,6 +34,8 @@ protected:
     void SetUp() override {
         NetSettings net = NetSettings::Defaults();
         net.game_server_url = "http://127.0.0.1:" + std::to_string(_server.Port());
+        if (!_serverUrl.empty()) net.game_server_url = _serverUrl;
+        if (!_timeUrl.empty()) net.time_server_url = _timeUrl;
         NetSettings::SetCurrent(net);
         _makeManagers = [this] {
             NetMgr::GetInstance();
@@ -105,6 +107,9 @@ protected:
     StarLogic& Logic() { return *StarLogic::GetInstance(); }
     StarGame* Game() { return Logic().Game(); }
 
+    // Set before SetUp to talk to another server than the test HTTP server.
+    std::string _serverUrl;
+    std::string _timeUrl;
     nettest::LoopbackHttpServer _server;
     StarState* _star = nullptr;
     std::vector<bool> _results;
