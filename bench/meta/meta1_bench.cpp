@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/meta/meta_bench_client.h"
 #include "engine/app/app.h"
 #include "engine/app/offscreen_backend.h"
 #include "framework/boot/engine_boot.h"
@@ -32,50 +33,32 @@
 
 namespace {
 
-class Entry : public engine::Component {
-public:
-    void Start() override {
-        game::Boot::StartFramework(*this);
-        game::Boot().InitLogic(true);
-    }
-    void Update() override { game::Boot::ServiceFrame(); }
-    void OnApplicationQuit() override {
-        game::Boot().InitLogic(false);
-        fw::EngineBoot::Over();
-    }
-};
+using metabench::BenchClient;
+using metabench::WindowCase;
 
-// One client for the whole run, so the first opens really are the first.
+// The client, with the player the windows show, made on first use; one for the whole run.
 struct Client {
-    Client() {
-        game::NetSettings s = game::NetSettings::Defaults();
-        s.game_server_url = "http://127.0.0.1:9";  // nothing is asked of a server
-        game::NetSettings::SetCurrent(s);
-        engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_meta1_bench_cache").string();
-        o.Headless = true;
-        o.Backend = "offscreen";
-        o.VirtualClock = true;
-        o.Seed = 1;
-        app = std::make_unique<engine::App>(o, std::make_unique<engine::OffscreenBackend>());
-        app->Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<Entry>(); });
-        app->Frame();
-        protocol::LoginRspData login;
-        login.player_id = 7;
-        login.name = "Bench";
-        login.player_source_data = protocol::PlayerSourceList{{1, 900}, {2, 5}, {11, 2}, {12, 2}, {13, 2}};
-        game::DataMgr::GetInstance()->Me->InitByRsp(login);
-        game::DataMgr::GetInstance()->BagData->LoadByLogin(login);
+    static BenchClient& Get() {
+        if (!Holder()) {
+            Holder() = std::make_unique<BenchClient>("mt_meta1_bench_cache", 1);
+            protocol::LoginRspData login;
+            login.player_id = 7;
+            login.name = "Bench";
+            login.player_source_data =
+                protocol::PlayerSourceList{{1, 900}, {2, 5}, {11, 2}, {12, 2}, {13, 2}};
+            game::DataMgr::GetInstance()->Me->InitByRsp(login);
+            game::DataMgr::GetInstance()->BagData->LoadByLogin(login);
+        }
+        return *Holder();
+    }
+    static std::unique_ptr<BenchClient>& Holder() {
+        static std::unique_ptr<BenchClient> client;
+        return client;
     }
     template <class T>
     static T* Sys() {
-        return fw::SysMgr::GetInstance()->GetSys<T>();
+        return BenchClient::Sys<T>();
     }
-    static Client& Get() {
-        static Client client;
-        return client;
-    }
-    std::unique_ptr<engine::App> app;
 };
 
 const std::string kCalendar = R"({"code":0,"message":"","data":[
@@ -98,11 +81,6 @@ const std::string kTasks = R"({"code":0,"message":"","data":{"task_list":{"task_
   "achievement_list":{"achievement_list":[
   {"achievement_id":1,"achievement_level":2,"achievement_total":50,"num":50,"award":[{"prop_id":10001,"prop_num":3}]},
   {"achievement_id":3,"achievement_level":1,"achievement_total":420,"num":1000,"award":[{"prop_id":10003,"prop_num":2}]}]}}})";
-
-struct WindowCase {
-    std::function<void()> open;
-    std::function<void()> close;
-};
 
 WindowCase Award() {
     return {[] {
@@ -127,28 +105,8 @@ WindowCase Task() {
             [] { Client::Sys<game::TaskSys>()->OnPopUpAction("ClosePopUp", {}); }};
 }
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The open and its first drawn frame, in the main thread's CPU time (the build machine is shared,
-// so its wall time says more about the neighbours); the close and its frame are not counted.
 void Open(benchmark::State& state, const WindowCase& w) {
-    Client& c = Client::Get();
-    double wall = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = ThreadCpuSeconds();
-        w.open();
-        c.app->Frame();
-        state.SetIterationTime(ThreadCpuSeconds() - c0);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        w.close();
-        c.app->Frame();
-    }
-    state.counters["wall_ms"] = benchmark::Counter(wall * 1000 / static_cast<double>(state.iterations()));
+    metabench::OpenWindow(state, *Client::Get().app, w);
 }
 
 void BM_AwardOpenFirst(benchmark::State& s) { Open(s, Award()); }
@@ -172,4 +130,6 @@ BENCHMARK(BM_TaskOpenCached)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return metabench::RunBenchmarks(argc, argv, [] { Client::Holder().reset(); });
+}

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/meta/meta_bench_client.h"
 #include "engine/app/app.h"
 #include "engine/app/offscreen_backend.h"
 #include "engine/render/texture.h"
@@ -37,6 +38,9 @@
 
 namespace {
 
+using metabench::BenchClient;
+using metabench::WindowCase;
+
 constexpr int kRankLines = 1000;
 
 // Avatars as the image cache answers them once downloaded: at once, a picture per address.
@@ -52,36 +56,19 @@ public:
     void Cancel(uint32_t) override {}
 };
 
-class Entry : public engine::Component {
-public:
-    void Start() override {
-        game::Boot::StartFramework(*this);
-        game::Boot().InitLogic(true);
-    }
-    void Update() override { game::Boot::ServiceFrame(); }
-    void OnApplicationQuit() override {
-        game::Boot().InitLogic(false);
-        fw::EngineBoot::Over();
-    }
-};
-
-// One client for the whole run, so the first opens really are the first.
+// The client, with the player the windows show, made on first use; one for the whole run.
 struct Client {
-    Client() {
-        game::NetSettings s = game::NetSettings::Defaults();
-        s.game_server_url = "http://127.0.0.1:9";  // nothing is asked of a server
-        game::NetSettings::SetCurrent(s);
-        engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_meta3_bench_cache").string();
-        o.Headless = true;
-        o.Backend = "offscreen";
-        o.VirtualClock = true;
-        o.Seed = 3;
-        app = std::make_unique<engine::App>(o, std::make_unique<engine::OffscreenBackend>());
-        app->Begin([](engine::GameObject& go) -> engine::Component* { return go.AddComponent<Entry>(); });
-        app->Frame();
-        ui::UIWebImageSource::SetCurrent(std::make_shared<CachedAvatars>());
-        FillPlayer();
+    static BenchClient& Get() {
+        if (!Holder()) {
+            Holder() = std::make_unique<BenchClient>("mt_meta3_bench_cache", 3);
+            ui::UIWebImageSource::SetCurrent(std::make_shared<CachedAvatars>());
+            FillPlayer();
+        }
+        return *Holder();
+    }
+    static std::unique_ptr<BenchClient>& Holder() {
+        static std::unique_ptr<BenchClient> client;
+        return client;
     }
     static void FillPlayer() {
         game::DataMgr* data = game::DataMgr::GetInstance();
@@ -111,22 +98,12 @@ struct Client {
     }
     template <class T>
     static T* Sys() {
-        return fw::SysMgr::GetInstance()->GetSys<T>();
+        return BenchClient::Sys<T>();
     }
-    static Client& Get() {
-        static Client client;
-        return client;
-    }
-    std::unique_ptr<engine::App> app;
 };
 
 const std::string kBoxList =
     R"({"code":0,"message":"","data":[{"id":1,"star_total":10},{"id":2,"star_total":25},{"id":3,"star_total":45}]})";
-
-struct WindowCase {
-    std::function<void()> open;
-    std::function<void()> close;
-};
 
 WindowCase UserAtt() {
     return {[] { fw::EventMgr::GetInstance()->SendEvent(game::EventId::ShowUserAtt, nullptr); },
@@ -142,28 +119,8 @@ WindowCase Rank() {
             [] { Client::Sys<game::RankSys>()->OnPopUpAction("ClosePopUp", {}); }};
 }
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The open and its first drawn frame, in the main thread's CPU time (the build machine is shared,
-// so its wall time says more about the neighbours); the close and its frame are not counted.
 void Open(benchmark::State& state, const WindowCase& w) {
-    Client& c = Client::Get();
-    double wall = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = ThreadCpuSeconds();
-        w.open();
-        c.app->Frame();
-        state.SetIterationTime(ThreadCpuSeconds() - c0);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        w.close();
-        c.app->Frame();
-    }
-    state.counters["wall_ms"] = benchmark::Counter(wall * 1000 / static_cast<double>(state.iterations()));
+    metabench::OpenWindow(state, *Client::Get().app, w);
 }
 
 void BM_UserAttOpenFirst(benchmark::State& s) { Open(s, UserAtt()); }
@@ -184,7 +141,7 @@ BENCHMARK(BM_RankOpenCached)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A whole client frame (scheduler, windows, list, avatars, drawing) while the list scrolls
 // about two screens a second, wrapping to the top at its end.
 void BM_RankScroll1000Frame(benchmark::State& state) {
-    Client& c = Client::Get();
+    BenchClient& c = Client::Get();
     Rank().open();
     c.app->Frame();
     game::UIRankPopUp* wnd = Client::Sys<game::RankSys>()->PopUp();
@@ -208,4 +165,6 @@ BENCHMARK(BM_RankScroll1000Frame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return metabench::RunBenchmarks(argc, argv, [] { Client::Holder().reset(); });
+}
