@@ -1,6 +1,8 @@
 #include "tools/bot/bot_entry.h"
 
+#include "engine/app/app.h"
 #include "engine/core/clock.h"
+#include "engine/scene/game_object.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
 #include "game/data/bag_data.h"
@@ -14,6 +16,26 @@ namespace tools {
 
 BotEntry::BotEntry() = default;
 BotEntry::~BotEntry() = default;
+
+engine::AppOptions BotEntry::Options(const std::string& cacheDir, float fixedDt) {
+    engine::AppOptions options;
+    options.CacheDir = cacheDir;
+    options.Headless = true;
+    options.Backend = "headless";
+    options.VirtualClock = true;
+    options.FixedDt = fixedDt;
+    options.Seed = 1;
+    return options;
+}
+
+BotEntry* BotEntry::Begin(engine::App& app) {
+    BotEntry* entry = nullptr;
+    const bool begun = app.Begin([&entry](engine::GameObject& go) -> engine::Component* {
+        entry = go.AddComponent<BotEntry>();
+        return entry;
+    });
+    return begun && app.Frame() ? entry : nullptr;
+}
 
 void BotEntry::Start() {
     game::Boot::StartFramework(*this);

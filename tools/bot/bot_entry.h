@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/app_options.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+class App;
+}
 namespace game {
 class StarGame;
 }
@@ -18,6 +22,12 @@ class BotEntry : public engine::Component {
 public:
     BotEntry();
     ~BotEntry() override;
+
+    // Headless under the virtual clock, fixedDt seconds a frame, the cache in cacheDir.
+    static engine::AppOptions Options(const std::string& cacheDir, float fixedDt);
+    // Starts the frame loop with the bot's entry and runs its first frame; the entry, or
+    // nullptr when the loop cannot start.
+    static BotEntry* Begin(engine::App& app);
 
     void Start() override;
     void Update() override;

@@ -21,11 +21,12 @@ struct BotLevelFigures {
     double PropsUsed = 0;
     double Stars = 0;  // of at most 3 a level counts
     double Score = 0;
-    double Damage = 0;  // mean of all crushes, a level's reach against its monster
+    double Damage = 0;    // mean of all crushes, a level's reach against its monster
+    double DamageSd = 0;  // its spread over the runs
     int MonsterHp = 0;
     std::vector<int> Attack;
     MT_RECORD(BotLevelFigures, LevelId, LevelNumber, Policy, Runs, Wins, Failed, WinRate, Taps, PropsUsed,
-              Stars, Score, Damage, MonsterHp, Attack);
+              Stars, Score, Damage, DamageSd, MonsterHp, Attack);
 };
 
 struct BotReportFile {

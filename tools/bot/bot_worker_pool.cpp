@@ -158,20 +158,10 @@ void BotWorkerPool::RunInProcess(const NextJob& next, const BotWorkerSettings& s
     }
     // The game's own log lines would drown the bot's table; errors still reach stderr.
     fw::LumLog::LogLevel = fw::LumLog::Type::Error;
-    engine::AppOptions options;
-    options.CacheDir = cacheDir;
-    options.Headless = true;
-    options.Backend = "headless";
-    options.VirtualClock = true;
-    options.FixedDt = settings.FixedDt;
-    options.Seed = 1;
-    engine::App app(options, std::make_unique<engine::HeadlessBackend>());
-    BotEntry* entry = nullptr;
-    if (!app.Begin([&entry](engine::GameObject& go) -> engine::Component* {
-            entry = go.AddComponent<BotEntry>();
-            return entry;
-        }) ||
-        !app.Frame() || entry == nullptr || entry->Game() == nullptr) {
+    engine::App app(BotEntry::Options(cacheDir, settings.FixedDt),
+                    std::make_unique<engine::HeadlessBackend>());
+    BotEntry* entry = BotEntry::Begin(app);
+    if (entry == nullptr || entry->Game() == nullptr) {
         failAll(entry ? entry->Error() : "the frame loop cannot start");
         app.End();
         return;

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +186,8 @@ int main(int argc, char** argv) {
         row.Stars += std::min(r.Stars, 3);
         row.Score += r.Score;
         row.Damage += static_cast<double>(r.Damage);
+        row.DamageSd +=
+            static_cast<double>(r.Damage) * static_cast<double>(r.Damage);  // squares until the end
     }
     for (tools::BotLevelFigures& row : report.Levels) {
         if (row.Runs == 0) continue;
@@ -193,6 +197,7 @@ int main(int argc, char** argv) {
         row.Stars /= row.Runs;
         row.Score /= row.Runs;
         row.Damage /= row.Runs;
+        row.DamageSd = std::sqrt(std::max(0.0, row.DamageSd / row.Runs - row.Damage * row.Damage));
     }
     std::fputs(tools::BotReport::Table(report.Levels).c_str(), stdout);
     int status = 0;

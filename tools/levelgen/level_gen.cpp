@@ -50,16 +50,28 @@ void AddElements(std::vector<std::string>& pool, int baseId, const std::vector<i
                            std::to_string(counts[c]));
 }
 
-int MonsterHp(const HpParams& hp, int level, int indexInChapter, int levelsPerChapter, bool boss,
-              int skillId) {
-    double value = hp.Base * (1.0 + hp.PerLevel * std::pow(level - 1, hp.Curve));
-    if (auto it = hp.SkillFactor.find(std::to_string(skillId)); it != hp.SkillFactor.end())
-        value *= it->second;
-    const double t =
-        levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
-    value *= boss ? hp.WaveHigh * hp.BossFactor : hp.WaveLow + (hp.WaveHigh - hp.WaveLow) * std::min(t, 1.0);
+double SkillFactor(const HpParams& hp, int skillId) {
+    const auto it = hp.SkillFactor.find(std::to_string(skillId));
+    return it != hp.SkillFactor.end() ? it->second : 1.0;
+}
+
+int RoundHp(const HpParams& hp, double value) {
     const int round = std::max(hp.Round, 1);
     return static_cast<int>(std::lround(value / round)) * round;
+}
+
+// An ordinary level's monster: the curve, its chapter's and its skill's factors, and the rise
+// through the chapter.
+int OrdinaryHp(const HpParams& hp, int level, int chapterIdx, int indexInChapter, int levelsPerChapter,
+               int skillId) {
+    double value = hp.Base * (1.0 + hp.PerLevel * std::pow(level - 1, hp.Curve));
+    value *= SkillFactor(hp, skillId);
+    if (static_cast<size_t>(chapterIdx) < hp.ChapterFactor.size())
+        value *= hp.ChapterFactor[static_cast<size_t>(chapterIdx)];
+    const double t =
+        levelsPerChapter > 2 ? static_cast<double>(indexInChapter) / (levelsPerChapter - 2) : 0.0;
+    value *= hp.WaveLow + (hp.WaveHigh - hp.WaveLow) * std::min(t, 1.0);
+    return RoundHp(hp, value);
 }
 
 }  // namespace
@@ -96,6 +108,8 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
         protocol::ChapterCfgEntry chapterRow;
         chapterRow.Id = c;
         chapterRow.ChapterName = params.ChapterNameBase + c;
+        int strongest = 0;  // the chapter's ordinary monster with the most hit points so far
+        int lastSkill = 0;
 
         for (int i = 0; i < perChapter; ++i) {
             const int level = static_cast<int>(ci) * perChapter + i + 1;
@@ -109,13 +123,25 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
             row.CostHeart = params.CostHeart;
             row.MonsterId =
                 boss ? chapter.Boss : chapter.Monsters[static_cast<size_t>(i) % chapter.Monsters.size()];
-            // Skills come in blocks, not in turn: a chapter's newer, harsher skill takes its later
-            // levels, so the difficulty climbs instead of swinging from one level to the next.
+            // Skills come in blocks, not in turn, so the difficulty does not swing from one level
+            // to the next.
             const size_t skillIdx = static_cast<size_t>(i) * chapter.Skills.size() /
                                     static_cast<size_t>(std::max(perChapter - 1, 1));
             row.MonsterSkillId =
                 boss ? chapter.BossSkill : chapter.Skills[std::min(skillIdx, chapter.Skills.size() - 1)];
-            row.MonsterHp = MonsterHp(params.Hp, level, i, perChapter, boss, row.MonsterSkillId);
+            if (boss) {
+                // A boss skill milder than its chapter's last one gets hit points to match.
+                const double skill =
+                    SkillFactor(params.Hp, row.MonsterSkillId) / SkillFactor(params.Hp, lastSkill);
+                row.MonsterHp =
+                    std::max(RoundHp(params.Hp, strongest * params.Hp.BossFactor * std::max(skill, 1.0)),
+                             strongest + std::max(params.Hp.Round, 1));
+            } else {
+                row.MonsterHp =
+                    OrdinaryHp(params.Hp, level, static_cast<int>(ci), i, perChapter, row.MonsterSkillId);
+                strongest = std::max(strongest, row.MonsterHp);
+                lastSkill = row.MonsterSkillId;
+            }
             row.FirstAward = {std::to_string(params.FirstAwardBase + c)};
             row.RepeatAward = {std::to_string(params.RepeatAwardBase + c)};
 

@@ -22,7 +22,7 @@ struct ChapterParams {
     std::string Title;
     std::vector<int> Monsters;  // the ordinary levels take these in turn
     int Boss = 0;               // the chapter's last level
-    std::vector<int> Skills;    // in blocks over the ordinary levels, milder first
+    std::vector<int> Skills;    // in blocks over the ordinary levels
     int BossSkill = 0;
     MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill);
 };
@@ -33,13 +33,19 @@ struct HpParams {
     double Curve = 1.0;     // exponent on the growth term (> 1 steepens the late game)
     double WaveLow = 1.0;   // first level of a chapter, relative to the curve
     double WaveHigh = 1.0;  // last ordinary level of a chapter
+    // A boss has this many times the hit points of its chapter's strongest ordinary monster,
+    // so it is always the chapter's toughest.
     double BossFactor = 1.0;
     int Round = 1;
     // Skill id (as text) -> factor on the hit points: a skill that spoils the board more (stones,
     // three-hit cells) leaves the player less damage, so its monsters get fewer hit points and
     // every level stays on the curve. Skills not listed take 1.
     std::map<std::string, double> SkillFactor;
-    MT_RECORD(HpParams, Base, PerLevel, Curve, WaveLow, WaveHigh, BossFactor, Round, SkillFactor);
+    // Chapter c's levels take factor c - 1 on the curve (missing: 1): the player's attack grows
+    // in steps, with the upgrades the chapters' awards pay for, and the curve follows it.
+    std::vector<double> ChapterFactor;
+    MT_RECORD(HpParams, Base, PerLevel, Curve, WaveLow, WaveHigh, BossFactor, Round, SkillFactor,
+              ChapterFactor);
 };
 
 struct PoolParams {

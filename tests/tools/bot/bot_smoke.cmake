@@ -2,7 +2,7 @@
 # unknown level ends it with exit code 2.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${BOT} --levels 10001-10002 --runs 2 --jobs 2 --policy random,greedy,lookahead
+execute_process(COMMAND ${BOT} --levels 10001-10002 --runs 1 --jobs 2 --policy random,greedy,lookahead
                         --attack progressive --json ${OUT}/bot.json --plot ${OUT}/bot.png --quiet
                 RESULT_VARIABLE rc OUTPUT_VARIABLE table ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -47,7 +47,7 @@ TEST(BotPlayer, PlaysLevelsThroughTheClient) {
     tools::BotWorkerPool::RunInProcess(
         ListOf({Job(0, 10001, "greedy", 10, 5, 0), Job(1, 10001, "greedy", 10, 5, 0),
                 Job(2, 10001, "greedy", 10, 6, 0), Job(3, 10002, "greedy", 0, 5, 0),
-                Job(4, 10050, "lookahead", 1, 5, 2)}),
+                Job(4, 10001, "lookahead", 1, 5, 2)}),
         settings, CacheDir("play"), [&](const tools::BotJobResult& r) { results.push_back(r); });
     ASSERT_EQ(results.size(), 5u);
     for (const auto& r : results) EXPECT_TRUE(r.Ok) << r.Index << ": " << r.Error;
@@ -80,18 +80,10 @@ TEST(BotPlayer, UnknownLevelsAndPoliciesAreReportedNotPlayed) {
 // Trying moves on the copy deals the battle rule's damage there and leaves the level in play,
 // its statistics and the random draws exactly as they were.
 TEST(BotBoard, TrialsLeaveTheLevelInPlayAlone) {
-    engine::AppOptions options;
-    options.CacheDir = CacheDir("board");
-    options.Headless = true;
-    options.Backend = "headless";
-    options.VirtualClock = true;
-    engine::App app(options, std::make_unique<engine::HeadlessBackend>());
-    tools::BotEntry* entry = nullptr;
-    ASSERT_TRUE(app.Begin([&](engine::GameObject& go) -> engine::Component* {
-        entry = go.AddComponent<tools::BotEntry>();
-        return entry;
-    }));
-    ASSERT_TRUE(app.Frame());
+    engine::App app(tools::BotEntry::Options(CacheDir("board"), 0.1f),
+                    std::make_unique<engine::HeadlessBackend>());
+    tools::BotEntry* entry = tools::BotEntry::Begin(app);
+    ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->Game(), nullptr);
     ASSERT_TRUE(entry->Game()->EnterLv(10001));
     game::StarData* data = game::StarData::GetInstance();

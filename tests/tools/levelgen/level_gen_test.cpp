@@ -54,3 +54,22 @@ TEST(LevelGen, UnusableParametersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A boss is its chapter's strongest monster, also when its skill is far harsher than the
+// chapter's (its skill factor alone would give it fewer hit points).
+TEST(LevelGen, EveryBossHasItsChaptersMostHitPoints) {
+    auto params = tools::LevelGen::ParseParams(SourceFile("tools/levelgen/levels.json"));
+    ASSERT_TRUE(params.has_value());
+    for (auto& chapter : params->Chapters) chapter.BossSkill = 4;
+    params->Hp.SkillFactor["4"] = 0.2;
+    params->Hp.BossFactor = 0.5;
+    const tools::LevelSet set = tools::LevelGen::Generate(*params);
+    for (size_t c = 0; c < set.Levels.size() / 10; ++c) {
+        const auto& boss = set.Levels[c * 10 + 9];
+        for (size_t i = 0; i < 9; ++i) EXPECT_GT(boss.MonsterHp, set.Levels[c * 10 + i].MonsterHp) << boss.Id;
+    }
+}
+
+}  // namespace
