@@ -65,7 +65,8 @@ TEST_F(FlowServerTest, AWonLevelWhoseAnswerIsLostOnceIsRecordedAndAppliedOnce) {
     ASSERT_TRUE(LogIn());
     const int coinsBefore = Coins();
     EnterLevel(kLvId);
-    StarData::GetInstance()->FillTestData({5, 5, 5, 5, 5}, 1);
+    // A new player's attack, as the server counts it.
+    StarData::GetInstance()->FillTestData({10, 10, 10, 10, 10}, 1);
     _proxy->SetMode(nettest::LoopbackProxy::Mode::DropAnswer);
     const int forwarded = _proxy->Forwarded();
     // The biggest group every time, until no move is left; the first report's answer is lost.
