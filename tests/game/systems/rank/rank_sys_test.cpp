@@ -170,6 +170,18 @@ TEST_F(RankSysTest, EnteringTheLobbyLoadsWhatIsMissingInTheBackgroundOnce) {
     EXPECT_EQ(Requests(), 4);
 }
 
+TEST_F(RankSysTest, OpeningWhileTheBackgroundLoadIsOutWaitsForItsAnswer) {
+    fw::SysMgr::GetInstance()->OnStateChanged(GConst::StateKey::Login, GConst::StateKey::Lobby, {});
+    Send(EventId::OpenRank);
+    EXPECT_TRUE(Common().IsWaiting());
+    ASSERT_TRUE(PumpUntilShown());
+    ASSERT_NE(Wnd(), nullptr);
+    EXPECT_EQ(Wnd()->ViewType(), RankDataType::TotalRank);
+    ASSERT_TRUE(PumpUntilAnswered());
+    EXPECT_EQ(stub.Hits(kTotal), 1) << "the background answer served the window";
+    EXPECT_EQ(Requests(), 3);
+}
+
 TEST_F(RankSysTest, OnDemandFailuresShowTheirBubbleAndOpenNothing) {
     for (const FailedAnswer& c : FailedAnswers()) {
         stub.Route(kTotal, c.Status, c.Body, "application/json");
