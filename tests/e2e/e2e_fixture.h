@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/states/launch_state.h"
 #include "game/states/switch/switch_mgr.h"
 #include "server_harness.h"
+#include "tools/bot/greedy_policy.h"
 #include "ui/wnd/ugui_root.h"
 #include "ui/wnd/ui_wnd.h"
 
@@ -50,10 +52,13 @@ inline int WaitPlayLvId() {
 
 inline ui::UIWnd* OpenWnd(const char* path) { return ui::UGUIRoot::GetInstance()->GetUnClosedWnd(path); }
 
-// Taps the largest group whenever the board takes taps (the greedy policy), until a result
-// window stands; won tells which one.
+// Plays the level with the bot's greedy policy (the biggest selection on the board), each move
+// tapped through the pointer whenever the board takes taps, until a result window stands; won
+// tells which one. No props are used.
 inline ui::UIWnd* PlayToTheEnd(E2eClient& client, bool& won) {
     game::StarLogic* logic = game::StarLogic::GetInstance();
+    tools::GreedyPolicy policy;
+    std::mt19937 rng(7);
     ui::UIWnd* result = nullptr;
     const bool ended = client.RunUntil(
         [&] {
@@ -67,8 +72,9 @@ inline ui::UIWnd* PlayToTheEnd(E2eClient& client, bool& won) {
             }
             game::StarGame* level = logic->Game();
             if (level != nullptr && !logic->IsOver() && level->Desk() != nullptr && level->Desk()->CanTap) {
-                if (const auto place = game::StarTapScript::BestPlace(*level))
-                    game::StarTapScript::TapPlace(*level, place->first, place->second);
+                const auto move = policy.Choose(tools::BotTurn{*level, tools::BotProps{}, rng});
+                if (move && move->What == tools::BotAction::Kind::Tap)
+                    game::StarTapScript::TapPlace(*level, move->Row, move->Col);
             }
             return false;
         },
