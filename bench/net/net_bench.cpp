@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/net/in_process_game_server.h"
 #include "engine/core/clock.h"
 #include "engine/core/paths.h"
 #include "framework/schedule/cor_mgr.h"
@@ -22,11 +23,6 @@
 #include "http/http_mgr.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
-#include "server/game_server.h"
-#include "server/game_tables.h"
-#include "server/server_log.h"
-#include "server/server_settings.h"
-#include "server/storage.h"
 #include "tests/engine/net/loopback_socket.h"
 
 namespace {
@@ -35,40 +31,9 @@ constexpr int kInFlight = 200;
 
 using Clock = std::chrono::steady_clock;
 
-struct LocalServer {
-    server::GameTables Tables;
-    std::unique_ptr<server::Storage> Store;
-    std::unique_ptr<server::GameServer> Server;
-    std::thread Thread;
-    std::string Dir;
-    bool Ok = false;
-
-    LocalServer() {
-        server::ServerLog::SetLevel(server::ServerLog::Level::Error);
-        Dir = (std::filesystem::temp_directory_path() / ("mt_net_bench_" + std::to_string(::getpid())))
-                  .string();
-        std::filesystem::create_directories(Dir);
-        std::string error;
-        server::ServerSettings settings;
-        settings.Load({}, error);
-        settings.Port = 0;
-        settings.RateLimitPerSecond = 0;  // one client sends everything here
-        settings.ContentDir = std::string(MT_BENCH_SOURCE_DIR) + "/content";
-        settings.Database = Dir + "/bench.sqlite";
-        if (!Tables.Load(settings.ContentDir, error)) return;
-        Store = server::Storage::Open(settings.Database, settings.DbConnections, error);
-        if (!Store) return;
-        Server = std::make_unique<server::GameServer>(settings, Tables, *Store);
-        if (!Server->Bind(error)) return;
-        Thread = std::thread([this] { Server->Run(); });
-        Ok = true;
-    }
-    ~LocalServer() {
-        if (Server) Server->Stop();
-        if (Thread.joinable()) Thread.join();
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
+// The game server of the benchmark, beside the client.
+struct LocalServer : bench::InProcessGameServer {
+    LocalServer() : InProcessGameServer(std::string(MT_BENCH_SOURCE_DIR) + "/content", "mt_net_bench") {}
 };
 
 // The frame of the game, reduced to what serves the requests.

@@ -3,14 +3,12 @@
 // that is the report, its answer applied and the window loaded, with frames stepped as fast
 // as they go under the virtual clock.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <thread>
 
+#include "bench/net/in_process_game_server.h"
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
@@ -23,11 +21,6 @@
 #include "game/star/star_data.h"
 #include "game/test_boot.h"
 #include "protocol/api_path.h"
-#include "server/game_server.h"
-#include "server/game_tables.h"
-#include "server/server_log.h"
-#include "server/server_settings.h"
-#include "server/storage.h"
 #include "ui/wnd/ugui_root.h"
 #include "ui/wnd/ui_wnd.h"
 #include "ui/wnd/ui_wnd_class.h"
@@ -37,44 +30,8 @@ namespace {
 constexpr int kLevelId = 10001;
 using Clock = std::chrono::steady_clock;
 
-struct LocalServer {
-    server::GameTables Tables;
-    std::unique_ptr<server::Storage> Store;
-    std::unique_ptr<server::GameServer> Server;
-    std::thread Thread;
-    std::string Dir;
-    bool Ok = false;
-
-    LocalServer() {
-        server::ServerLog::SetLevel(server::ServerLog::Level::Error);
-        Dir = (std::filesystem::temp_directory_path() / ("mt_flow_bench_" + std::to_string(::getpid())))
-                  .string();
-        std::filesystem::create_directories(Dir);
-        std::string error;
-        server::ServerSettings settings;
-        settings.Load({}, error);
-        settings.Port = 0;
-        settings.RateLimitPerSecond = 0;
-        settings.ContentDir = std::string(MT_SOURCE_ROOT) + "/content";
-        settings.Database = Dir + "/bench.sqlite";
-        if (!Tables.Load(settings.ContentDir, error)) return;
-        Store = server::Storage::Open(settings.Database, settings.DbConnections, error);
-        if (!Store) return;
-        Server = std::make_unique<server::GameServer>(settings, Tables, *Store);
-        if (!Server->Bind(error)) return;
-        Thread = std::thread([this] { Server->Run(); });
-        Ok = true;
-    }
-    ~LocalServer() {
-        if (Server) Server->Stop();
-        if (Thread.joinable()) Thread.join();
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
-};
-
 void BM_DeskLockToWinWindow(benchmark::State& state) {
-    LocalServer srv;
+    bench::InProcessGameServer srv(std::string(MT_SOURCE_ROOT) + "/content", "mt_flow_bench");
     if (!srv.Ok) {
         state.SkipWithError("the game server did not start");
         return;
