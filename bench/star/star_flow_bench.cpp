@@ -63,8 +63,8 @@ void BM_DeskLockToWinWindow(benchmark::State& state) {
         if (winWnd() != nullptr) winWnd()->Controller->SendAction("GoNext");
         logic->EnterLv(kLevelId, game::StarLvBufferType::None);
         for (int i = 0; i < 5 && logic->IsOver(); ++i) app.Frame();
-        game::StarData::GetInstance()->FillTestData({5, 5, 5, 5, 5}, 1);
-        // Played by its biggest groups until no move is left.
+        game::StarData::GetInstance()->FillTestData({10, 10, 10, 10, 10}, 1);
+        // A new player's attack, played by its biggest groups until no move is left.
         int frames = 0;
         while (!logic->IsOver() && frames++ < 20000) {
             game::StarGame* game = logic->Game();
