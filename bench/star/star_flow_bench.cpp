@@ -52,6 +52,8 @@ void BM_DeskLockToWinWindow(benchmark::State& state) {
     app.Begin([&](engine::GameObject& go) -> engine::Component* {
         entry = go.AddComponent<game::TestBoot>();
         entry->TestLvId = kLevelId;
+        // A new player's attack, which the test entry gives every level it starts.
+        entry->ColorAtt = {10, 10, 10, 10, 10};
         return entry;
     });
     game::StarLogic* logic = game::StarLogic::GetInstance();
@@ -61,10 +63,10 @@ void BM_DeskLockToWinWindow(benchmark::State& state) {
     int wins = 0;
     for (auto _ : state) {
         if (winWnd() != nullptr) winWnd()->Controller->SendAction("GoNext");
+        const int entered = logic->EnteredLvCount();
         logic->EnterLv(kLevelId, game::StarLvBufferType::None);
-        for (int i = 0; i < 5 && logic->IsOver(); ++i) app.Frame();
-        game::StarData::GetInstance()->FillTestData({10, 10, 10, 10, 10}, 1);
-        // A new player's attack, played by its biggest groups until no move is left.
+        for (int i = 0; i < 10 && logic->EnteredLvCount() == entered; ++i) app.Frame();
+        // Played by its biggest groups until no move is left.
         int frames = 0;
         while (!logic->IsOver() && frames++ < 20000) {
             game::StarGame* game = logic->Game();
