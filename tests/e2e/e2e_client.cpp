@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
 #include "engine/app/offscreen_backend.h"
+#include "engine/core/command_line.h"
 #include "engine/core/device.h"
 #include "engine/core/paths.h"
 #include "engine/core/settings.h"
@@ -49,6 +51,7 @@ bool E2eClient::Start() {
     if (!SigningKey.empty()) settings.signing_key = SigningKey;
     game::NetSettings::SetCurrent(settings);
 
+    if (LogErrors) engine::CommandLine::Set(std::vector<std::string>{"--log-level", "error"});
     engine::AppOptions o;
     o.CacheDir = (root / "cache").string();
     o.Headless = true;
@@ -74,6 +77,7 @@ void E2eClient::Stop() {
     if (!_app) return;
     _app->End();
     _app.reset();
+    if (LogErrors) engine::CommandLine::Set(std::vector<std::string>{});
     _drawing = nullptr;
     game::NetSettings::Reset();
     engine::Paths::SetCacheDir("");

@@ -54,6 +54,9 @@ public:
     engine::ConsoleCapture Console;
     // The request signing key; empty keeps the build's.
     std::string SigningKey;
+    // Error lines of the game's log reach the console (and so Console), as with
+    // --log-level error; set before Start.
+    bool LogErrors = false;
 
 private:
     std::string _profileDir;

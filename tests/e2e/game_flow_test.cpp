@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,11 @@
 #include "engine/core/json_record.h"
 #include "engine/core/settings.h"
 #include "framework/state/state_mgr.h"
+#include "game/data/bag_data_storage.h"
 #include "game/data/data_mgr.h"
+#include "game/data/user_att_data_storage.h"
 #include "game/data/user_info.h"
+#include "game/data/user_lv_data_storage.h"
 #include "game/g_const.h"
 #include "game/net/net_mgr.h"
 #include "game/states/launch/ui_agree_pop_up.h"
@@ -115,6 +119,46 @@ TEST_F(E2eTest, ARefusedLoginIsRetriedWithABubbleAndTheGameStaysResponsive) {
     EXPECT_GT(ui::UICommon::GetInstance()->BubbleCount(), 0);
     EXPECT_TRUE(client.RunFrames(60));
     EXPECT_FALSE(game::LastLoginInfo::Read(game::LastLoginInfo::FilePath(), "").has_value());
+    client.Stop();
+}
+
+// Files of an earlier run damaged on disk: the remembered account, the settings and the player's
+// snapshots. The start goes on with the fallbacks (the consent asked again, the account of this
+// device, the server's progress), and each damaged file is named in an error or warning line.
+TEST_F(E2eTest, DamagedFilesOfAnEarlierRunNeverStopTheStart) {
+    ASSERT_TRUE(StartServer());
+    int playerId = 0;
+    {
+        e2e::E2eClient client(_profile, ServerUrl(_server.Port()));
+        ASSERT_TRUE(client.Start());
+        EnterLobby(client, true);
+        playerId = game::DataMgr::GetInstance()->Me->PlayerId;
+        client.Stop();
+    }
+    const std::filesystem::path root(_profile);
+    auto damage = [](const std::filesystem::path& file) {
+        std::ofstream(file, std::ios::binary) << "{\"x\":[1,";
+    };
+    damage(root / "cache" / game::LastLoginInfo::kFileName);
+    damage(root / "config" / "settings.json");
+    // The player's snapshots (made at login, or from a level's end).
+    const std::filesystem::path snapshots = root / "cache" / "GameData" / std::to_string(playerId);
+    std::filesystem::create_directories(snapshots);
+    for (const auto type : {game::UserLvDataStorage::S_TypeName, game::BagDataStorage::S_TypeName,
+                            game::UserAttDataStorage::S_TypeName})
+        damage(snapshots / (std::string(type) + ".data"));
+
+    e2e::E2eClient client(_profile, ServerUrl(_server.Port()));
+    client.LogErrors = true;
+    ASSERT_TRUE(client.Start());
+    EnterLobby(client, true);
+    EXPECT_EQ(playerId, game::DataMgr::GetInstance()->Me->PlayerId);
+    EXPECT_TRUE(client.Console.Contains("damaged settings file"));
+    EXPECT_TRUE(client.Console.Contains(std::string(game::LastLoginInfo::kFileName) + " is damaged"));
+    EXPECT_TRUE(client.Console.Contains(std::string(game::UserLvDataStorage::S_TypeName) + ".data"));
+    auto info = game::LastLoginInfo::Read(game::LastLoginInfo::FilePath(), "");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(playerId, info->PlayerId);
     client.Stop();
 }
 
