@@ -37,6 +37,8 @@ void UIHttpImage::ShowCover(bool shown) {
 void UIHttpImage::SetImageUrl(const std::string& url) {
     if (!_image) Awake();
     if (url.empty()) {
+        // No address: the default picture, not whatever the last address showed.
+        if (engine::Image* img = _image.Get()) img->SetSprite(_imageDefaultSprite);
         ReleaseImage();
         ImageUrl.clear();
         return;

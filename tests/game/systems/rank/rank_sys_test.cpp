@@ -33,7 +33,12 @@ public:
     uint32_t Load(const std::string& url, float, int, int, bool, Callback callback) override {
         Asked.push_back(url);
         const bool known = url.rfind(Known, 0) == 0;
-        callback(!known, known ? std::make_shared<engine::Sprite>() : nullptr, known ? "" : "404");
+        engine::SpritePtr picture;
+        if (known) {
+            picture = std::make_shared<engine::Sprite>();
+            picture->Name = url;
+        }
+        callback(!known, picture, known ? "" : "404");
         return 0;
     }
     void Cancel(uint32_t) override {}
@@ -117,6 +122,18 @@ TEST_F(RankSysTest, OpeningLoadsTheTotalRankingAndTabsAskOnlyForWhatIsNotLoaded)
     EXPECT_NE(std::find(_images->Asked.begin(), _images->Asked.end(), "http://img.test/me.png"),
               _images->Asked.end());
     EXPECT_EQ(Requests(), 1);
+
+    // Scrolled to the end, a line object reused for the last player (who has no avatar) shows
+    // the default picture, not the one of the player it showed before.
+    wnd->List()->MoveElementInScrollArea(29, true);
+    Frames(2);
+    engine::GameObject* last = LinePart(29, "Avatar");
+    ASSERT_NE(last, nullptr);
+    const engine::SpritePtr& lastShown = last->GetComponent<engine::Image>()->GetSprite();
+    ASSERT_NE(lastShown, nullptr);
+    EXPECT_EQ(lastShown->Name.rfind("http", 0), std::string::npos) << lastShown->Name;
+    wnd->List()->MoveElementInScrollArea(0, true);
+    Frames(2);
 
     // Another tab asks its ranking once (200 is success there); back to a loaded tab at once.
     Click(wnd, "Panel/Tabs/WeekRankBtn");
