@@ -1,41 +1,28 @@
 // Pictures of the award, coin-advert, sign-in and task windows for the documentation, drawn
 // by the headless client; written only on request (MT_SCREENSHOT_DIR).
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "engine/app/offscreen_backend.h"
 #include "engine/render/texture.h"
 #include "game/systems/award/ui_award_pop_up.h"
 #include "game/systems/sign_in/ui_sign_in_pop_up.h"
 #include "game/systems/task/ui_task_pop_up.h"
 #include "protocol/api_path.h"
-#include "tests/game/systems/award/meta_sys_fixture.h"
+#include "tests/game/systems/award/picture_fixture.h"
 
 namespace game::testing {
 namespace {
 
-class Meta1PictureTest : public MetaSysTest {
+class Meta1PictureTest : public PictureSysTest {
 protected:
-    std::unique_ptr<engine::AppBackend> MakeBackend() override {
-        auto backend = std::make_unique<engine::OffscreenBackend>();
-        _drawing = backend.get();
-        return backend;
-    }
     void Save(const std::string& name) {
         Frames(60);  // pop-in and list animations done
-        EXPECT_TRUE(engine::SavePng(_drawing->Frame().Color(), _dir + "/" + name));
+        SaveFrame(name);
     }
-    engine::OffscreenBackend* _drawing = nullptr;
-    std::string _dir;
 };
 
 TEST_F(Meta1PictureTest, WrittenWithTheScreenshots) {
-    const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
-    _dir = dir;
-    std::filesystem::create_directories(_dir);
+    if (PictureDir().empty()) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
     // The countdown of a real afternoon rather than the first seconds of 1970.
     stub.Route("/time", 200, R"({"CurrentTime":1766588400})");
     std::optional<bool> synced;

@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "engine/app/offscreen_backend.h"
 #include "engine/input/input_field.h"
 #include "engine/render/texture.h"
 #include "game/systems/guide/guide_sys.h"
@@ -18,35 +15,25 @@
 #include "game/systems/setting/ui_cd_key_pop_up.h"
 #include "game/systems/setting/ui_rate_pop_up.h"
 #include "game/systems/setting/ui_setting_pop_up.h"
-#include "tests/game/systems/award/meta_sys_fixture.h"
+#include "tests/game/systems/award/picture_fixture.h"
 #include "tests/game/systems/sdk/wnd_taps.h"
 
 namespace game::testing {
 namespace {
 
-class Meta2PictureTest : public MetaSysTest {
+class Meta2PictureTest : public PictureSysTest {
 protected:
-    std::unique_ptr<engine::AppBackend> MakeBackend() override {
-        auto backend = std::make_unique<engine::OffscreenBackend>();
-        _drawing = backend.get();
-        return backend;
-    }
     void Save(const std::string& name) {
         Frames(30);  // the pop-in is over
-        std::filesystem::create_directories(_dir);
-        EXPECT_TRUE(engine::SavePng(_drawing->Frame().Color(), _dir + "/" + name));
+        SaveFrame(name);
     }
     void Tap(const ui::UIWndClass* wnd, const std::string& path) {
         WndTaps::TapOn(wnd, path, [this] { Frames(1); });
     }
-    engine::OffscreenBackend* _drawing = nullptr;
-    std::string _dir;
 };
 
 TEST_F(Meta2PictureTest, WrittenWithTheScreenshots) {
-    const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
-    _dir = dir;
+    if (PictureDir().empty()) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
     SettingSys* setting = fw::SysMgr::GetInstance()->Create<SettingSys>();
     GuideSys* guide = fw::SysMgr::GetInstance()->Create<GuideSys>();
     SettingEventArg fromLevel;

@@ -2,17 +2,15 @@
 // drawn by the headless client and written only on request (MT_SCREENSHOT_DIR).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "engine/app/offscreen_backend.h"
 #include "engine/render/texture.h"
 #include "game/data/user_lv_data_storage.h"
 #include "game/systems/rank/rank_sys.h"
 #include "game/systems/star_box/star_box_sys.h"
 #include "game/systems/user_att/user_att_sys.h"
 #include "protocol/prop_id.h"
+#include "tests/game/systems/award/picture_fixture.h"
 #include "tests/game/systems/user_att/window_fixture.h"
 #include "ui/widget/ui_web_image_source.h"
 
@@ -44,25 +42,13 @@ public:
     void Cancel(uint32_t) override {}
 };
 
-class ProgressPictureTest : public WindowTest {
+class ProgressPictureTest : public WindowTestOn<PictureSysTest> {
 protected:
-    std::unique_ptr<engine::AppBackend> MakeBackend() override {
-        auto backend = std::make_unique<engine::OffscreenBackend>();
-        _drawing = backend.get();
-        return backend;
-    }
-    void Save(const std::string& name) {
-        std::filesystem::create_directories(_dir);
-        EXPECT_TRUE(engine::SavePng(_drawing->Frame().Color(), _dir + "/" + name));
-    }
-    engine::OffscreenBackend* _drawing = nullptr;
-    std::string _dir;
+    void Save(const std::string& name) { SaveFrame(name); }
 };
 
 TEST_F(ProgressPictureTest, WrittenWithTheScreenshots) {
-    const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
-    _dir = dir;
+    if (PictureDir().empty()) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
     ui::UIWebImageSource::SetCurrent(std::make_shared<PictureAvatars>());
 
     protocol::LoginRspData login;
