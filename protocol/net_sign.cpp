@@ -5,9 +5,11 @@
 
 namespace protocol {
 
-std::string NetSign::BuildBody(std::string_view recordJson, int64_t ts, std::string_view package) {
+std::string NetSign::BuildBody(std::string_view recordJson, int64_t ts, std::string_view package,
+                               std::string_view requestId) {
     std::string head = "{\"timestamp\":" + std::to_string(static_cast<int32_t>(ts)) +
                        ",\"package\":" + engine::json::Json(std::string(package)).dump();
+    if (!requestId.empty()) head += ",\"request_id\":" + engine::json::Json(std::string(requestId)).dump();
     if (recordJson.size() < 2 || recordJson.front() != '{') return head + "}";
     if (recordJson == "{}") return head + "}";
     head += ',';

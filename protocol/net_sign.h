@@ -16,8 +16,12 @@ public:
     static constexpr std::string_view S_DefaultSigningKey = "Mt7q2Wk9Rz4Lc8Vn3Hp6Xs1Bd5Gf0Jy2";
 
     // The body of a request whose record serialises to recordJson: the members "timestamp"
-    // (ts as a 32-bit integer) and "package" come first, the record's members follow unchanged.
-    static std::string BuildBody(std::string_view recordJson, int64_t ts, std::string_view package);
+    // (ts as a 32-bit integer) and "package" come first, then "request_id" when one is given,
+    // then the record's members unchanged. A state change carries its idempotency key there, so
+    // two equal changes sent in the same second have different bodies and signatures: the
+    // server tells them from a replay of one.
+    static std::string BuildBody(std::string_view recordJson, int64_t ts, std::string_view package,
+                                 std::string_view requestId = {});
     // The body of a request without a record: only the "package" member.
     static std::string EmptyParam(std::string_view package);
     // The x-token of a body signed at time ts (the 64-bit time in plain digits).

@@ -53,11 +53,11 @@ std::uint32_t NetMgr::Send(std::string_view api, const std::string& recordJson, 
                            const std::string& idempotencyKey) {
     const std::string url = EscapeUri(_baseUrl + std::string(api));
     const std::int64_t ts = TimeSyncMgr::IsValidate() ? TimeSyncMgr::GetInstance()->GetCurSvrTimeStamp() : 0;
-    const std::string body =
-        recordJson.empty() ? _emptyParam : protocol::NetSign::BuildBody(recordJson, ts, _appBundleId);
-    const std::string xtoken = CreateToken(body, ts);
     std::string key = idempotencyKey;
     if (key.empty() && IsStateChanging(api)) key = NewIdempotencyKey();
+    const std::string body =
+        recordJson.empty() ? _emptyParam : protocol::NetSign::BuildBody(recordJson, ts, _appBundleId, key);
+    const std::string xtoken = CreateToken(body, ts);
 
     auto session = std::make_unique<NetSession>(*_client);
     session->Url = _baseUrl.empty() ? std::string() : url;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@
 #include "protocol/login_proto.h"
 #include "protocol/lv_end_proto.h"
 #include "protocol/net_code.h"
+#include "protocol/prop_id.h"
+#include "protocol/sync_consume_proto.h"
 #include "scratch_dir.h"
 #include "self_signed_cert.h"
 #include "server_harness.h"
@@ -206,6 +209,36 @@ TEST_F(NetServerTest, AReportWhoseAnswerWasLostIsSentAgainAndCountedOnce) {
     ASSERT_TRUE(relog.data.has_value());
     EXPECT_EQ(count(rsp.player_source_data, 1), count(relog.data->player_source_data, 1));
     EXPECT_EQ(25, count(relog.data->player_source_data, 6));
+}
+
+TEST_F(NetServerTest, TwoEqualChangesInOneSecondAreBothApplied) {
+    ASSERT_TRUE(SyncTime());
+    const protocol::LoginRsp login = Login(Account("twice"));
+    ASSERT_EQ(Code::Ok, login.code);
+    mgr->AccessToken = login.data->login_token;
+    // Two revives paid one after the other: the same record, the same timestamp, two payments.
+    protocol::SyncConsumeReq pay;
+    pay.player_id = login.data->player_id;
+    pay.props = {{protocol::PropId::Coins, 100}};
+    pay.scenes = protocol::ConsumeScene::Revive;
+    auto coins = [](const Answer& a) {
+        protocol::SyncConsumeRsp rsp;
+        if (!engine::json::FromJson(a.Text, rsp)) return -1;
+        for (const auto& p : rsp.player_source_data.value_or(protocol::PlayerSourceList{})) {
+            if (p.prop_id == protocol::PropId::Coins) return p.prop_num;
+        }
+        return -1;
+    };
+    // Sent in the same frame, as two quick taps on a prop do.
+    std::optional<Answer> first, second;
+    mgr->SendNetPostReq(Api::StageConsume, pay, [&](bool e, const std::string& t) { first = Answer{e, t}; });
+    mgr->SendNetPostReq(Api::StageConsume, pay, [&](bool e, const std::string& t) { second = Answer{e, t}; });
+    pump->PumpUntil([&] { return first.has_value() && second.has_value(); });
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    ASSERT_EQ(Code::Ok, first->Code()) << first->Text;
+    ASSERT_EQ(Code::Ok, second->Code()) << second->Text;
+    // Whichever the server took first, the two answers are 100 coins apart.
+    EXPECT_EQ(100, std::abs(coins(*first) - coins(*second)));
 }
 
 TEST(NetServerTlsTest, CertificatesAreVerifiedAndASettingMayAddALocalAuthority) {
