@@ -45,11 +45,19 @@ function(mt_library target)
   endif()
 endfunction()
 
-# mt_test(<target> [LABELS <labels...>] [DEPS <targets...>] [SOURCES <files...>])
+# A test binary's files compile together in batches: the test framework's headers and the
+# tree's are read once a batch instead of once a file. Two files of one binary must then not
+# define the same name at file level (in an anonymous namespace or static); a binary whose
+# files must, says NO_UNITY.
+option(MT_UNITY_TESTS "Compile the files of each test binary together in batches" ON)
+# Only the binaries CI's no-drawing pass runs (label unit); the others are left out of its build.
+option(MT_UNIT_TESTS_ONLY "Build and register only the test binaries labelled unit" OFF)
+
+# mt_test(<target> [NO_UNITY] [LABELS <labels...>] [DEPS <targets...>] [SOURCES <files...>])
 # One GoogleTest binary, by default made of every *_test.cpp in the calling folder.
 # Tests never touch the user's own cache, config or data folders: they default to the build's.
 function(mt_test target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -66,10 +74,24 @@ function(mt_test target)
                                                     MT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_link_libraries(mt_test_main PUBLIC mt_options GTest::gtest GTest::gmock)
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  set(_unit_only_skip OFF)
+  if(MT_UNIT_TESTS_ONLY AND NOT "unit" IN_LIST ARG_LABELS)
+    set(_unit_only_skip ON)
+  endif()
+  if(_unit_only_skip)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${target} ${ARG_SOURCES})
+  endif()
+  if(MT_UNITY_TESTS AND NOT ARG_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_compile_definitions(${target} PRIVATE MT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                MT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE mt_options ${ARG_DEPS} mt_test_main GTest::gtest GTest::gmock)
+  if(_unit_only_skip)
+    return()
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
