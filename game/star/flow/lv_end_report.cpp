@@ -14,8 +14,12 @@ namespace game {
 
 namespace {
 
-void Bubble(const std::string& text) {
-    if (ui::UICommon::IsValidate()) ui::UICommon::GetInstance()->ShowBubble(text);
+// The text of the current language, so an English player is not told in Chinese.
+void Bubble(const char* textId) {
+    if (!ui::UICommon::IsValidate()) return;
+    ui::UICommon::GetInstance()->ShowBubble(localize::LocalizeMgr::IsValidate()
+                                                ? localize::LocalizeMgr::GetInstance()->GetTextById(textId)
+                                                : std::string(textId));
 }
 
 void CleanWaiting() {
@@ -63,9 +67,7 @@ void LvEndReport::DoSendLvEndSession() {
 
 void LvEndReport::OnLvEndSrvRsp(bool isError, const std::string& rspStr) {
     if (isError) {
-        Bubble(localize::LocalizeMgr::IsValidate()
-                   ? localize::LocalizeMgr::GetInstance()->GetTextById(S_NetErrorTextId)
-                   : std::string(S_NetErrorTextId));
+        Bubble(S_NetErrorTextId);
         CleanWaiting();
         if (_retryCnt >= S_MaxRetryCnt) {
             _retryCnt = 0;
@@ -86,7 +88,7 @@ void LvEndReport::OnLvEndSrvRsp(bool isError, const std::string& rspStr) {
     std::string error;
     if (!engine::json::FromJsonStrict(rspStr, rsp, &error)) {
         // An answer that cannot be read is not an acceptance: nothing is recorded.
-        Bubble(S_ServerDataError);
+        Bubble(S_ServerDataErrorTextId);
         fw::LumLog::LogE("LvEnd: unreadable answer: " + error);
         CleanWaiting();
         Finish();
@@ -94,7 +96,7 @@ void LvEndReport::OnLvEndSrvRsp(bool isError, const std::string& rspStr) {
         return;
     }
     if (rsp.code != 0) {
-        Bubble(S_ServerDataError);
+        Bubble(S_ServerDataErrorTextId);
         fw::LumLog::LogE("code:" + std::to_string(rsp.code) + "   message:" + rsp.message);
         CleanWaiting();
         Finish();

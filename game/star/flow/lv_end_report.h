@@ -23,7 +23,8 @@ public:
     static constexpr int S_RetryMs = 2500;
     // Shown when a request fails in transport.
     static constexpr const char* S_NetErrorTextId = "10501";
-    static constexpr const char* S_ServerDataError = "服务器数据错误！！！";
+    // Shown when the server refuses the report or its answer cannot be read.
+    static constexpr const char* S_ServerDataErrorTextId = "11508";
 
     // The server accepted the report.
     std::function<void(const Rsp&)> OnAccepted;

@@ -9,6 +9,7 @@
 #include "game/star/result/ui_star_fail_pop_up.h"
 #include "game/star/star_const.h"
 #include "game/star/star_lv_buffer_type.h"
+#include "localize/localize_mgr.h"
 #include "protocol/prop_id.h"
 #include "ui/common/ui_common.h"
 #include "ui/wnd/ui_wnd_helper.h"
@@ -77,7 +78,9 @@ void StarLvFailLogic::OnFailPopUpAction(const std::string& key, const std::any& 
     if (buffer == nullptr) return;
     if (CoinNum() < StarFailUIInfo::kReviveCoinCnt) {
         // The window stays and its countdown goes on.
-        if (ui::UICommon::IsValidate()) ui::UICommon::GetInstance()->ShowBubble(kNoCoinTip);
+        if (ui::UICommon::IsValidate() && localize::LocalizeMgr::IsValidate())
+            ui::UICommon::GetInstance()->ShowBubble(
+                localize::LocalizeMgr::GetInstance()->GetTextById(kNoCoinTipTextId));
         return;
     }
     const StarLvBufferType chosen = *buffer;

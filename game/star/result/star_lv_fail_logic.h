@@ -15,8 +15,8 @@ class UIStarFailPopUp;
 
 class StarLvFailLogic {
 public:
-    // The bubble when the player cannot pay for a revive.
-    static constexpr const char* kNoCoinTip = "金币不足!";
+    // The bubble when the player cannot pay for a revive ("金币不足!").
+    static constexpr const char* kNoCoinTipTextId = "10418";
     // Where the consumption report says the coins went.
     static constexpr int kReviveConsumeSource = 0;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "game/star/board/star_desk.h"
 #include "game/star/flow/lv_end_req_maker.h"
 #include "game/star/star_data.h"
+#include "localize/localize_mgr.h"
+#include "tests/game/star/bubble_texts.h"
 #include "tests/game/star/flow/flow_fixture.h"
 #include "ui/common/ui_common.h"
 
@@ -53,9 +56,10 @@ TEST_F(FlowTest, AReportThatNeverGetsThroughGoesBackToTheLobbyAfterFourRepeats) 
     EXPECT_FALSE(ui::UICommon::GetInstance()->IsWaiting());
 }
 
-// A refusal or an answer that cannot be read is not an acceptance: one attempt, the bubble,
-// the error line, the lobby, nothing recorded.
+// A refusal or an answer that cannot be read is not an acceptance: one attempt, the bubble in the
+// player's language, the error line, the lobby, nothing recorded.
 TEST_F(FlowTest, ARefusedOrUnreadableAnswerGoesBackToTheLobbyAtOnce) {
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
     struct Case {
         const char* name;
         std::string body;
@@ -78,12 +82,15 @@ TEST_F(FlowTest, ARefusedOrUnreadableAnswerGoesBackToTheLobbyAtOnce) {
         ASSERT_TRUE(RunUntilSettled());
         fw::LumLog::LogLevel = fw::LumLog::Type::None;
         EXPECT_TRUE(console.Contains(c.line));
+        const std::vector<std::string> bubbles = BubbleTexts();
+        EXPECT_NE(std::find(bubbles.begin(), bubbles.end(), "Server data error!"), bubbles.end());
         EXPECT_EQ(hits + 1, _server.Hits(kApi));
         EXPECT_TRUE(_results.empty());
         EXPECT_FALSE(Passed(kLvId));
         ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
         EXPECT_EQ(GConst::StateKey::Lobby, States().CurrentState());
     }
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage(localize::LocalizeMgr::kDefaultLanguage);
 }
 
 // An accepted report: a win is recorded, the server's counts go to the bag (event 18, an empty

@@ -12,7 +12,9 @@
 #include "game/event_args.h"
 #include "game/star/result/star_lv_fail_logic.h"
 #include "game/star/result/ui_star_fail_pop_up.h"
+#include "localize/localize_mgr.h"
 #include "protocol/tables/table_file.h"
+#include "tests/game/star/bubble_texts.h"
 #include "tests/game/star/result/result_fixture.h"
 #include "ui/common/ui_common.h"
 
@@ -114,11 +116,15 @@ TEST_F(FailPopUpTest, WithoutATapTheCountdownReturnsToTheLobbyAfterNineSeconds) 
 }
 
 TEST_F(FailPopUpTest, ReviveNeedsOneHundredCoinsAndTheCountdownEndsWithTheWindow) {
-    // 99 coins: a bubble, and the window and its countdown go on.
+    // 99 coins: a bubble in the player's language, and the window and its countdown go on.
     SetCoins(99);
     OpenFail();
     TapOn(Wnd(), "Panel/Bonuses/BufferHp");
-    EXPECT_EQ(ui::UICommon::GetInstance()->BubbleCount(), 1);
+    EXPECT_EQ(BubbleTexts(), std::vector<std::string>{"金币不足!"});
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
+    TapOn(Wnd(), "Panel/Bonuses/BufferHp");
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage(localize::LocalizeMgr::kDefaultLanguage);
+    EXPECT_EQ(BubbleTexts(), (std::vector<std::string>{"金币不足!", "Not enough coins!"}));
     EXPECT_TRUE(g_consumed.empty());
     EXPECT_TRUE(_root.Calls.empty());
     ASSERT_NE(_logic.FailPopUp(), nullptr);
