@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/json_record.h"
+#include "server/cd_key_table.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
 #include "server/rank_index.h"
@@ -24,13 +26,15 @@ struct LevelReport;
 struct RuleOptions {
     int64_t TokenTtlSeconds = 7 * 24 * 3600;
     int RankSize = 50;
+    CdKeyTable CdKeys;
 };
 
 class GameRules {
 public:
     using Json = engine::json::Json;
 
-    GameRules(const GameTables& tables, RuleOptions options) : _tables(tables), _options(options) {}
+    GameRules(const GameTables& tables, RuleOptions options)
+        : _tables(tables), _options(std::move(options)) {}
 
     RuleAnswer Login(StorageTx& tx, const Json& body, int64_t now) const;
     RuleAnswer Complete(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
@@ -44,6 +48,7 @@ public:
     RuleAnswer TaskClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
     RuleAnswer AchievementClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
     RuleAnswer Rank(StorageTx& tx, int64_t playerId, Board board, int64_t now) const;
+    RuleAnswer RedeemCdKey(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
 
     // What makes two state-changing requests one: the client's Idempotency-Key (kept a day) and
     // the body's signature (an exact replay is possible only within the freshness window).

@@ -59,11 +59,11 @@ void GameServer::Answered(const HttpExchange& e) {
                                    {"from", e.RemoteAddress}});
 }
 
-GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storage& storage)
+GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storage& storage, CdKeyTable cdKeys)
     : _settings(std::move(settings)),
       _tables(tables),
       _storage(storage),
-      _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize}),
+      _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize, std::move(cdKeys)}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
       _http(HttpOptions()) {
     // The clock needs nothing but the clock: answered on the I/O thread.
@@ -99,6 +99,7 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
     Route(ApiPath::TotalRank.data(), Kind::Read, &GameServer::DoTotalRank);
     Route(ApiPath::WeeklyRank.data(), Kind::Read, &GameServer::DoWeeklyRank);
     Route(ApiPath::DailyRank.data(), Kind::Read, &GameServer::DoDailyRank);
+    Route(ApiPath::CdKey.data(), Kind::Write, &GameServer::DoCdKey);
 }
 
 GameServer::~GameServer() = default;

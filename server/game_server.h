@@ -19,7 +19,7 @@ namespace server {
 
 class GameServer {
 public:
-    GameServer(ServerSettings settings, const GameTables& tables, Storage& storage);
+    GameServer(ServerSettings settings, const GameTables& tables, Storage& storage, CdKeyTable cdKeys = {});
     ~GameServer();
 
     // Binds the address and port (port 0: any free port). False when it cannot.
@@ -72,6 +72,9 @@ private:
     }
     RuleAnswer DoAchievement(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
         return _rules.AchievementClaim(tx, p, b, n);
+    }
+    RuleAnswer DoCdKey(StorageTx& tx, int64_t p, const engine::json::Json& b, int64_t n) const {
+        return _rules.RedeemCdKey(tx, p, b, n);
     }
     RuleAnswer DoTotalRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const {
         return _rules.Rank(tx, p, Board::Total, n);

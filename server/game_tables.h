@@ -98,6 +98,7 @@ public:
     int FirstLevelId() const { return _levels.empty() ? 0 : _levels.front().Id; }
 
     int CoinPrice(int propId) const;  // 9999 for a prop without a row
+    bool HasProp(int propId) const { return _prices.count(propId) != 0; }
     int MaxCellStars() const { return _maxCellStars; }
     // Hit points of a cell form (at least 1; 1 for an unknown form), and the most of any form.
     int CellHits(int gridId) const;

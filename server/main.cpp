@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "server/admin_server.h"
+#include "server/cd_key_table.h"
 #include "server/game_server.h"
 #include "server/instance_lock.h"
 #include "server/server_log.h"
@@ -94,6 +96,14 @@ int main(int argc, char** argv) {
         ServerLog::Error("cannot load the tables from " + settings.ContentDir + ": " + error);
         return kExitFailure;
     }
+    CdKeyTable cdKeys;
+    if (!settings.CdKeysFile.empty()) {
+        if (!cdKeys.Load(settings.CdKeysFile, tables, error)) {
+            ServerLog::Error(error);
+            return kExitFailure;
+        }
+        ServerLog::Info(std::to_string(cdKeys.Size()) + " redeem codes from " + settings.CdKeysFile);
+    }
     InstanceLock lock;
     if (!settings.IsPostgres() && !lock.Take(settings.Database, error)) {
         ServerLog::Error(error);
@@ -105,7 +115,7 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     StorageSweeper sweeper(*storage);
-    GameServer game(settings, tables, *storage);
+    GameServer game(settings, tables, *storage, std::move(cdKeys));
     if (!game.Bind(error)) {
         ServerLog::Error(error);
         return kExitFailure;

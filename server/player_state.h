@@ -4,6 +4,7 @@
 // their short stored keys (a player with many levels writes "s" and "st" thousands of times).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/json_record.h"
@@ -58,7 +59,9 @@ struct PlayerState {
     std::vector<int64_t> totals;  // lifetime counters by metric - 1
     std::vector<StateAchievement> achievements;
     int revives = 0;  // revives paid for and not yet played: the next level report may carry the bonus
-    MT_RECORD(PlayerState, last_stage_id, bag, colors, stages, sign_in, daily, totals, achievements, revives);
+    std::vector<std::string> cd_keys;  // digests of the redeem codes redeemed, never the codes
+    MT_RECORD(PlayerState, last_stage_id, bag, colors, stages, sign_in, daily, totals, achievements, revives,
+              cd_keys);
 };
 
 }  // namespace server

@@ -51,6 +51,7 @@ const Option kOptions[] = {
     {"tls-cert", "MT_TLS_CERT", "TLS certificate file; HTTPS when given with --tls-key"},
     {"tls-key", "MT_TLS_KEY", "TLS private key file"},
     {"content-dir", "MT_CONTENT_DIR", "content directory holding Cfgs/"},
+    {"cd-keys", "MT_CD_KEYS", "JSON file of redeem codes and their items (default none: no code is valid)"},
     {"threads", "MT_SERVER_THREADS", "worker threads running the game rules (default 16)"},
     {"io-threads", "MT_IO_THREADS", "threads reading and writing the connections (default 2)"},
     {"db-connections", "MT_DB_CONNECTIONS", "PostgreSQL connections (default the smaller of threads and 16)"},
@@ -164,6 +165,7 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     text("tls-cert", TlsCertFile);
     text("tls-key", TlsKeyFile);
     text("content-dir", ContentDir);
+    text("cd-keys", CdKeysFile);
     text("log-level", LogLevel);
     text("log-format", LogFormat);
     text("admin-address", AdminAddress);

@@ -18,6 +18,7 @@ struct ServerSettings {
     std::string TlsCertFile;
     std::string TlsKeyFile;
     std::string ContentDir;
+    std::string CdKeysFile;  // the redeem codes; none: every code is refused as unknown
     // Workers run the game rules apart from the I/O threads. A worker waits while its SQLite
     // write sits in the writer's queue, so there are more of them than cores (every waiting
     // write joins the writer's next group commit), but not many more: each hand-over to a

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "protocol/api_path.h"
@@ -35,19 +36,37 @@ constexpr bool kPostgres = false;
 
 std::string P(std::string_view path) { return std::string(path); }
 
+// The redeem codes of the suite's server: a plain one, one of hostile bytes (quotes, SQL, a
+// backslash, a control byte, non-ASCII) and one of the longest length a code may have.
+const std::string kWelcomeCode = "WELCOME";
+const std::string kHostileCode = std::string("it's\"; DROP TABLE players;--\\ \x01\xc3\xbc%");
+const std::string kLongestCode(64, 'x');
+std::string WriteCdKeys(const TempDir& dir) {
+    const Json keys = {{kWelcomeCode, Json::array({Json{{"prop_id", 1}, {"prop_num", 250}},
+                                                   Json{{"prop_id", 13}, {"prop_num", 2}}})},
+                       {kHostileCode, Json::array({Json{{"prop_id", 12}, {"prop_num", 1}}})},
+                       {kLongestCode, Json::array({Json{{"prop_id", 11}, {"prop_num", 3}}})}};
+    const std::string path = dir.Path() + "/cd_keys.json";
+    std::ofstream(path) << keys.dump();
+    return path;
+}
+
 class ServerApiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         _db = new TestDatabase(kPostgres);
         if (!_db->SkipReason().empty()) return;
         _server = new ServerProcess();
-        if (!_server->Start(_db->Database(), FixtureContentDir())) {
+        _keysDir = new TempDir();
+        if (!_server->Start(_db->Database(), FixtureContentDir(), {"--cd-keys", WriteCdKeys(*_keysDir)})) {
             _startError = _server->Error;
         }
     }
     static void TearDownTestSuite() {
         delete _server;
         _server = nullptr;
+        delete _keysDir;
+        _keysDir = nullptr;
         delete _db;
         _db = nullptr;
     }
@@ -67,11 +86,13 @@ protected:
 
     static TestDatabase* _db;
     static ServerProcess* _server;
+    static TempDir* _keysDir;
     static std::string _startError;
 };
 
 TestDatabase* ServerApiTest::_db = nullptr;
 ServerProcess* ServerApiTest::_server = nullptr;
+TempDir* ServerApiTest::_keysDir = nullptr;
 std::string ServerApiTest::_startError;
 
 TEST_F(ServerApiTest, LoginMakesOneGuestPerAccountWithItsStartingData) {
@@ -388,6 +409,66 @@ TEST_F(ServerApiTest, AStateChangeIsAppliedOnceHoweverOftenItComes) {
     EXPECT_EQ(c->PostRaw(P(Api::StageConsume), body, sig, c->Token).Body, original.Body);
     c->IdempotencyKey.clear();
     EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 100);  // nothing else was taken
+}
+
+TEST_F(ServerApiTest, ARedeemCodeGrantsOncePerPlayerAndOnlyAsConfigured) {
+    auto c = NewPlayer("cdkey");
+    auto redeem = [&](const std::string& code) {
+        return c->Post(P(Api::CdKey), {{"player_id", c->PlayerId}, {"cd_key", code}});
+    };
+    // Anything but a configured code byte for byte is unknown, and grants nothing.
+    const std::vector<std::string> unknown = {"",
+                                              "welcome",
+                                              " WELCOME",
+                                              "WELCOME ",
+                                              "WELCOM",
+                                              "' OR '1'='1",
+                                              kWelcomeCode + "'; --",
+                                              "\"WELCOME\"",
+                                              "\x01\x02\x7f\xc3\xbf\xe2\x82\xac",
+                                              kLongestCode + "x",
+                                              std::string(3000, 'A')};
+    for (const auto& code : unknown) EXPECT_EQ(redeem(code).Code(), Code::CdKeyUnknown) << code.size();
+    EXPECT_EQ(c->Post(P(Api::CdKey), {{"player_id", c->PlayerId}}).Code(), Code::BadRequest);
+    EXPECT_EQ(c->Post(P(Api::CdKey), {{"player_id", c->PlayerId}, {"cd_key", 7}}).Code(), Code::BadRequest);
+
+    // The client's retry of one redeem carries its Idempotency-Key: answered the same, granted once.
+    c->IdempotencyKey = "cdkey-" + std::to_string(c->PlayerId);
+    const Reply granted = redeem(kWelcomeCode);
+    ASSERT_EQ(granted.Code(), 0) << granted.Body.dump();
+    EXPECT_EQ(granted.Body["award"],
+              Json::parse(R"([{"prop_id":1,"prop_num":250},{"prop_id":13,"prop_num":2}])"));
+    const int64_t coins = granted.Item(1);
+    EXPECT_EQ(redeem(kWelcomeCode).Body, granted.Body);
+    // A new request for the same code is refused, and the counts stand.
+    c->IdempotencyKey.clear();
+    EXPECT_EQ(redeem(kWelcomeCode).Code(), Code::CdKeyUsed);
+    const Reply hostile = redeem(kHostileCode);
+    ASSERT_EQ(hostile.Code(), 0) << hostile.Body.dump();
+    EXPECT_EQ(hostile.Item(1), coins);
+    EXPECT_EQ(redeem(kHostileCode).Code(), Code::CdKeyUsed);
+    EXPECT_EQ(redeem(kLongestCode).Code(), 0);
+
+    // Each player redeems a code once of their own.
+    auto other = NewPlayer("cdkey-other");
+    const Reply first =
+        other->Post(P(Api::CdKey), {{"player_id", other->PlayerId}, {"cd_key", kWelcomeCode}});
+    EXPECT_EQ(first.Code(), 0);
+    EXPECT_EQ(first.Item(1), coins);
+
+    // Neither the log nor the stored state holds a code.
+    const std::string log = _server->Log();
+    for (const auto& code : {kHostileCode, kLongestCode, std::string("OR '1'='1")})
+        EXPECT_EQ(log.find(code), std::string::npos) << code.size();
+    if (!kPostgres) {
+        std::string stored;
+        for (const char* suffix : {"", "-wal"}) {
+            std::ifstream in(_db->Database() + suffix, std::ios::binary);
+            stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        EXPECT_NE(stored.find("\"cd_keys\""), std::string::npos);
+        EXPECT_EQ(stored.find(kLongestCode), std::string::npos);
+    }
 }
 
 TEST_F(ServerApiTest, ColourUpgradeSpendsItsCostAndStopsAtTheTop) {
@@ -775,6 +856,46 @@ TEST(ServerStartTest, RepeatedRefusalsAreLoggedOnceWithACount) {
         ++lines;
     EXPECT_EQ(lines, 2u) << log;  // the first refusal, then its count when the server stops
     EXPECT_NE(log.find("(24 more in 10 s)"), std::string::npos) << log;
+}
+
+// A bad redeem code file stops the start with the entry named by its place, never by its code.
+TEST(ServerStartTest, ABadRedeemCodeFileIsAStartUpError) {
+    TempDir dir;
+    const std::string good = R"("GOOD":[{"prop_id":1,"prop_num":5}])";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"not JSON", "{", "not a JSON object"},
+        {"unknown prop", "{" + good + R"(,"SECRET":[{"prop_id":999,"prop_num":1}]})",
+         "entry 2 (a code of 6 bytes)"},
+        {"no count", "{" + good + R"(,"SECRET":[{"prop_id":1}]})", "needs a count above 0"},
+        {"empty list", R"({"SECRET":[]})", "entry 1"},
+        {"text count", R"({"SECRET":[{"prop_id":1,"prop_num":"5"}]})", "entry 1"},
+        {"over-long code", "{\"" + std::string(65, 'S') + R"(":[{"prop_id":1,"prop_num":1}]})",
+         "1 to 64 bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Path() + "/keys.json";
+        std::ofstream(path) << c.text;
+        std::string output;
+        EXPECT_EQ(
+            RunServerCommand({"--cd-keys", path, "--database", dir.Path() + "/s.sqlite", "--content-dir",
+                              FixtureContentDir(), "--port", "0", "--admin-port", "-1"},
+                             output),
+            1)
+            << c.name;
+        EXPECT_NE(output.find(c.expected), std::string::npos) << c.name << ": " << output;
+        EXPECT_EQ(output.find("SECRET"), std::string::npos) << c.name << ": " << output;
+    }
+    std::string output;
+    EXPECT_EQ(
+        RunServerCommand({"--cd-keys", dir.Path() + "/missing.json", "--database", dir.Path() + "/s.sqlite",
+                          "--content-dir", FixtureContentDir(), "--port", "0", "--admin-port", "-1"},
+                         output),
+        1);
+    EXPECT_NE(output.find("cannot read the redeem code file"), std::string::npos) << output;
 }
 
 TEST(ServerStartTest, ShippedContentLoadsAndServesALogin) {

@@ -15,6 +15,7 @@
 #include "localize/localize_mgr.h"
 #include "protocol/api_path.h"
 #include "protocol/cd_key_proto.h"
+#include "protocol/net_code.h"
 #include "ui/wnd/ui_wnd_helper.h"
 
 namespace game {
@@ -125,7 +126,8 @@ void SettingSys::OnCdKeySvrRsp(bool isError, const std::string& rspStr) {
         // itself stays out of the log.
         SysNetRsp::HideWaiting(kRedeemWaitKey);
         fw::GLog::LogE("CdKey refused, code:" + std::to_string(rsp.code));
-        SysNetRsp::ShowBubble(localize::LocalizeMgr::Text(kRedeemRefusedTextId));
+        SysNetRsp::ShowBubble(localize::LocalizeMgr::Text(
+            rsp.code == protocol::NetCode::CdKeyUsed ? kRedeemUsedTextId : kRedeemRefusedTextId));
         return;
     }
     if (!SysNetRsp::Check(isError, parsed, rsp, kRedeemWaitKey, SysNetRsp::Mode::Shown)) return;

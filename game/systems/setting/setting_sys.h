@@ -21,6 +21,7 @@ public:
     static constexpr const char* kRedeemWaitKey = "CdKey";
     static constexpr const char* kRedeemedTextId = "11405";
     static constexpr const char* kRedeemRefusedTextId = "11406";
+    static constexpr const char* kRedeemUsedTextId = "11407";
 
     void OnShowPopUpEvent(const fw::EventArg* arg);
     void OnSettingPopUpAction(const std::string& key, const std::any& param);

@@ -5,22 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "audio/audio_channel_type.h"
 #include "audio/audio_mgr.h"
 #include "e2e_fixture.h"
+#include "engine/input/input_field.h"
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "framework/sys/sys_mgr.h"
+#include "game/data/bag_data.h"
+#include "game/data/data_mgr.h"
 #include "game/star/board/ui_star_wnd.h"
 #include "game/star/flow/star_logic.h"
 #include "game/states/lobby/ui_lobby_wnd.h"
 #include "game/states/lobby_state.h"
 #include "game/states/switch/switch_mgr.h"
 #include "game/systems/setting/setting_sys.h"
+#include "game/systems/setting/ui_cd_key_pop_up.h"
 #include "game/systems/setting/ui_setting_pop_up.h"
 #include "localize/localize_mgr.h"
+#include "protocol/prop_id.h"
 
 namespace {
 
@@ -119,6 +125,27 @@ TEST_F(E2eTest, SettingsFromALevelLeadBackToTheLobby) {
                !game::SwitchMgr::GetInstance()->IsSwitching();
     }));
     EXPECT_NE(nullptr, lobby->LobbyWnd());
+    client.Stop();
+}
+
+TEST_F(E2eTest, ARedeemCodeTypedInTheSettingsFillsTheBag) {
+    const std::string keys = _profile + "/cd_keys.json";
+    std::ofstream(keys) << R"({"GIFT2026":[{"prop_id":13,"prop_num":3}]})";
+    ASSERT_TRUE(_server.Start(_database, e2e::ContentDir(), {"--cd-keys", keys})) << _server.Error;
+    E2eClient client(_profile, ServerUrl(_server.Port()));
+    ASSERT_TRUE(client.Start());
+    EnterLobby(client, true);
+    const int hammers = game::DataMgr::GetInstance()->BagData->GetOwnCnt(protocol::PropId::Hammer);
+    auto* lobby = StateOf<game::LobbyState>(GConst::StateKey::Lobby);
+    ASSERT_TRUE(client.Tap(E2eClient::Find(lobby->LobbyWnd(), "Top/Setting")));
+    ASSERT_TRUE(client.RunUntil([] { return Setting()->SettingPopUp() != nullptr; }));
+    ASSERT_TRUE(client.Tap(E2eClient::Find(Setting()->SettingPopUp(), "Panel/GoCdKey")));
+    ASSERT_TRUE(client.RunUntil([] { return Setting()->CdKeyPopUp() != nullptr; }));
+    game::UICdKeyPopUp* wnd = Setting()->CdKeyPopUp();
+    wnd->Input()->SetText("GIFT2026");
+    ASSERT_TRUE(client.Tap(E2eClient::Find(wnd, "Panel/Confirm")));
+    ASSERT_TRUE(client.RunUntil([] { return Setting()->CdKeyPopUp() == nullptr; }));
+    EXPECT_EQ(hammers + 3, game::DataMgr::GetInstance()->BagData->GetOwnCnt(protocol::PropId::Hammer));
     client.Stop();
 }
 

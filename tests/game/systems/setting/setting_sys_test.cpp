@@ -268,6 +268,16 @@ TEST_F(CdKeyTest, ACodeOfAnyBytesIsSentAsItStandsAndItsRefusalShown) {
     EXPECT_TRUE(console.Contains("CdKey refused, code:104"));
 }
 
+TEST_F(CdKeyTest, ACodeAlreadyRedeemedSaysSoAndKeepsTheWindow) {
+    stub.Route(CdKeyPath(), 200, R"({"code":108,"message":"used"})", "application/json");
+    UICdKeyPopUp* wnd = OpenCdKey();
+    wnd->Input()->SetText("GIFT2026");
+    ASSERT_TRUE(Tap(wnd, "Panel/Confirm"));
+    ASSERT_TRUE(PumpUntilAnswered());
+    EXPECT_EQ(std::vector<std::string>{localize::LocalizeMgr::Text("11407")}, Bubbles());
+    EXPECT_EQ(wnd, Setting().CdKeyPopUp());
+}
+
 TEST_F(CdKeyTest, ATransportFailureShowsTheNetworkTextAndClearsTheWait) {
     stub.Route(CdKeyPath(), 503, "busy");
     UICdKeyPopUp* wnd = OpenCdKey();
