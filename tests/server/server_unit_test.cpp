@@ -65,7 +65,9 @@ TEST(PlayerStateTest, StoredRowsKeepTheirShortKeys) {
     EXPECT_EQ(state.stages.at(0).stage_id, 10001);
     EXPECT_EQ(state.stages.at(0).stars, 3);
     EXPECT_EQ(state.achievements.at(0).achievement_id, 5);
-    EXPECT_EQ(engine::json::ToJson(state), stored);
+    // A row from before redeem codes reads with none redeemed and is written back with the list.
+    EXPECT_TRUE(state.cd_keys.empty());
+    EXPECT_EQ(engine::json::ToJson(state), stored.substr(0, stored.size() - 1) + R"(,"cd_keys":[]})");
 }
 
 TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
