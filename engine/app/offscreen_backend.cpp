@@ -69,6 +69,15 @@ bool ScreenshotPlan::OnFrame(int64_t frame, const Texture& image) {
     return AllDone();
 }
 
+void ScreenshotPlan::ReportMissed(int64_t lastFrame) {
+    if (_missedReported) return;
+    _missedReported = true;
+    for (const auto& r : _requests)
+        if (r.Frame > lastFrame)
+            Console::Error("screenshot: the run ended after frame " + std::to_string(lastFrame) +
+                           ", before frame " + std::to_string(r.Frame) + "; " + r.Path + " was not written");
+}
+
 void FrameDrawer::Draw(int width, int height) {
     if (_frame.Width() != width || _frame.Height() != height) _frame.Resize(width, height);
     _renderer.Render(_frame);
@@ -100,6 +109,11 @@ bool OffscreenBackend::Init(const AppOptions& options) {
     _plan.Load(options);
     _quitAfterShots = !_plan.Empty() && options.Frames < 0;
     return true;
+}
+
+void OffscreenBackend::Shutdown() {
+    _plan.ReportMissed(_frames);
+    HeadlessBackend::Shutdown();
 }
 
 void OffscreenBackend::PollEvents(std::vector<AppEvent>& out) {

@@ -32,10 +32,14 @@ public:
     // Saves the frame for every request due at this frame; true when all are done.
     bool OnFrame(int64_t frame, const Texture& image);
     bool AllDone() const { return _done >= _requests.size(); }
+    // At the end of a run: says which asked frames never came (the run ended first), so a
+    // missing picture is not a silent surprise. Each is reported once.
+    void ReportMissed(int64_t lastFrame);
 
 private:
     std::vector<ScreenshotRequest> _requests;
     size_t _done = 0;
+    bool _missedReported = false;
 };
 
 // Draws the current scene each frame and forwards pointer events to the event system.
@@ -55,6 +59,7 @@ class OffscreenBackend : public HeadlessBackend {
 public:
     OffscreenBackend(int width = 720, int height = 1280) : HeadlessBackend(width, height) {}
     bool Init(const AppOptions& options) override;
+    void Shutdown() override;
     void PollEvents(std::vector<AppEvent>& out) override;
     void Present() override;
 

@@ -49,6 +49,7 @@ bool WindowBackend::Init(const AppOptions& options) {
 }
 
 void WindowBackend::Shutdown() {
+    _plan.ReportMissed(_frames);
     if (_texture) SDL_DestroyTexture(_texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) {

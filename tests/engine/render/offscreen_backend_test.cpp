@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/app/app.h"
+#include "engine/core/console.h"
 #include "engine/input/event_handlers.h"
 #include "engine/input/event_system.h"
 #include "engine/render/camera.h"
@@ -76,7 +77,9 @@ TEST(OffscreenBackend, DrawsEveryFrameFeedsThePointerAndWritesTheAskedFrame) {
     opt.Frames = 5;
     opt.Width = 64;
     opt.Height = 32;
-    opt.Screenshot = "3:" + shot.string();
+    // Frame 9 never comes in a run of five: the run says so instead of leaving the picture out silently.
+    const fs::path late = shot.parent_path() / "frame9.png";
+    opt.Screenshot = "3:" + shot.string() + ",9:" + late.string();
     auto backend = std::make_unique<OffscreenBackend>();
     OffscreenBackend* raw = backend.get();
     App app(opt, std::move(backend));
@@ -93,10 +96,15 @@ TEST(OffscreenBackend, DrawsEveryFrameFeedsThePointerAndWritesTheAskedFrame) {
         raw->PushEvent(down);
         raw->PushEvent(up);
     }
+    ConsoleCapture console;
     while (app.Frame()) {
     }
     app.End();
     EXPECT_EQ(raw->FramesPresented(), 5);
+    EXPECT_TRUE(
+        console.Contains(ConsoleLevel::Error, "before frame 9; " + late.string() + " was not written"));
+    EXPECT_FALSE(console.Contains(ConsoleLevel::Error, "frame3.png"));
+    EXPECT_FALSE(fs::exists(late));
     EXPECT_EQ(g_clicks, 1);
     Texture img = LoadPng(shot.string());
     ASSERT_EQ(img.Width, 64);
