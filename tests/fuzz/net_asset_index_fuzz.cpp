@@ -4,14 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/core/console.h"
 #include "framework/base/memory_operator.h"
 #include "http/net_asset_info_set.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Console::SetMuted(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fw::MemoryOperator::Bytes bytes(data, data + size);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/console.h"
 #include "engine/core/json_record.h"
 #include "protocol/login_proto.h"
 #include "protocol/lv_end_proto.h"
@@ -29,13 +28,6 @@ void ReadBothWays(const engine::json::Json& json) {
     engine::json::ToJson(lenient);
 }
 }  // namespace
-
-// A damaged field is reported on the console; that text is not what is tested, and writing it
-// would take most of the time.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Console::SetMuted(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Parsed once: the text reader has its own share of the time in every other target.

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/console.h"
 #include "engine/core/json_record.h"
 #include "game/data/bag_data_storage.h"
 #include "game/data/snapshot_hooks.h"
@@ -49,13 +48,6 @@ void UseLevel(game::LvInfo& lv) {
 }
 
 }  // namespace
-
-// A damaged field is reported on the console; that text is not what is tested, and writing it
-// would take most of the time.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Console::SetMuted(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

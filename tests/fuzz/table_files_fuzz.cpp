@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/console.h"
 #include "engine/core/json_record.h"
 #include "protocol/tables/achievement_cfg_entry.h"
 #include "protocol/tables/att_cfg_entry.h"
@@ -31,13 +30,6 @@ void Read(const engine::json::Json& json) {
     engine::json::FromJsonValue(json, table);
 }
 }  // namespace
-
-// A damaged field is reported on the console; that text is not what is tested, and writing it
-// would take most of the time.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Console::SetMuted(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
