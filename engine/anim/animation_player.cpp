@@ -23,7 +23,8 @@ AnimationPlayer::AnimationPlayer()
 AnimationPlayer::~AnimationPlayer() = default;
 
 const AnimationClip* AnimationPlayer::FindClip(const std::string& name) const {
-    for (const auto& c : Clips) {
+    if (!Clips) return nullptr;
+    for (const auto& c : *Clips) {
         if (c.Name == name) return &c;
     }
     return nullptr;
@@ -45,6 +46,10 @@ void AnimationPlayer::Start() {
     if (!Default.empty() && !_state->GetCurrent(0)) SetAnimation(0, Default, DefaultLoop);
 }
 
+void AnimationPlayer::Restart() {
+    if (!Default.empty()) SetAnimation(0, Default, DefaultLoop);
+}
+
 void AnimationPlayer::Update() { Step(UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 void AnimationPlayer::Step(float delta) {
@@ -54,9 +59,9 @@ void AnimationPlayer::Step(float delta) {
 }
 
 void AnimationPlayer::CheckClips() {
-    if (Clips.data() != _clipsData || Clips.size() != _clipsSize) {
+    if (Clips != _clipsBound) {
         // The clips were replaced: entries and bindings pointing into the old ones go.
-        if (_clipsData) {
+        if (_clipsBound) {
             _state->ClearTracks();
             for (int t = 0; t < _state->TrackCount(); ++t) {
                 while (_state->TakeReplacedClip(t)) {
@@ -64,8 +69,7 @@ void AnimationPlayer::CheckClips() {
             }
         }
         _bindings.clear();
-        _clipsData = Clips.data();
-        _clipsSize = Clips.size();
+        _clipsBound = Clips;
     }
 }
 
@@ -180,6 +184,14 @@ void AnimationPlayer::Restore(const AnimationClip& clip) {
 
 namespace engine::prefab {
 
+namespace {
+// The clips of one "Clips" list with the faults reading it gave.
+struct ReadClips {
+    AnimationPlayer::ClipList Clips;
+    std::vector<std::string> Faults;
+};
+}  // namespace
+
 void RegisterAnimPrefabComponents(ComponentRegistry& registry) {
     registry.Register<AnimationPlayer>("AnimationPlayer")
         .Field("Default", &AnimationPlayer::Default)
@@ -190,18 +202,24 @@ void RegisterAnimPrefabComponents(ComponentRegistry& registry) {
             "Clips",
             [](AnimationPlayer& p, const Json& j, PrefabReadContext& ctx) {
                 if (!j.is_array()) return false;
-                p.Clips.clear();
-                for (const auto& cj : j) {
-                    std::vector<std::string> faults;
-                    auto clip = AnimationClip::FromJson(cj, faults);
-                    for (const auto& f : faults) ctx.Fault(f);
-                    if (clip) p.Clips.push_back(std::move(*clip));
-                }
+                // Read once per parsed prefab; its faults are told again for every instance.
+                auto read = std::static_pointer_cast<const ReadClips>(ctx.Memo(j, [&j] {
+                    auto made = std::make_shared<ReadClips>();
+                    for (const auto& cj : j) {
+                        auto clip = AnimationClip::FromJson(cj, made->Faults);
+                        if (clip) made->Clips.push_back(std::move(*clip));
+                    }
+                    return std::shared_ptr<const void>(std::move(made));
+                }));
+                for (const auto& f : read->Faults) ctx.Fault(f);
+                p.Clips = std::shared_ptr<const AnimationPlayer::ClipList>(read, &read->Clips);
                 return true;
             },
             [](const AnimationPlayer& p, PrefabWriteContext&) {
                 Json arr = Json::array();
-                for (const auto& c : p.Clips) arr.push_back(c.ToJson());
+                if (p.Clips) {
+                    for (const auto& c : *p.Clips) arr.push_back(c.ToJson());
+                }
                 return arr;
             });
 }

@@ -6,7 +6,9 @@
 // In a prefab:
 //   {"type": "AnimationPlayer", "Default": "idle", "DefaultLoop": true, "Clips": [ ...clips... ]}
 // Colours reach renderers through a hook the drawing layer installs (SetColorAccess).
-// Fill Clips before playing; replacing them later stops every track.
+// Clips are shared and never changed: every instance of a prefab plays the clips parsed once
+// for it, and each player keeps its own playback state. Set Clips before playing; replacing
+// them later stops every track.
 
 #include <functional>
 #include <memory>
@@ -30,7 +32,8 @@ public:
     AnimationPlayer();
     ~AnimationPlayer() override;
 
-    std::vector<AnimationClip> Clips;
+    using ClipList = std::vector<AnimationClip>;
+    std::shared_ptr<const ClipList> Clips;
     std::string Default;  // started when the object starts (empty: nothing)
     bool DefaultLoop = true;
     float TimeScale = 1.0f;
@@ -43,6 +46,10 @@ public:
     // its first frame before the next update.
     TrackEntry* SetAnimation(int track, const std::string& name, bool loop);
     TrackEntry* AddAnimation(int track, const std::string& name, bool loop, float delay);
+
+    // Plays the default animation again from its start (an instance taken back from a pool),
+    // giving what the previous one moved back to its rest pose first.
+    void Restart();
 
     // Advances by delta (scaled by TimeScale) and poses; Update() calls it every frame.
     void Step(float delta);
@@ -73,8 +80,7 @@ private:
 
     std::unique_ptr<AnimationState> _state;
     std::vector<Binding> _bindings;
-    const AnimationClip* _clipsData = nullptr;
-    size_t _clipsSize = 0;
+    std::shared_ptr<const ClipList> _clipsBound;  // the clips the state and bindings point into
 };
 
 }  // namespace engine

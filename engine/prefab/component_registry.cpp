@@ -43,6 +43,13 @@ void PrefabReadContext::Fault(std::string_view message) {
     if (_faults) _faults->push_back(std::move(line));
 }
 
+std::shared_ptr<const void> PrefabReadContext::Memo(const Json& node, const MemoMake& make) {
+    if (!_memo) return make();
+    auto [it, added] = _memo->try_emplace(&node);
+    if (added) it->second = make();
+    return it->second;
+}
+
 void PrefabReadContext::Defer(std::function<void()> fn) { _deferred.push_back(std::move(fn)); }
 
 void PrefabReadContext::RunDeferred() {

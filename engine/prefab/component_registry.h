@@ -50,6 +50,11 @@ public:
     // The callback gets the object and (if a kind was named) the component, or nullptrs after
     // a fault. A JSON null is a valid "none" reference.
     bool ReadReference(const Json& j, std::function<void(GameObject*, Component*)> assign);
+    // What make builds from a node of the prefab's document, built once per parsed prefab and
+    // shared by every instance after (immutable data such as animation clips). Without a
+    // prefab behind the read, make runs every time.
+    using MemoMake = std::function<std::shared_ptr<const void>()>;
+    std::shared_ptr<const void> Memo(const Json& node, const MemoMake& make);
 
     // Used by the loader.
     void SetPlace(std::string place) { _place = std::move(place); }
@@ -58,6 +63,8 @@ public:
     void SetRoot(GameObject* root) { _root = root; }
     void SetSource(std::string source) { _source = std::move(source); }
     void SetFaultSink(std::vector<std::string>* sink) { _faults = sink; }
+    using MemoTable = std::unordered_map<const Json*, std::shared_ptr<const void>>;
+    void SetMemo(MemoTable* memo) { _memo = memo; }
     void RunDeferred();
     int FaultCount() const { return _faultCount; }
 
@@ -67,6 +74,7 @@ private:
     GameObject* _root = nullptr;
     GameObject* _current = nullptr;
     std::vector<std::string>* _faults = nullptr;
+    MemoTable* _memo = nullptr;
     std::vector<std::function<void()>> _deferred;
     int _faultCount = 0;
 };

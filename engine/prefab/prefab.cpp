@@ -245,6 +245,7 @@ GameObject* Prefab::Instantiate(GameObject* parent, bool activate, std::vector<s
     PrefabReadContext ctx;
     ctx.SetSource(_source);
     ctx.SetFaultSink(faults);
+    ctx.SetMemo(&_memo);
     Builder builder(ctx);
     GameObject* root = builder.Build(_doc, parent, "", true);
     ctx.RunDeferred();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/json_record.h"
+#include "engine/prefab/component_registry.h"
 #include "engine/scene/game_object.h"
 
 namespace engine::prefab {
@@ -50,6 +51,9 @@ public:
 private:
     engine::json::Json _doc;
     std::string _source;
+    // What components built once from nodes of _doc (never changed after parsing, so the
+    // addresses stay valid) for every instance to share; it goes with the parsed prefab.
+    mutable PrefabReadContext::MemoTable _memo;
 };
 
 }  // namespace engine::prefab

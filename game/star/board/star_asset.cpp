@@ -8,10 +8,9 @@ namespace game {
 
 namespace {
 
-std::shared_ptr<asset::BaseAsset> TryMake(const std::string& path) {
+std::shared_ptr<asset::BaseAsset> TryMake(const std::string& path, int life) {
     asset::AssetMgr* mgr = asset::AssetMgr::IsValidate() ? asset::AssetMgr::GetInstance() : nullptr;
-    std::shared_ptr<asset::BaseAsset> made =
-        mgr ? mgr->LoadInstantiateAsset(path, asset::kLifeDestroy) : nullptr;
+    std::shared_ptr<asset::BaseAsset> made = mgr ? mgr->LoadInstantiateAsset(path, life) : nullptr;
     if (made && made->Go() == nullptr) StarAsset::Release(made);
     return made;
 }
@@ -19,10 +18,10 @@ std::shared_ptr<asset::BaseAsset> TryMake(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<asset::BaseAsset> StarAsset::Make(const std::string& path, const std::string& errorLine,
-                                                  const char* standIn) {
-    if (auto made = TryMake(path)) return made;
+                                                  const char* standIn, int life) {
+    if (auto made = TryMake(path, life)) return made;
     fw::GLog::LogE(errorLine);
-    return standIn ? TryMake(standIn) : nullptr;
+    return standIn ? TryMake(standIn, life) : nullptr;
 }
 
 void StarAsset::Release(std::shared_ptr<asset::BaseAsset>& instance) {

@@ -27,11 +27,11 @@ void StarEf::Init(engine::Transform* sceneEfRoot, engine::Transform* hudEfRoot) 
 }
 
 StarEfItem* StarEf::Add(const std::string& path, engine::Transform* parent, engine::Vector3 pos, bool isLocal,
-                        float delay, float life) {
+                        float delay, float life, bool recycled) {
     auto item = std::make_unique<StarEfItem>();
     StarEfItem* raw = item.get();
     (_updating ? _adding : _items).push_back(std::move(item));
-    raw->Play(path, parent, pos, isLocal, delay, life);
+    raw->Play(path, parent, pos, isLocal, delay, life, recycled);
     return raw;
 }
 
@@ -52,21 +52,21 @@ void StarEf::Clear() {
 }
 
 StarEfItem* StarEf::PlayGridEf(const std::string& path, float life, engine::Vector3 position, float delay) {
-    return Add(path, _sceneEfRoot, position, false, delay, life);
+    return Add(path, _sceneEfRoot, position, false, delay, life, true);
 }
 StarEfItem* StarEf::PlayBombEf(const std::string& path, float life, engine::Vector3 position, float delay) {
-    return Add(path, _sceneEfRoot, position, false, delay, life);
+    return Add(path, _sceneEfRoot, position, false, delay, life, true);
 }
 StarEfItem* StarEf::PlayMonsterEf(const std::string& path, float life, engine::Vector3 position,
                                   float delay) {
-    return Add(path, _sceneEfRoot, position, false, delay, life);
+    return Add(path, _sceneEfRoot, position, false, delay, life, true);
 }
 StarEfItem* StarEf::PlayPropEf(const std::string& path, float life, engine::Vector3 position, float delay) {
-    return Add(path, _sceneEfRoot, position, false, delay, life);
+    return Add(path, _sceneEfRoot, position, false, delay, life, true);
 }
 
 StarEfItem* StarEf::PlayComboEffect(const std::string& path, float life, float delay) {
-    StarEfItem* item = Add(path, _hudEfRoot, engine::Vector3::Zero(), false, delay, life);
+    StarEfItem* item = Add(path, _hudEfRoot, engine::Vector3::Zero(), false, delay, life, true);
     if (engine::GameObject* go = item->Go())
         go->GetTransform()->SetLocalScale({kComboScale, kComboScale, kComboScale});
     return item;
@@ -77,7 +77,7 @@ StarEfItem* StarEf::PlayGridFlyStarLvEf(int gridId, engine::Vector3 startPositio
     engine::Vector3 target = startPosition;
     engine::Transform* link = _hudEfRoot ? _hudEfRoot->Parent() : nullptr;
     if (link && link->ChildCount() > 2) target = link->GetChild(2)->Position();
-    StarEfItem* item = Add(StarGrid::GridAssetPath(gridId), _hudEfRoot, startPosition, false, 0, 1.0f);
+    StarEfItem* item = Add(StarGrid::GridAssetPath(gridId), _hudEfRoot, startPosition, false, 0, 1.0f, false);
     // The arrival runs on the level's clock: the move's own end races the item's life.
     if (callback) After(1.0f, std::move(callback));
     engine::GameObject* go = item->Go();
@@ -120,7 +120,7 @@ void StarEf::PlayMonsterMissHpEffect(engine::Vector3 monsterPos, int attackValue
 }
 
 void StarEf::After(float delay, Action callback) {
-    StarEfItem* item = Add("", nullptr, engine::Vector3::Zero(), false, delay, 0);
+    StarEfItem* item = Add("", nullptr, engine::Vector3::Zero(), false, delay, 0, false);
     if (item->IsEnded()) {
         if (callback) callback();
         return;

@@ -45,7 +45,7 @@ public:
 
 private:
     StarEfItem* Add(const std::string& path, engine::Transform* parent, engine::Vector3 pos, bool isLocal,
-                    float delay, float life);
+                    float delay, float life, bool recycled);
 
     engine::Transform* _sceneEfRoot = nullptr;
     engine::Transform* _hudEfRoot = nullptr;

@@ -4,16 +4,19 @@
 
 #include "asset/asset_data.h"
 #include "asset/asset_mgr.h"
+#include "engine/anim/animation_player.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/tween/tweens.h"
 #include "framework/base/g_log.h"
 #include "game/star/board/star_asset.h"
 
 namespace game {
 
 void StarEfItem::Play(const std::string& abPath, engine::Transform* pTf, engine::Vector3 pos, bool isLocal,
-                      float delay, float lifeTime) {
+                      float delay, float lifeTime, bool recycled) {
     _path = abPath;
+    _recycled = recycled;
     _parent = pTf;
     _pos = pos;
     _isLocal = isLocal;
@@ -27,7 +30,8 @@ void StarEfItem::PlayImemediate() {
     if (_shown || _ended) return;
     _shown = true;
     if (_path.empty()) return;
-    _asset = StarAsset::Make(_path, "Load Effect Res Error " + _path);
+    _asset = StarAsset::Make(_path, "Load Effect Res Error " + _path, nullptr,
+                             _recycled ? asset::kLifeCache : asset::kLifeDestroy);
     if (!_asset) return;
     engine::GameObject* go = _asset->Go();
     go->SetParent(_parent ? _parent->GetGameObject() : nullptr, false);
@@ -40,6 +44,10 @@ void StarEfItem::PlayImemediate() {
         tf->SetPosition(_pos);
     }
     go->SetActive(true);
+    // A kept instance ended its animations last time; a new one starts them itself.
+    if (_recycled) {
+        for (auto* player : go->GetComponentsInChildren<engine::AnimationPlayer>(true)) player->Restart();
+    }
 }
 
 void StarEfItem::DoUpdate(float dt) {
@@ -52,6 +60,8 @@ void StarEfItem::DoUpdate(float dt) {
 void StarEfItem::Destroy(bool noCallback) {
     if (_ended) return;
     _ended = true;
+    // A kept instance must not carry a move of this effect into its next one.
+    if (_recycled && _asset && _asset->Go()) engine::Tweens::Kill(_asset->Go());
     StarAsset::Release(_asset);
     if (!noCallback && OnEnd) std::exchange(OnEnd, nullptr)();
 }

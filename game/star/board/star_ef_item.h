@@ -1,6 +1,8 @@
 #pragma once
 // One effect of the level: an asset instance that waits for its start, shows for its life and
-// is then given back to the asset service. Time is the level's own, stepped by the effect
+// is then given back to the asset service. A recycled effect is kept by the service when it
+// ends and comes back for the next effect of its path, its animations played from the start,
+// so a crush does not build and destroy a hierarchy each time. Time is the level's own, stepped by the effect
 // player each frame, so effects keep pace with the routines under any clock.
 
 #include <functional>
@@ -22,8 +24,10 @@ namespace game {
 class StarEfItem {
 public:
     // Without an asset path the item is only a timer: callback runs once its delay is over.
+    // recycled: the instance is kept for reuse when the effect ends (only for effects whose
+    // users change nothing on it but its place and its tweens).
     void Play(const std::string& abPath, engine::Transform* pTf, engine::Vector3 pos, bool isLocal,
-              float delay, float lifeTime);
+              float delay, float lifeTime, bool recycled = false);
     void PlayImemediate();
     void DoUpdate(float dt);
     // Releases the instance; the end callback runs unless noCallback.
@@ -44,6 +48,7 @@ private:
     float _time = 0;
     bool _shown = false;
     bool _ended = false;
+    bool _recycled = false;
     std::shared_ptr<asset::BaseAsset> _asset;
 };
 

@@ -130,9 +130,48 @@ TEST_F(AnimationTest, ClipFaultsAreReportedAndTheRestLoads) {
               std::string::npos)
         << faults[0];
     auto* p = go->GetComponent<AnimationPlayer>();
-    ASSERT_EQ(p->Clips.size(), 1u);
-    EXPECT_EQ(p->Clips[0].Tracks.size(), 1u);
-    EXPECT_EQ(p->Clips[0].Duration, 1.0f);
+    ASSERT_EQ(p->Clips->size(), 1u);
+    EXPECT_EQ((*p->Clips)[0].Tracks.size(), 1u);
+    EXPECT_EQ((*p->Clips)[0].Duration, 1.0f);
+}
+
+TEST_F(AnimationTest, InstancesShareTheirPrefabsClipsAndPlayOnTheirOwn) {
+    auto monster = prefab::Prefab::Parse(kMonster, "Monster/1");
+    GameObject* a = monster->Instantiate();
+    GameObject* b = monster->Instantiate();
+    auto* pa = a->GetComponent<AnimationPlayer>();
+    auto* pb = b->GetComponent<AnimationPlayer>();
+    ASSERT_NE(pa->Clips, nullptr);
+    EXPECT_EQ(pa->Clips, pb->Clips);  // read once, not copied per instance
+    pa->SetAnimation(0, "hit", false);
+    pb->SetAnimation(0, "idle", true);
+    pa->Step(0.2f);
+    EXPECT_NEAR(a->FindChild("Body")->GetTransform()->LocalPosition().x, -1.0f, 1e-4f);
+    EXPECT_NEAR(b->FindChild("Body")->GetTransform()->LocalPosition().x, 0.0f, 1e-4f);
+    EXPECT_EQ(pb->State().GetCurrent(0)->Time, 0.0f);
+    // The same text parsed again (a reload) reads its clips again.
+    GameObject* c = prefab::Prefab::Parse(kMonster, "Monster/1")->Instantiate();
+    EXPECT_NE(c->GetComponent<AnimationPlayer>()->Clips, pa->Clips);
+}
+
+TEST_F(AnimationTest, EveryInstanceHearsItsClipsFaults) {
+    auto bad = prefab::Prefab::Parse(R"({"name": "M", "components": [{"type": "AnimationPlayer", "Clips": [
+        {"name": "a", "tracks": [{"object": "", "property": "wobble", "keys": []}]}]}]})",
+                                     "Bad/Anim");
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> faults;
+        bad->Instantiate(nullptr, true, &faults);
+        EXPECT_EQ(faults.size(), 1u) << "instance " << i;
+    }
+}
+
+TEST_F(AnimationTest, RestartPlaysTheDefaultFromItsStart) {
+    player->SetAnimation(0, "die", false);
+    Run(1.0f);
+    player->Restart();
+    EXPECT_EQ(player->State().GetCurrent(0)->Clip->Name, "idle");
+    EXPECT_EQ(player->State().GetCurrent(0)->Time, 0.0f);
+    EXPECT_FLOAT_EQ(color.a, 1.0f);  // what "die" faded is back
 }
 
 TEST_F(AnimationTest, ClipsSurviveAPrefabRoundTrip) {
