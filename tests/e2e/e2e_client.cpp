@@ -26,6 +26,7 @@
 #include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
 #include "http/http_mgr.h"
+#include "tests/engine/net/answer_wait.h"
 #include "ui/wnd/ui_wnd.h"
 #include "ui/wnd/ui_wnd_class.h"
 
@@ -87,13 +88,16 @@ void E2eClient::Stop() {
     game::DataMgr::S_SaveDir.clear();
 }
 
+bool E2eClient::AnswerAwaited() {
+    return (game::NetMgr::IsValidate() && game::NetMgr::GetInstance()->SessionCount() > 0) ||
+           (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
+}
+
 bool E2eClient::Frame() {
     if (!_app) return false;
     // While an answer is on its way, let a little real time pass: the virtual clock would
     // otherwise run minutes of game time ahead of one round trip.
-    const bool waiting = (game::NetMgr::IsValidate() && game::NetMgr::GetInstance()->SessionCount() > 0) ||
-                         (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
-    if (waiting) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (AnswerAwaited()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     return _app->Frame();
 }
 
@@ -105,11 +109,8 @@ bool E2eClient::RunFrames(int frames) {
 }
 
 bool E2eClient::RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
-        if (!Frame()) return false;
-    }
-    return done();
+    return nettest::StepUntil(
+        done, [this] { return Frame(); }, [] { return AnswerAwaited(); }, maxFrames);
 }
 
 bool E2eClient::Tap(engine::GameObject* go) {

@@ -37,9 +37,12 @@ public:
 
     // One frame; false once the game has quit.
     bool Frame();
-    // Frames until done() holds; false when the game quit or maxFrames passed first.
+    // Frames until done() holds; false when the game quit or maxFrames passed first (frames
+    // that wait on an answer do not count: those are bounded by real time).
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000);
     bool RunFrames(int frames);
+    // Whether an answer of a server is on its way.
+    static bool AnswerAwaited();
     // Pointer down and up over the object's centre, a frame apart.
     bool Tap(engine::GameObject* go);
     // The button named path in an open window.

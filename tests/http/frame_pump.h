@@ -13,6 +13,7 @@
 #include "framework/schedule/cor_mgr.h"
 #include "framework/schedule/schedule_mgr.h"
 #include "http/http_mgr.h"
+#include "tests/engine/net/answer_wait.h"
 
 namespace nettest {
 
@@ -42,9 +43,9 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    // False (and a test failure) when done() is still false after 10 s of real time.
+    // False (and a test failure) when done() is still false after a generous real-time guard.
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerGuard;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "gave up waiting";

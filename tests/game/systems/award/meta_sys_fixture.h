@@ -37,6 +37,7 @@
 #include "game/net/time_sync_mgr.h"
 #include "localize/localize_mgr.h"
 #include "loopback_http_server.h"
+#include "tests/engine/net/answer_wait.h"
 #include "ui/common/ui_bubble.h"
 #include "ui/common/ui_common.h"
 #include "ui/wnd/ugui_root.h"
@@ -157,9 +158,9 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) _app->Frame();
     }
-    // Frames until done() holds (answers come in real time); false after 10 s of real time.
+    // Frames until done() holds (answers come in real time); false after a generous real-time guard.
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + nettest::kAnswerGuard;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "gave up waiting";

@@ -128,6 +128,8 @@ TEST_F(SignInSysTest, ADoubleSignInGrantsTheMultipliedAwardMarksTheDayAndTakesTh
     PopUp()->Action("DoubleSignInBtn");
     PopUp()->Action("TempSign");  // a second tap while waiting sends nothing
     ASSERT_TRUE(PumpUntilAnswered());
+    // The time of the answer's frame; the time left in the day moves on with later frames.
+    const int answeredAt = SysNetRsp::CurSvrSecondTime();
     Frames(1);
     ASSERT_EQ(1, stub.Hits(kSign));
     const auto body = nlohmann::json::parse(stub.Requests().back().Body);
@@ -142,7 +144,7 @@ TEST_F(SignInSysTest, ADoubleSignInGrantsTheMultipliedAwardMarksTheDayAndTakesTh
     EXPECT_TRUE(Data().TodayIsSignIn());
     EXPECT_EQ(1, Data().GetSignInDayIndex());
     EXPECT_EQ(2, Data().GetSignInInfoByIndex(1)->status);
-    EXPECT_EQ(SysNetRsp::CurSvrSecondTime(), Data().GetLastSignInTime());
+    EXPECT_EQ(answeredAt, Data().GetLastSignInTime());
     EXPECT_TRUE(Shown(1, Cell::CellStamp));
     EXPECT_GT(CellAt(1)->PLink()->Get<engine::Image>(Cell::CellStamp)->GetTransform()->LocalScale().x, 1.5f)
         << "the stamp lands from large";

@@ -223,12 +223,14 @@ TEST_F(TaskSysTest, TabsSwitchOnlyToTheOtherTabAndTheCountdownShowsOnTheTaskTab)
     EXPECT_FALSE(ElementShown<engine::Image>(UITaskPopUp::ElemAchievementRedHint));
     EXPECT_FALSE(ElementShown<engine::Text>(UITaskPopUp::ElemTaskCDTimeText));
     PopUp()->Action("TitleTask");
-    Frames(61);  // the one-second timer
-    const std::string countdown =
-        PopUp()->Form->Get<engine::Text>(UITaskPopUp::ElemTaskCDTimeText)->GetText();
+    // The one-second timer writes the countdown again: compared in the frame it did, since the
+    // time left moves on with every frame after it.
+    engine::Text* countdown = PopUp()->Form->Get<engine::Text>(UITaskPopUp::ElemTaskCDTimeText);
+    countdown->SetText("");
+    for (int i = 0; i < 61 && countdown->GetText().empty(); ++i) Frames(1);
     EXPECT_EQ(
         fw::CompositeFormat::Format(Text("11005"), UITaskPopUp::FormatTime(SysNetRsp::CurSvrSecondTime())),
-        countdown);
+        countdown->GetText());
     EXPECT_TRUE(ElementShown<engine::Text>(UITaskPopUp::ElemTaskCDTimeText));
     EXPECT_EQ("00:00:59", UITaskPopUp::FormatTime(59));
     EXPECT_EQ("01:02:05", UITaskPopUp::FormatTime(3725));
