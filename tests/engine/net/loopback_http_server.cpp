@@ -99,6 +99,19 @@ std::string LoopbackHttpServer::Pattern(size_t n) {
     return s;
 }
 
+void LoopbackHttpServer::Hold() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _held = true;
+}
+
+void LoopbackHttpServer::Release() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _held = false;
+    }
+    _stopped.notify_all();
+}
+
 bool LoopbackHttpServer::Wait(int ms) {
     std::unique_lock<std::mutex> lock(_mutex);
     return !_stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _stop.load(); });
@@ -191,7 +204,9 @@ bool LoopbackHttpServer::Answer(int fd, const Seen& req, bool keepAlive) {
         std::unique_lock<std::mutex> lock(_mutex);
         auto it = _routes.find(path);
         if (it != _routes.end()) {
-            const Fixed fixed = it->second;
+            _stopped.wait(lock, [this] { return !_held || _stop.load(); });
+            if (_stop) return false;
+            const Fixed fixed = _routes[path];
             lock.unlock();
             return SendAll(fd, Whole(fixed.Status, fixed.Body, fixed.ContentType, keepAlive));
         }

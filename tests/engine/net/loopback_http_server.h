@@ -42,6 +42,11 @@ public:
     std::string Url(const std::string& path) const;
     void Route(const std::string& path, int status, std::string body, std::string contentType = "text/plain");
 
+    // While held, the answers of Route()d paths wait (the requests are counted as they come), so
+    // a test can act while an answer is certainly still on its way; Release sends them.
+    void Hold();
+    void Release();
+
     int Hits(const std::string& path) const;
     int Connections() const { return _connections.load(); }
     std::vector<Seen> Requests() const;
@@ -65,6 +70,7 @@ private:
     int _listen = -1;
     int _port = 0;
     std::atomic<bool> _stop{false};
+    bool _held = false;
     std::atomic<int> _connections{0};
     std::thread _acceptor;
     mutable std::mutex _mutex;

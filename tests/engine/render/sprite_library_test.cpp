@@ -7,6 +7,7 @@
 
 #include "engine/core/console.h"
 #include "render_test_util.h"
+#include "tests/engine/core/process_dir.h"
 
 namespace engine {
 namespace {
@@ -65,7 +66,7 @@ TEST(SpriteLibrary, EveryCellFormAndItemOfTheTablesHasASprite) {
 
 TEST(SpriteLibrary, FaultsGiveAPlaceholderAndOneErrorEach) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "mt_art_faults";
+    fs::path dir = testutil::ProcessDir("mt_art_faults");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "Broken.json") << "{ not json";

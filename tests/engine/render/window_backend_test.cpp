@@ -7,6 +7,7 @@
 
 #include "engine/app/app_options.h"
 #include "engine/render/texture.h"
+#include "tests/engine/core/process_dir.h"
 
 namespace engine {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 TEST(WindowBackend, OpensPresentsAndTakesAScreenshotWithoutADisplay) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     namespace fs = std::filesystem;
-    fs::path shot = fs::temp_directory_path() / "mt_window" / "frame2.png";
+    fs::path shot = testutil::ProcessDir("mt_window") / "frame2.png";
     fs::remove_all(shot.parent_path());
     AppOptions opt;
     opt.Width = 90;

@@ -55,6 +55,7 @@
 #if MT_HAS_GAME_STAR_BOARD
 #include "game/star/board/star_game.h"
 #include "game/star/lv_info.h"
+#include "tests/engine/core/process_dir.h"
 #endif
 
 namespace {
@@ -62,7 +63,7 @@ namespace {
 engine::AppOptions HeadlessOptions(int frames) {
     engine::AppOptions o;
     // Nothing of a test run lands in the user's cache.
-    o.CacheDir = (std::filesystem::temp_directory_path() / "mt_boot_test_cache").string();
+    o.CacheDir = testutil::ProcessDir("mt_boot_test_cache").string();
     o.Headless = true;
     o.Backend = "headless";
     o.VirtualClock = true;

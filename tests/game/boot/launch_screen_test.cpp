@@ -14,6 +14,7 @@
 #include "game/states/launch_state.h"
 #if MT_HAS_UI
 #include "game/states/launch/ui_launch_wnd.h"
+#include "tests/engine/core/process_dir.h"
 #endif
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 TEST(LaunchScreenTest, HeadlessStartShowsTheLaunchScreenAndLeavingReleasesIt) {
     engine::ConsoleCapture console;
     engine::AppOptions o;
-    o.CacheDir = (std::filesystem::temp_directory_path() / "mt_launch_screen_test_cache").string();
+    o.CacheDir = testutil::ProcessDir("mt_launch_screen_test_cache").string();
     o.Headless = true;
     o.Backend = "headless";
     o.VirtualClock = true;

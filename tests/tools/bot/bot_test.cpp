@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "game/star/board/star_game.h"
 #include "game/star/star_data.h"
+#include "tests/engine/core/process_dir.h"
 #include "tools/bot/bot_board.h"
 #include "tools/bot/bot_entry.h"
 #include "tools/bot/bot_options.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-std::string CacheDir(const char* name) {
-    return (std::filesystem::temp_directory_path() / "mt_bot_test" / name).string();
-}
+std::string CacheDir(const char* name) { return (testutil::ProcessDir("mt_bot_test") / name).string(); }
 
 tools::BotWorkerPool::NextJob ListOf(std::vector<tools::BotJob> jobs) {
     return [jobs, at = size_t{0}](const tools::BotJobResult*) mutable -> std::optional<tools::BotJob> {

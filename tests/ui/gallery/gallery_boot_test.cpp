@@ -11,6 +11,7 @@
 #include "engine/app/app_backend.h"
 #include "engine/core/console.h"
 #include "framework/base/lum_log.h"
+#include "tests/engine/core/process_dir.h"
 #include "ui/wnd/ugui_root.h"
 
 namespace game {
@@ -20,7 +21,7 @@ namespace {
 // opens reports a fault.
 TEST(GalleryBootTest, TurnsEveryPageWithoutAFault) {
     engine::AppOptions o;
-    o.CacheDir = (std::filesystem::temp_directory_path() / "mt_gallery_test_cache").string();
+    o.CacheDir = testutil::ProcessDir("mt_gallery_test_cache").string();
     o.Headless = true;
     o.Backend = "headless";
     o.VirtualClock = true;

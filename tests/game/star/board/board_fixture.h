@@ -28,6 +28,7 @@
 #include "game/star/star_data.h"
 #include "game/star/star_lv_maker.h"
 #include "game/test_boot.h"
+#include "tests/engine/core/process_dir.h"
 
 namespace game::testing {
 
@@ -90,7 +91,7 @@ private:
 // Headless under the virtual clock with a fixed seed; nothing lands in the user's cache.
 inline engine::AppOptions HeadlessOptions(uint32_t seed) {
     engine::AppOptions o;
-    o.CacheDir = (std::filesystem::temp_directory_path() / "mt_board_test_cache").string();
+    o.CacheDir = testutil::ProcessDir("mt_board_test_cache").string();
     o.Headless = true;
     o.Backend = "headless";
     o.VirtualClock = true;

@@ -24,6 +24,7 @@
 #include "game/data/data_mgr.h"
 #include "game/star/result/star_lv_root.h"
 #include "protocol/prop_id.h"
+#include "tests/engine/core/process_dir.h"
 #include "ui/wnd/ugui_root.h"
 #include "ui/wnd/ui_wnd.h"
 #include "ui/wnd/ui_wnd_class.h"
@@ -80,7 +81,7 @@ class ResultTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_result_test_cache").string();
+        o.CacheDir = testutil::ProcessDir("mt_result_test_cache").string();
         o.Headless = true;
         o.Backend = "headless";
         o.VirtualClock = true;

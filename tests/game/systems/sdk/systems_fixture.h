@@ -17,6 +17,7 @@
 #include "framework/base/lum_log.h"
 #include "framework/boot/engine_boot.h"
 #include "game/boot.h"
+#include "tests/engine/core/process_dir.h"
 #include "tests/game/systems/sdk/wnd_taps.h"
 
 namespace game::testing {
@@ -55,7 +56,7 @@ protected:
 
     void SetUp() override {
         engine::AppOptions o;
-        o.CacheDir = (std::filesystem::temp_directory_path() / "mt_systems_test_cache").string();
+        o.CacheDir = testutil::ProcessDir("mt_systems_test_cache").string();
         o.Headless = true;
         o.Backend = "headless";
         o.VirtualClock = true;

@@ -250,10 +250,13 @@ TEST_F(CdKeyTest, ACodeOfAnyBytesIsSentAsItStandsAndItsRefusalShown) {
     ASSERT_NE(nullptr, wnd);
     wnd->Input()->CharacterLimit = 0;
     wnd->Input()->SetText(code);
+    // The answer is held back until the second tap: a quick one would end the wait before it.
+    stub.Hold();
     ASSERT_TRUE(Tap(wnd, "Panel/Confirm"));
     EXPECT_TRUE(Common().IsWaiting());
     // A second tap while the first is on its way sends nothing more.
     ASSERT_TRUE(Tap(wnd, "Panel/Confirm"));
+    stub.Release();
     ASSERT_TRUE(PumpUntilAnswered());
     ASSERT_EQ(1, stub.Hits(CdKeyPath()));
     protocol::CdKeyReq sent;
