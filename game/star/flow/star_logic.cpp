@@ -160,6 +160,8 @@ fw::CorRoutine StarLogic::LvRoutine() {
     StarData* data = StarData::GetInstance();
     if (data == nullptr || !data->LoadLv(_lvCfgId, _lvBuffer)) {
         fw::LumLog::LogE("StarLogic: level " + std::to_string(_lvCfgId) + " cannot be made");
+        // An empty board with nothing to tap would hold the player forever: back to the lobby.
+        DoOverBack();
         co_return;
     }
     ++_enteredLvCnt;

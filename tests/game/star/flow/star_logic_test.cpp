@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console.h"
 #include "engine/scene/game_object.h"
+#include "framework/base/lum_log.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/cfg/level_cfg.h"
 #include "game/star/board/star_desk.h"
@@ -125,6 +127,23 @@ TEST_F(FlowTest, NextLevelAfterTheLastGoesBackToTheLobby) {
     EXPECT_TRUE(SwitchMgr::GetInstance()->IsSwitching());
     ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
     EXPECT_EQ(entered, Logic().EnteredLvCount());
+    EXPECT_EQ(nullptr, Logic().Game());
+}
+
+// A level the tables cannot make (a stale or unknown id) leaves no empty board behind: the
+// error line, and the way back to the lobby.
+TEST_F(FlowTest, ALevelThatCannotBeMadeGoesBackToTheLobby) {
+    StarStateArg arg;
+    arg.Mode = StarGameMode::Normal;
+    arg.LevelId = 99999;
+    engine::ConsoleCapture console;
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    States().ChangeState(GConst::StateKey::Star, arg);
+    ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    EXPECT_TRUE(console.Contains("level 99999 cannot be made"));
+    EXPECT_EQ(GConst::StateKey::Lobby, States().CurrentState());
+    EXPECT_EQ(0, Logic().EnteredLvCount());
     EXPECT_EQ(nullptr, Logic().Game());
 }
 
