@@ -1,5 +1,6 @@
 #include "engine/core/device.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/wait.h>
@@ -71,13 +72,26 @@ bool LaunchBrowser(const std::string& url) {
     pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        // Detach from the game: a second fork so the browser is not our child to reap.
+        // Detach from the game: a second fork so the browser is not our child to reap. A pipe
+        // closed on exec tells whether the opener started at all (a machine without one would
+        // otherwise pass for a page opened).
+        int started[2];
+        if (::pipe2(started, O_CLOEXEC) != 0) ::_exit(1);
         pid_t inner = ::fork();
         if (inner == 0) {
+            ::close(started[0]);
             ::execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            const char failed = 1;
+            [[maybe_unused]] ssize_t n = ::write(started[1], &failed, 1);
             ::_exit(127);
         }
-        ::_exit(inner < 0 ? 1 : 0);
+        ::close(started[1]);
+        if (inner < 0) ::_exit(1);
+        char failed = 0;
+        ssize_t n = 0;
+        while ((n = ::read(started[0], &failed, 1)) < 0 && errno == EINTR) {
+        }
+        ::_exit(n == 0 ? 0 : 1);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

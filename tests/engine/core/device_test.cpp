@@ -1,7 +1,10 @@
 #include "engine/core/device.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,27 @@ TEST(Device, OpenUrlPassesOnlyPlainWebAddresses) {
     EXPECT_EQ(g_opened,
               (std::vector<std::string>{"https://example.org/privacy?x=1&y=$(id)", "HTTP://example.org"}));
     engine::Device::SetUrlOpener(nullptr);
+}
+
+// Without a page opener on the machine the address is reported as not opened, not passed off
+// as shown.
+TEST(Device, OpenUrlWithoutAnOpenerOnThePathReportsTheFailure) {
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("mt_no_opener_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    ::setenv("PATH", empty.c_str(), 1);
+    engine::ConsoleCapture capture;
+    const bool opened = engine::Device::OpenURL("https://example.org/terms");
+    if (old) {
+        ::setenv("PATH", saved.c_str(), 1);
+    } else {
+        ::unsetenv("PATH");
+    }
+    std::filesystem::remove_all(empty);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(capture.Contains(engine::ConsoleLevel::Error, "could not open https://example.org/terms"));
 }
 
 TEST(Device, LanguageFromLocale) {
