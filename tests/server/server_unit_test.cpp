@@ -25,6 +25,7 @@
 #include "server/server_metrics.h"
 #include "server/sqlite_storage.h"
 #include "server/utc_calendar.h"
+#include "tests/engine/core/process_dir.h"
 
 namespace server {
 namespace {
@@ -159,7 +160,7 @@ TEST(GameServerTest, StorageFailureIsAnHttpErrorTheClientRetries) {
 }
 
 TEST(SqliteStorageTest, TheWritersQueueAndGroupSizesMoveUnderABurst) {
-    const std::filesystem::path dir = std::filesystem::path(MT_TEST_HOME) / "writer_stats";
+    const std::filesystem::path dir = testutil::ProcessDir("writer_stats");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;
@@ -223,7 +224,8 @@ TEST(RequestFieldsTest, ARefusalNamesTheFieldButNeverItsValue) {
 }
 
 TEST(ServerLogTest, IdenticalLinesAreFoldedWithACount) {
-    static double clock = 0;
+    static double clock;
+    clock = 0;  // a repeated run starts anew
     ServerLog::SetClockForTests([] { return clock; });
     // The lines without their time of day.
     auto lines = [](const std::string& text) {

@@ -105,7 +105,8 @@ TEST(EngineBootTest, StartAndShutdownOrder) {
 
 TEST(EngineBootTest, MissingStepsAreSkippedAndTheFrameServesSchedulerAndUi) {
     EngineBoot::ClearSteps();
-    static int uiUpdates = 0;
+    static int uiUpdates;
+    uiUpdates = 0;  // a repeated run starts anew
     EngineBoot::SetUiUpdate([] { ++uiUpdates; });
     EngineBoot::InitCommon(true);
     EngineBoot::InitFramework(true);

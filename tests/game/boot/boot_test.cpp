@@ -55,8 +55,8 @@
 #if MT_HAS_GAME_STAR_BOARD
 #include "game/star/board/star_game.h"
 #include "game/star/lv_info.h"
-#include "tests/engine/core/process_dir.h"
 #endif
+#include "tests/engine/core/process_dir.h"
 
 namespace {
 
@@ -101,6 +101,7 @@ std::vector<std::string> g_teardown;
 TEST(BootTest, HeadlessStartReachesLaunchRunsFramesAndQuitsCleanly) {
     g_startup.clear();
     g_teardown.clear();
+    g_aliveAtSystemsDown.clear();
     fw::SingletonManager::SetListener([](bool created, const std::type_info& type) {
         (created ? g_startup : g_teardown).push_back(fw::TypeName(type));
     });
@@ -430,6 +431,8 @@ TEST(BootTest, TheDebugPanelReplaysTheTestEntrysLevel) {
     game::TestGo::ChangeLv();
     EXPECT_TRUE(console.Contains("ChangeLv needs the test entry"));
     fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    // The line brought the logger up again after the shutdown; the next start makes its own.
+    fw::LumLog::DestroyInstance();
 }
 #endif
 #endif

@@ -14,8 +14,8 @@
 #include "game/states/launch_state.h"
 #if MT_HAS_UI
 #include "game/states/launch/ui_launch_wnd.h"
-#include "tests/engine/core/process_dir.h"
 #endif
+#include "tests/engine/core/process_dir.h"
 
 namespace {
 
