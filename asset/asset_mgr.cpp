@@ -25,28 +25,27 @@ void RegisterPrefabKinds() {
     engine::RegisterInputComponents();
     engine::prefab::RegisterAnimPrefabComponents(engine::prefab::ComponentRegistry::Instance());
     // Colour and alpha tracks of the named animations tint sprites and interface graphics.
-    engine::AnimationPlayer::SetColorAccess({[](engine::GameObject& go, engine::Color& c) {
-                                                 if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
-                                                     c = s->GetColor();
-                                                     return true;
-                                                 }
-                                                 if (auto* g = go.GetComponent<engine::Graphic>()) {
-                                                     c = g->GetColor();
-                                                     return true;
-                                                 }
-                                                 return false;
-                                             },
-                                             [](engine::GameObject& go, const engine::Color& c) {
-                                                 if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
-                                                     s->SetColor(c);
-                                                     return true;
-                                                 }
-                                                 if (auto* g = go.GetComponent<engine::Graphic>()) {
-                                                     g->SetColor(c);
-                                                     return true;
-                                                 }
-                                                 return false;
-                                             }});
+    engine::AnimationPlayer::SetColorAccess([](engine::GameObject& go) {
+        engine::AnimationPlayer::ColorSlot slot;
+        if (auto* s = go.GetComponent<engine::SpriteRenderer>()) {
+            slot.Target = s;
+            slot.Get = [](const engine::Component& c) {
+                return static_cast<const engine::SpriteRenderer&>(c).GetColor();
+            };
+            slot.Set = [](engine::Component& c, const engine::Color& v) {
+                static_cast<engine::SpriteRenderer&>(c).SetColor(v);
+            };
+        } else if (auto* g = go.GetComponent<engine::Graphic>()) {
+            slot.Target = g;
+            slot.Get = [](const engine::Component& c) {
+                return static_cast<const engine::Graphic&>(c).GetColor();
+            };
+            slot.Set = [](engine::Component& c, const engine::Color& v) {
+                static_cast<engine::Graphic&>(c).SetColor(v);
+            };
+        }
+        return slot;
+    });
 }
 // A request by path: the asset is named after its file and made by its type's factory.
 AssetData Request(int type, const std::string& filename, int life, int count) {

@@ -101,8 +101,14 @@ void BM_LevelFrameWithEffects(benchmark::State& state) {
         entry = go.AddComponent<game::TestBoot>();
         return entry;
     });
-    // The level state builds the scene over a few frames.
-    while (!entry->Game()->IsLoaded() || !entry->Game()->PlayingLv()) app.Frame();
+    // The test entry makes the level's game on its first frame and builds the scene over a few.
+    for (int i = 0;
+         i < 600 && !(entry && entry->Game() && entry->Game()->IsLoaded() && entry->Game()->PlayingLv()); ++i)
+        app.Frame();
+    if (!entry || !entry->Game() || !entry->Game()->PlayingLv()) {
+        state.SkipWithError("the level does not start");
+        return;
+    }
     game::StarGame& game = *entry->Game();
     for (auto _ : state) {
         if (game.Desk()->CanTap) {

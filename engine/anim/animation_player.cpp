@@ -98,7 +98,7 @@ AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
     }
     GameObject* self = GetGameObject();
     GameObject* target = track.ObjectPath.empty() ? self : self->FindChild(track.ObjectPath);
-    Binding b{&track, target, {0, 0, 0, 1}, false};
+    Binding b{&track, target, {0, 0, 0, 1}, false, {}};
     if (target) {
         Transform* tf = target->GetTransform();
         Vector3 v;
@@ -117,10 +117,13 @@ AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
                 break;
             case AnimProperty::Color:
             case AnimProperty::Alpha: {
-                Color c;
-                if (Access().Get && Access().Get(*target, c)) {
+                if (Access()) b.Colored = Access()(*target);
+                if (b.Colored.Target && b.Colored.Get && b.Colored.Set) {
+                    const Color c = b.Colored.Get(*b.Colored.Target.Get());
                     b.Rest[0] = c.r, b.Rest[1] = c.g, b.Rest[2] = c.b, b.Rest[3] = c.a;
                     b.HasRest = true;
+                } else {
+                    b.Colored = {};
                 }
                 break;
             }
@@ -132,7 +135,7 @@ AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
 }
 
 namespace {
-void Write(GameObject& go, AnimProperty p, const float* v) {
+void Write(GameObject& go, const AnimationPlayer::ColorSlot& colored, AnimProperty p, const float* v) {
     Transform* tf = go.GetTransform();
     switch (p) {
         case AnimProperty::Position:
@@ -145,16 +148,15 @@ void Write(GameObject& go, AnimProperty p, const float* v) {
             tf->SetLocalScale({v[0], v[1], v[2]});
             break;
         case AnimProperty::Color:
-            if (Access().Set) Access().Set(go, Color{v[0], v[1], v[2], v[3]});
+            if (Component* c = colored.Target.Get()) colored.Set(*c, Color{v[0], v[1], v[2], v[3]});
             break;
-        case AnimProperty::Alpha: {
-            Color c;
-            if (Access().Get && Access().Set && Access().Get(go, c)) {
-                c.a = v[0];
-                Access().Set(go, c);
+        case AnimProperty::Alpha:
+            if (Component* c = colored.Target.Get()) {
+                Color now = colored.Get(*c);
+                now.a = v[0];
+                colored.Set(*c, now);
             }
             break;
-        }
     }
 }
 }  // namespace
@@ -165,7 +167,7 @@ void AnimationPlayer::Pose(const AnimationClip& clip, float time) {
         if (!b) continue;
         float v[4] = {0, 0, 0, 1};
         track.Sample(time, v);
-        Write(*b->Target.Get(), track.Property, v);
+        Write(*b->Target.Get(), b->Colored, track.Property, v);
     }
 }
 
@@ -176,7 +178,7 @@ void AnimationPlayer::Restore(const AnimationClip& clip) {
         float v[4];
         std::copy(b->Rest, b->Rest + 4, v);
         if (track.Property == AnimProperty::Alpha) v[0] = b->Rest[3];
-        Write(*b->Target.Get(), track.Property, v);
+        Write(*b->Target.Get(), b->Colored, track.Property, v);
     }
 }
 

@@ -54,12 +54,15 @@ public:
     // Advances by delta (scaled by TimeScale) and poses; Update() calls it every frame.
     void Step(float delta);
 
-    // How colour and alpha tracks reach an object's renderer: get returns false when the
-    // object has nothing coloured.
-    struct ColorAccess {
-        std::function<bool(GameObject&, Color&)> Get;
-        std::function<bool(GameObject&, const Color&)> Set;
+    // How colour and alpha tracks reach an object's renderer: the finder names the component
+    // holding its colour (no target: nothing coloured) and how to read and write it. A track
+    // finds it once, when it first plays, rather than looking it up every frame.
+    struct ColorSlot {
+        Ref<Component> Target;
+        Color (*Get)(const Component&) = nullptr;
+        void (*Set)(Component&, const Color&) = nullptr;
     };
+    using ColorAccess = std::function<ColorSlot(GameObject&)>;
     static void SetColorAccess(ColorAccess access);
 
     void Start() override;
@@ -71,6 +74,7 @@ private:
         Ref<GameObject> Target;
         float Rest[4];
         bool HasRest;
+        ColorSlot Colored;  // colour and alpha tracks
     };
     Binding* Bind(const AnimTrack& track);
     void Pose(const AnimationClip& clip, float time);

@@ -25,24 +25,31 @@ const char* kMonster = R"({
   "children": [{"name": "Body", "transform": {"position": [0, 1, 0]}}]
 })";
 
+// What a colour track tints in these tests.
+struct Tint : Component {
+    Color Value = Color::White();
+};
+
 class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::SetClock(&clock);  // not stepped: the scene's own Update adds no time
         prefab::RegisterAnimPrefabComponents(prefab::ComponentRegistry::Instance());
-        AnimationPlayer::SetColorAccess({[this](GameObject&, Color& c) {
-                                             c = color;
-                                             return true;
-                                         },
-                                         [this](GameObject&, const Color& c) {
-                                             color = c;
-                                             return true;
-                                         }});
+        AnimationPlayer::SetColorAccess([](GameObject& go) {
+            AnimationPlayer::ColorSlot slot;
+            if (auto* t = go.GetComponent<Tint>()) {
+                slot.Target = t;
+                slot.Get = [](const Component& c) { return static_cast<const Tint&>(c).Value; };
+                slot.Set = [](Component& c, const Color& v) { static_cast<Tint&>(c).Value = v; };
+            }
+            return slot;
+        });
         std::vector<std::string> faults;
         root = prefab::Prefab::Parse(kMonster, "Monster/1")->Instantiate(nullptr, true, &faults);
         ASSERT_TRUE(faults.empty()) << faults.front();
         player = root->GetComponent<AnimationPlayer>();
         body = root->FindChild("Body")->GetTransform();
+        tint = root->FindChild("Body")->AddComponent<Tint>();
         ASSERT_NE(player, nullptr);
     }
     void TearDown() override {
@@ -57,7 +64,7 @@ protected:
     GameObject* root = nullptr;
     AnimationPlayer* player = nullptr;
     Transform* body = nullptr;
-    Color color = Color::White();
+    Tint* tint = nullptr;
 };
 
 TEST_F(AnimationTest, DefaultLoopsFromTheStart) {
@@ -77,7 +84,7 @@ TEST_F(AnimationTest, HitThenIdleQueuedWithADelay) {
     ASSERT_NE(hit, nullptr);
     hit->Complete = [&](TrackEntry&) { ++hitCompletes; };
     player->AddAnimation(0, "idle", true, 0.3f);  // cuts the hit short, 0.3 s after it started
-    EXPECT_EQ(color, (Color{1, 0, 0, 1}));        // the first frame shows at once
+    EXPECT_EQ(tint->Value, (Color{1, 0, 0, 1}));  // the first frame shows at once
     Run(0.2f);
     EXPECT_EQ(player->State().GetCurrent(0)->Name, "hit");
     EXPECT_NEAR(body->LocalPosition().x, -1.0f, 1e-4f);
@@ -89,7 +96,7 @@ TEST_F(AnimationTest, HitThenIdleQueuedWithADelay) {
     EXPECT_EQ(hitCompletes, 0);  // it never reached its end
     // The hit's position and colour went back to the rest pose when idle took over.
     EXPECT_EQ(body->LocalPosition(), Vector3(0, 1, 0));
-    EXPECT_EQ(color, Color::White());
+    EXPECT_EQ(tint->Value, Color::White());
 }
 
 TEST_F(AnimationTest, QueuedAfterTheEndAndHeldLastFrame) {
@@ -102,7 +109,7 @@ TEST_F(AnimationTest, QueuedAfterTheEndAndHeldLastFrame) {
     EXPECT_NEAR(player->State().GetCurrent(0)->Time, 0.1f, 1e-4f);
     Run(2.0f);
     EXPECT_EQ(order, (std::vector<std::string>{"hit", "die"}));
-    EXPECT_EQ(color.a, 0.0f);  // a finished one-shot holds its last frame
+    EXPECT_EQ(tint->Value.a, 0.0f);  // a finished one-shot holds its last frame
     EXPECT_TRUE(player->State().GetCurrent(0)->IsComplete());
 }
 
@@ -171,7 +178,7 @@ TEST_F(AnimationTest, RestartPlaysTheDefaultFromItsStart) {
     player->Restart();
     EXPECT_EQ(player->State().GetCurrent(0)->Clip->Name, "idle");
     EXPECT_EQ(player->State().GetCurrent(0)->Time, 0.0f);
-    EXPECT_FLOAT_EQ(color.a, 1.0f);  // what "die" faded is back
+    EXPECT_FLOAT_EQ(tint->Value.a, 1.0f);  // what "die" faded is back
 }
 
 TEST_F(AnimationTest, ClipsSurviveAPrefabRoundTrip) {
