@@ -69,6 +69,7 @@ void AnimationPlayer::CheckClips() {
             }
         }
         _bindings.clear();
+        _clipBindings.clear();
         _clipsBound = Clips;
     }
 }
@@ -92,10 +93,17 @@ void AnimationPlayer::ApplyAll() {
     });
 }
 
-AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
-    for (auto& b : _bindings) {
-        if (b.Track == &track) return b.Target.IsAlive() ? &b : nullptr;
+AnimationPlayer::Binding* AnimationPlayer::BindingsOf(const AnimationClip& clip) {
+    for (const auto& cb : _clipBindings) {
+        if (cb.Clip == &clip) return _bindings.data() + cb.First;
     }
+    const size_t first = _bindings.size();
+    for (const auto& track : clip.Tracks) _bindings.push_back(MakeBinding(track));
+    _clipBindings.push_back({&clip, first});
+    return _bindings.data() + first;
+}
+
+AnimationPlayer::Binding AnimationPlayer::MakeBinding(const AnimTrack& track) {
     GameObject* self = GetGameObject();
     GameObject* target = track.ObjectPath.empty() ? self : self->FindChild(track.ObjectPath);
     Binding b{&track, target, {0, 0, 0, 1}, false, {}};
@@ -130,8 +138,7 @@ AnimationPlayer::Binding* AnimationPlayer::Bind(const AnimTrack& track) {
         }
         if (track.Property <= AnimProperty::Scale) b.Rest[0] = v.x, b.Rest[1] = v.y, b.Rest[2] = v.z;
     }
-    _bindings.push_back(b);
-    return target ? &_bindings.back() : nullptr;
+    return b;
 }
 
 namespace {
@@ -162,23 +169,27 @@ void Write(GameObject& go, const AnimationPlayer::ColorSlot& colored, AnimProper
 }  // namespace
 
 void AnimationPlayer::Pose(const AnimationClip& clip, float time) {
-    for (const auto& track : clip.Tracks) {
-        Binding* b = Bind(track);
-        if (!b) continue;
+    Binding* bindings = BindingsOf(clip);
+    for (size_t i = 0; i < clip.Tracks.size(); ++i) {
+        const Binding& b = bindings[i];
+        GameObject* target = b.Target.Get();
+        if (!target) continue;
         float v[4] = {0, 0, 0, 1};
-        track.Sample(time, v);
-        Write(*b->Target.Get(), b->Colored, track.Property, v);
+        b.Track->Sample(time, v);
+        Write(*target, b.Colored, b.Track->Property, v);
     }
 }
 
 void AnimationPlayer::Restore(const AnimationClip& clip) {
-    for (const auto& track : clip.Tracks) {
-        Binding* b = Bind(track);
-        if (!b || !b->HasRest) continue;
+    Binding* bindings = BindingsOf(clip);
+    for (size_t i = 0; i < clip.Tracks.size(); ++i) {
+        const Binding& b = bindings[i];
+        GameObject* target = b.Target.Get();
+        if (!target || !b.HasRest) continue;
         float v[4];
-        std::copy(b->Rest, b->Rest + 4, v);
-        if (track.Property == AnimProperty::Alpha) v[0] = b->Rest[3];
-        Write(*b->Target.Get(), b->Colored, track.Property, v);
+        std::copy(b.Rest, b.Rest + 4, v);
+        if (b.Track->Property == AnimProperty::Alpha) v[0] = b.Rest[3];
+        Write(*target, b.Colored, b.Track->Property, v);
     }
 }
 

@@ -76,7 +76,9 @@ private:
         bool HasRest;
         ColorSlot Colored;  // colour and alpha tracks
     };
-    Binding* Bind(const AnimTrack& track);
+    Binding MakeBinding(const AnimTrack& track);
+    // The bindings of a clip's tracks, in track order, made when the clip first plays.
+    Binding* BindingsOf(const AnimationClip& clip);
     void Pose(const AnimationClip& clip, float time);
     void Restore(const AnimationClip& clip);
     void ApplyAll();
@@ -84,6 +86,11 @@ private:
 
     std::unique_ptr<AnimationState> _state;
     std::vector<Binding> _bindings;
+    struct ClipBindings {
+        const AnimationClip* Clip;
+        size_t First;  // into _bindings
+    };
+    std::vector<ClipBindings> _clipBindings;
     std::shared_ptr<const ClipList> _clipsBound;  // the clips the state and bindings point into
 };
 
