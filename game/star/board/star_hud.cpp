@@ -20,6 +20,7 @@
 #include "game/star/board/star_sound.h"
 #include "game/star/board/star_tap_input.h"
 #include "game/star/star_data.h"
+#include "localize/localize_mgr.h"
 #include "protocol/prop_id.h"
 #include "ui/widget/ui_button.h"
 
@@ -279,7 +280,7 @@ bool StarHud::BeginUseProp(int propId, int source, bool& fromBag) {
     const int price = GetBuySkillCoinPrice(propId);
     const UserInfo* me = Me();
     if (me == nullptr || me->GetCoinNum() < price) {
-        if (Bubble) Bubble("金币不足!");
+        if (Bubble) Bubble(localize::LocalizeMgr::Text(S_NoCoinTextId));
         return false;
     }
     ReportConsume(protocol::PropId::Coins, price, source);

@@ -33,6 +33,8 @@ public:
     static constexpr int S_SwitchSource = 3;
     static constexpr int S_HammerSource = 4;
     static constexpr int S_DiscolorSource = 5;
+    // The bubble when a prop cannot be bought ("金币不足!").
+    static constexpr const char* S_NoCoinTextId = "10418";
 
     static void ReportConsume(int propId, int cnt, int source);
 

@@ -12,6 +12,7 @@
 #include "game/star/board/star_hud.h"
 #include "game/star/board/star_tap_input.h"
 #include "game/star/board/ui_star_wnd.h"
+#include "localize/localize_mgr.h"
 #include "protocol/prop_id.h"
 #include "tests/game/star/board/board_fixture.h"
 
@@ -145,6 +146,11 @@ TEST_F(HudTest, PropsAreRefusedWhileTheBoardIsBusyOrCoinsFallShort) {
     Hud().Bubble = [&](const std::string& text) { bubble = text; };
     Hud().OnUseHammerProp();
     EXPECT_EQ("金币不足!", bubble);
+    // In the player's language.
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
+    Hud().OnUseHammerProp();
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage(localize::LocalizeMgr::kDefaultLanguage);
+    EXPECT_EQ("Not enough coins!", bubble);
     EXPECT_FALSE(OnSkill());
     // During a turn nothing is charged.
     SetOwn(Coins, 1000);
