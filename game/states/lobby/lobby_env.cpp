@@ -48,16 +48,23 @@ void LobbyEnv::Load() {
         }
         _monsterPosTf = link->GetCacheTransform(LinkMonsterPos);
         _allPassedTf = link->GetCacheTransform(LinkAllPassed);
-        if (auto* note = link->Get<engine::Text>(LinkAllPassed))
-            note->SetText(localize::LocalizeMgr::Text(kAllPassedTextId));
-        if (auto* label = link->Get<engine::Text>(LinkLabel))
-            label->SetText(localize::LocalizeMgr::Text(kLabelTextId));
+        _allPassedText = link->Get<engine::Text>(LinkAllPassed);
+        _labelText = link->Get<engine::Text>(LinkLabel);
     }
+    ApplyTexts();
+    if (localize::LocalizeMgr::IsValidate() && _languageKey == 0)
+        _languageKey =
+            localize::LocalizeMgr::GetInstance()->AddLanguageChangedCallback([this] { ApplyTexts(); });
     if (_waitPlayLvGridRect == nullptr || _monsterPosTf == nullptr)
         fw::LumLog::LogE("LobbyEnv: the lobby scene lacks its number box or monster place - {0}", kPath);
     root->SetParent(nullptr, false);
     root->SetActive(true);
     RefreshUserWaitPlayLvInfo();
+}
+
+void LobbyEnv::ApplyTexts() {
+    if (_allPassedText) _allPassedText->SetText(localize::LocalizeMgr::Text(kAllPassedTextId));
+    if (_labelText) _labelText->SetText(localize::LocalizeMgr::Text(kLabelTextId));
 }
 
 void LobbyEnv::Show(bool isShow) {
@@ -139,6 +146,10 @@ void LobbyEnv::ReleaseMonster() {
 }
 
 void LobbyEnv::UnInit() {
+    if (_languageKey != 0 && localize::LocalizeMgr::IsValidate())
+        localize::LocalizeMgr::GetInstance()->RemoveLanguageChangedCallback(_languageKey);
+    _languageKey = 0;
+    _labelText = _allPassedText = nullptr;
     ReleaseMonster();
     if (_asset && asset::AssetMgr::IsValidate()) asset::AssetMgr::GetInstance()->Unload(_asset);
     _asset.reset();

@@ -55,9 +55,12 @@ public:
     bool ShowsAllPassed() const { return _allPassed; }
     float DigitBoxWidth() const;
     int ShownDigitCount() const;
+    // The "next level" label, which follows the text language.
+    const engine::Text* Label() const { return _labelText; }
 
 private:
     void ShowAllPassed(bool allPassed);
+    void ApplyTexts();
     void ReleaseMonster();
 
     std::shared_ptr<asset::BaseAsset> _asset;
@@ -68,6 +71,10 @@ private:
     int _curMID = 0;
     engine::Transform* _monsterPosTf = nullptr;
     bool _allPassed = false;
+    engine::Text* _labelText = nullptr;
+    engine::Text* _allPassedText = nullptr;
+    // The language listener, so a language chosen while the scene stands shows at once.
+    int _languageKey = 0;
 };
 
 }  // namespace game

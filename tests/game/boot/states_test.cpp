@@ -38,9 +38,11 @@
 #include "game/version_info.h"
 #include "protocol/login_proto.h"
 #if MT_HAS_UI
+#include "engine/render/text.h"
 #include "game/states/launch/ui_agree_pop_up.h"
 #include "game/states/lobby/lobby_env.h"
 #include "game/states/lobby/ui_lobby_wnd.h"
+#include "localize/localize_mgr.h"
 #include "ui/common/ui_common.h"
 #endif
 
@@ -380,6 +382,13 @@ TEST(LobbyStateTest, TheButtonsLeadWhereTheySayAndTheLastLevelIsNoDeadEnd) {
     game::UILobbyWnd* wnd = lobby->LobbyWnd();
     ASSERT_NE(nullptr, wnd);
     ASSERT_TRUE(lobby->Env()->IsLoaded());
+    // The scene's label follows a language chosen while it stands.
+    ASSERT_NE(nullptr, lobby->Env()->Label());
+    EXPECT_EQ(localize::LocalizeMgr::Text(game::LobbyEnv::kLabelTextId), lobby->Env()->Label()->GetText());
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
+    EXPECT_EQ("Next level", lobby->Env()->Label()->GetText());
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage(localize::LocalizeMgr::kDefaultLanguage);
+    EXPECT_EQ("下一关", lobby->Env()->Label()->GetText());
 
     ASSERT_FALSE(lobby->Env()->ShowsAllPassed());
     // The number box is 34 wide a digit.
