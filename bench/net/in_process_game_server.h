@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,8 +27,10 @@ struct InProcessGameServer {
     std::string Dir;
     bool Ok = false;
 
-    // contentDir: the tables; name: the temporary folder's prefix.
-    InProcessGameServer(const std::string& contentDir, const std::string& name) {
+    // contentDir: the tables; name: the temporary folder's prefix; tune, when given, changes the
+    // settings last (threads, a database of its own, limits).
+    InProcessGameServer(const std::string& contentDir, const std::string& name,
+                        const std::function<void(server::ServerSettings&)>& tune = {}) {
         server::ServerLog::SetLevel(server::ServerLog::Level::Error);
         Dir = (std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(Dir);
@@ -38,6 +41,7 @@ struct InProcessGameServer {
         settings.RateLimitPerSecond = 0;
         settings.ContentDir = contentDir;
         settings.Database = Dir + "/bench.sqlite";
+        if (tune) tune(settings);
         if (!Tables.Load(settings.ContentDir, error)) return;
         Store = server::Storage::Open(settings.Database, settings.DbConnections, error);
         if (!Store) return;

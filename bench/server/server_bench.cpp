@@ -26,6 +26,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/net/in_process_game_server.h"
 #include "engine/core/json_record.h"
 #include "protocol/api_path.h"
 #include "protocol/net_header.h"
@@ -270,36 +271,23 @@ struct BareServer {
 };
 
 struct GameServerUnderTest {
-    server::GameTables Tables;
-    std::unique_ptr<server::Storage> Store;
-    std::unique_ptr<server::GameServer> Server;
-    std::thread Thread;
+    std::unique_ptr<bench::InProcessGameServer> Host;
     std::vector<Player> Players;
-    std::string Dir;
     bool Ok = false;
 
     explicit GameServerUnderTest(const std::string& database) {
-        server::ServerLog::SetLevel(server::ServerLog::Level::Error);
-        std::string error;
-        server::ServerSettings settings;
-        settings.Load({}, error);
-        settings.Port = 0;
-        settings.Threads = ServerThreads();
-        if (std::getenv("MT_BENCH_IO_THREADS"))
-            settings.IoThreads = std::atoi(std::getenv("MT_BENCH_IO_THREADS"));
-        settings.DbConnections = std::min(settings.Threads, 16);
-        settings.RateLimitPerSecond = 0;     // one load generator is one client here
-        settings.ConnectionsPerAddress = 0;  // and all of its connections come from one address
-        settings.ContentDir = std::string(MT_BENCH_SOURCE_DIR) + "/content";
-        settings.Database = database;
-        if (!Tables.Load(settings.ContentDir, error)) return;
-        Store = server::Storage::Open(settings.Database, settings.DbConnections, error);
-        if (!Store) return;
-        Server = std::make_unique<server::GameServer>(settings, Tables, *Store);
-        if (!Server->Bind(error)) return;
-        Thread = std::thread([this] { Server->Run(); });
+        Host = std::make_unique<bench::InProcessGameServer>(
+            std::string(MT_BENCH_SOURCE_DIR) + "/content", "mt_server_bench", [&](server::ServerSettings& s) {
+                s.Threads = ServerThreads();
+                if (std::getenv("MT_BENCH_IO_THREADS"))
+                    s.IoThreads = std::atoi(std::getenv("MT_BENCH_IO_THREADS"));
+                s.DbConnections = std::min(s.Threads, 16);
+                s.ConnectionsPerAddress = 0;  // all of the load generator's connections come from one address
+                s.Database = database;
+            });
+        if (!Host->Ok) return;
         // One player per connection, logged in once.
-        httplib::Client cli("127.0.0.1", Server->Port());
+        httplib::Client cli("127.0.0.1", Port());
         for (int k = 0; k < kConnections; ++k) {
             Json req = {{"account_id", "bench-" + std::to_string(k)},
                         {"device_id", "d"},
@@ -321,11 +309,7 @@ struct GameServerUnderTest {
         }
         Ok = true;
     }
-    ~GameServerUnderTest() {
-        if (Server) Server->Stop();
-        if (Thread.joinable()) Thread.join();
-    }
-    int Port() const { return Server->Port(); }
+    int Port() const { return Host->Server->Port(); }
 };
 
 // A fail report of the first level with 20 crushes: the typical level end without unlocking.
