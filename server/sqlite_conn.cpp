@@ -2,14 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include "server/server_log.h"
 
 namespace server {
-
-namespace {
-// Another process on the same file (a second server, a backup) is waited for this long.
-constexpr int kBusyTimeoutMs = 5000;
-}  // namespace
 
 SqliteConn::~SqliteConn() {
     for (auto& [sql, stmt] : Statements) sqlite3_finalize(stmt);
@@ -67,7 +64,8 @@ std::unique_ptr<SqliteConn> SqliteConn::Open(const std::string& path, std::strin
     sqlite3_busy_timeout(conn->Db, kBusyTimeoutMs);
     // WAL with synchronous=NORMAL: a commit survives a killed process; see docs/server.md.
     if (!conn->Exec("PRAGMA journal_mode=WAL") || !conn->Exec("PRAGMA synchronous=NORMAL") ||
-        !conn->Exec("PRAGMA cache_size=-16000") || !conn->Exec("PRAGMA mmap_size=268435456")) {
+        !conn->Exec("PRAGMA cache_size=-16000") || !conn->Exec("PRAGMA mmap_size=268435456") ||
+        !conn->Exec(("PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes)).c_str())) {
         error = "cannot set up the database journal";
         return nullptr;
     }

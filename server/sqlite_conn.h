@@ -1,6 +1,7 @@
 #pragma once
 // One SQLite connection with its cache of prepared statements.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,12 @@ struct sqlite3_stmt;
 namespace server {
 
 struct SqliteConn {
+    // Another process on the same file (a second server, a backup) is waited for this long.
+    static constexpr int kBusyTimeoutMs = 5000;
+    // The write-ahead log is cut back to this size whenever it restarts, and the writer
+    // restarts it once it has grown past it (a limit of the disk the log may take).
+    static constexpr int64_t kWalLimitBytes = int64_t{16} * 1024 * 1024;
+
     sqlite3* Db = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> Statements;
 

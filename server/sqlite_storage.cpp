@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "server/migrations.h"
@@ -13,6 +15,15 @@
 namespace server {
 
 namespace {
+
+// A restarting checkpoint waits this long for readers still on the log's old frames. One that
+// could not wait them out is tried again after a pause that doubles with every such failure in
+// a row: a passing reader costs a short delay, a long one (a backup) does not stall every group.
+constexpr int kWalRestartWaitMs = 100;
+constexpr auto kWalRestartFirstRetry = std::chrono::milliseconds(10);
+constexpr auto kWalRestartLongestRetry = std::chrono::milliseconds(1000);
+// What a frame of the log holds beside its page.
+constexpr int kWalFrameHeaderBytes = 24;
 
 void BindText(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -291,8 +302,11 @@ void SqliteStorage::CheckpointLoop() {
         _stopSignal.wait_for(lock, std::chrono::milliseconds(500));
         if (_stopping) break;
         lock.unlock();
-        // PASSIVE never blocks a writer or a reader; what it cannot copy now waits for the next turn.
-        sqlite3_wal_checkpoint_v2(_checkpointer->Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // PASSIVE never blocks a writer or a reader; what it cannot copy now waits for the next
+        // turn. A log past its limit is the writer's to restart, which this would only delay.
+        if (_walFrames < _walRestartFrames)
+            sqlite3_wal_checkpoint_v2(_checkpointer->Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
         lock.lock();
     }
 }
@@ -314,6 +328,15 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     }
     storage->_checkpointer = SqliteConn::Open(path, error);
     if (!storage->_checkpointer || !storage->_writer->Exec("PRAGMA wal_autocheckpoint=0")) return nullptr;
+    sqlite3_stmt* pageSize = w.Prepare("PRAGMA page_size");
+    const int pageBytes =
+        pageSize && sqlite3_step(pageSize) == SQLITE_ROW ? sqlite3_column_int(pageSize, 0) : 4096;
+    if (pageSize) sqlite3_reset(pageSize);
+    storage->_walRestartFrames =
+        static_cast<int>(SqliteConn::kWalLimitBytes / (pageBytes + kWalFrameHeaderBytes));
+    storage->_writerStats.SetWalPath(path + "-wal");
+    // Replaces the automatic checkpoint (already off): the writer learns the log's length.
+    sqlite3_wal_hook(w.Db, &SqliteStorage::OnWalCommit, storage.get());
     storage->_checkpointThread = std::thread([s = storage.get()] { s->CheckpointLoop(); });
     storage->_writerThread = std::thread([s = storage.get()] { s->WriterLoop(); });
     return storage;
@@ -436,14 +459,46 @@ void SqliteStorage::WriterLoop() {
         bool committed = began && c.Control("COMMIT");
         if (began && !committed) c.Control("ROLLBACK");
         writeLock.unlock();
-        std::lock_guard<std::mutex> lock(_queueMutex);
-        for (size_t i = 0; i < batch.size(); ++i) {
-            // A request that kept nothing is answered as decided even if the batch failed.
-            batch[i]->Ok = ran[i] && (committed || !kept[i]);
-            batch[i]->Done = true;
-            batch[i]->Signal.notify_one();
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            for (size_t i = 0; i < batch.size(); ++i) {
+                // A request that kept nothing is answered as decided even if the batch failed.
+                batch[i]->Ok = ran[i] && (committed || !kept[i]);
+                batch[i]->Done = true;
+                batch[i]->Signal.notify_one();
+            }
         }
         batch.clear();
+        // After the answers, before the next group: no write waits inside a commit for it, and
+        // steady writes cannot keep it from ever finding the log at rest.
+        RestartWalIfLong();
+    }
+}
+
+int SqliteStorage::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStorage*>(self)->_walFrames = frames;
+    return SQLITE_OK;
+}
+
+void SqliteStorage::RestartWalIfLong() {
+    if (_walFrames < _walRestartFrames) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _nextWalRestart) return;
+    std::unique_lock<FairMutex> writeLock(_writeMutex);
+    sqlite3* db = _writer->Db;
+    sqlite3_busy_timeout(db, kWalRestartWaitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db, SqliteConn::kBusyTimeoutMs);
+    if (rc == SQLITE_OK) {
+        // The next commit writes from the log's start and cuts the file to its limit.
+        _walFrames = 0;
+        _writerStats.Checkpointed(static_cast<int64_t>(std::time(nullptr)));
+        _walRestartPause = std::chrono::milliseconds(0);
+    } else {
+        _walRestartPause = std::min<std::chrono::milliseconds>(
+            kWalRestartLongestRetry, _walRestartPause.count() ? 2 * _walRestartPause : kWalRestartFirstRetry);
+        _nextWalRestart = std::chrono::steady_clock::now() + _walRestartPause;
+        _writerStats.CheckpointBusy();
     }
 }
 

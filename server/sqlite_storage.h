@@ -3,6 +3,8 @@
 // lock, so no writer ever spins on SQLITE_BUSY); readers use a pool of their own connections
 // and read a consistent snapshot while a write goes on.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,10 @@ private:
     bool Migrate(std::string& error);
     void CheckpointLoop();
     void WriterLoop();
+    // Between write groups: once the log has grown past its limit, a checkpoint that copies the
+    // rest of it and makes the next commit write from its start again.
+    void RestartWalIfLong();
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
     struct WriteJob {
         const std::function<bool(StorageTx&)>* Fn = nullptr;
@@ -53,6 +59,11 @@ private:
     std::thread _writerThread;
     bool _writerStopping = false;
     WriterStats _writerStats;
+    // Frames in the log after the last commit, and the count past which the writer restarts it.
+    std::atomic<int> _walFrames{0};
+    int _walRestartFrames = 0;
+    std::chrono::steady_clock::time_point _nextWalRestart;
+    std::chrono::milliseconds _walRestartPause{0};
 
     std::string _path;
     std::unique_ptr<SqliteConn> _writer;
@@ -60,8 +71,8 @@ private:
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<SqliteConn>> _readers;
     std::vector<SqliteConn*> _idleReaders;
-    // Copies the WAL back into the database file off the request path, so no request ever
-    // waits for a checkpoint's disk flush.
+    // Copies the WAL back into the database file off the request path, so most of a log is
+    // already copied when the writer restarts it and no request waits for that disk flush.
     std::unique_ptr<SqliteConn> _checkpointer;
     std::thread _checkpointThread;
     std::mutex _stopMutex;

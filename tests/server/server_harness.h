@@ -143,4 +143,7 @@ private:
 
 std::string FixtureContentDir();
 
+// The value of one line of a metrics text, found by its name and labels; -1 when absent.
+double Metric(const std::string& text, const std::string& series);
+
 }  // namespace server::test

@@ -16,16 +16,6 @@ namespace {
 
 namespace Api = protocol::ApiPath;
 
-// The value of one metrics line, found by its name and labels; -1 when absent.
-double Metric(const std::string& text, const std::string& series) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(series + " ", 0) == 0) return std::stod(line.substr(series.size() + 1));
-    }
-    return -1;
-}
-
 TEST(ServerOpsTest, AdminEndpointsAnswerAndMetricsMoveWithRequests) {
     TempDir dir;
     ServerProcess server;
