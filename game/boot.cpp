@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/core/build_info.h"
 #include "engine/core/clock.h"
 #include "engine/core/console.h"
 #include "engine/core/random.h"
 #include "engine/scene/object.h"
 #include "framework/base/g_log.h"
+#include "framework/base/lum_log.h"
 #include "framework/boot/engine_boot.h"
 #include "framework/state/state_mgr.h"
 #include "framework/sys/sys_mgr.h"
@@ -193,6 +195,7 @@ void Boot::StartFramework(engine::Component& entry) {
     engine::Tweens::Init(tweens);
 #endif
     fw::GLog::Initialize();
+    fw::LumLog::LogD(engine::BuildInfo::VersionLine("monstertiles"));
     fw::EngineBoot::InitFramework(true);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
+#include "engine/core/build_info.h"
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
 #include "engine/core/device.h"
@@ -55,6 +56,7 @@ constexpr const char* kHelp =
     "  --taps FILE           play it from a tap script (\"FRAME ROW COL\" or \"FRAME auto\" a line)\n"
     "  --language NAME       language of the texts (Chinese, English or a key: cn, en)\n"
     "  --mute                no sound (--headless is always silent)\n"
+    "  --version             print the version and exit\n"
     "  --help                this text\n";
 
 // Ctrl+C or a termination request quits as the window's close button does, so the
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    if (engine::BuildInfo::PrintIfAsked(argc, argv, "monstertiles")) return 0;
 #if MT_HAS_RENDER_BACKENDS
     engine::RegisterRenderBackends();
 #endif

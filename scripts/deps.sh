@@ -16,6 +16,8 @@ PKGS=(
 )
 if [ "${WITH_POSTGRES:-0}" = 1 ]; then PKGS+=(postgresql); fi
 if [ "${WITH_BENCH_TOOLS:-0}" = 1 ]; then PKGS+=(wrk); fi
+# Building the Debian packages and checking what they install.
+if [ "${WITH_PACKAGING:-0}" = 1 ]; then PKGS+=(dpkg-dev file help2man desktop-file-utils appstream); fi
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/build_info.h"
 #include "server/admin_server.h"
 #include "server/cd_key_table.h"
 #include "server/game_server.h"
@@ -54,6 +55,7 @@ int Copy(const std::string& command, const std::string& file, const ServerSettin
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (engine::BuildInfo::PrintIfAsked(args, "monstertiles-server")) return kExitOk;
     std::string command, file;
     if (!args.empty() && (args[0] == "backup" || args[0] == "restore")) {
         command = args[0];

@@ -1,5 +1,7 @@
 #include "server/server_metrics.h"
 
+#include "engine/core/build_info.h"
+
 namespace server {
 
 void ServerMetrics::KnowPath(const std::string& path) {
@@ -32,6 +34,10 @@ void ServerMetrics::RateLimited() {
 std::string ServerMetrics::Render(int openConnections, const WriterStats* writer) const {
     std::lock_guard<std::mutex> lock(_mutex);
     std::string out;
+    out += "# HELP monstertiles_build_info The version and commit this server was built from.\n";
+    out += "# TYPE monstertiles_build_info gauge\n";
+    out += "monstertiles_build_info{version=\"" + std::string(engine::BuildInfo::Version()) + "\",commit=\"" +
+           std::string(engine::BuildInfo::Commit()) + "\"} 1\n";
     out += "# HELP monstertiles_requests_total Requests answered, by path and HTTP status.\n";
     out += "# TYPE monstertiles_requests_total counter\n";
     for (const auto& [key, count] : _requests) {

@@ -85,7 +85,8 @@ std::string ServerSettings::Usage() {
     std::string out =
         "monstertiles-server [--flag value | --flag=value]...\n"
         "monstertiles-server backup FILE [flags]   consistent copy of the running SQLite database\n"
-        "monstertiles-server restore FILE [flags]  puts a copy back while the server is stopped\n";
+        "monstertiles-server restore FILE [flags]  puts a copy back while the server is stopped\n"
+        "monstertiles-server --version             prints the version and exits\n";
     for (const auto& o : kOptions)
         out += std::string("  --") + o.flag + "  (" + o.env + ")  " + o.help + "\n";
     return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/app/app_options.h"
+#include "engine/app/screen_fit.h"
 #include "engine/core/console.h"
 #include "engine/core/device.h"
 #include "engine/input/event_system.h"
@@ -20,15 +21,25 @@ bool WindowBackend::Init(const AppOptions& options) {
         Console::Error(std::string("window: SDL video failed to start: ") + SDL_GetError());
         return false;
     }
-    // Portrait design size, shrunk to fit the display when it is smaller.
-    int w = std::max(options.Width, 64), h = std::max(options.Height, 64);
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 && h > usable.h * 9 / 10) {
-        float s = usable.h * 0.9f / h;
-        w = static_cast<int>(w * s);
-        h = static_cast<int>(h * s);
+    // The design size, fitted to the screen the player is looking at: the one under the
+    // pointer, or the first.
+    int display = 0;
+    int pointerX = 0, pointerY = 0;
+    SDL_GetGlobalMouseState(&pointerX, &pointerY);
+    const SDL_Point pointer{pointerX, pointerY};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) {
+            display = i;
+            break;
+        }
     }
-    _window = SDL_CreateWindow("Monster Tiles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const ScreenFit fit =
+        ScreenFit::Fit(std::max(options.Width, 64), std::max(options.Height, 64), usable.w, usable.h);
+    _window = SDL_CreateWindow("Monster Tiles", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                               SDL_WINDOWPOS_CENTERED_DISPLAY(display), fit.Width, fit.Height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
         Console::Error(std::string("window: cannot open a window: ") + SDL_GetError());

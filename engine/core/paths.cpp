@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/file_io.h"
@@ -69,6 +71,18 @@ std::string Resolve(std::string& resolved, const std::string& overrideDir, const
     return resolved;
 }
 
+// The packages' folder names below a share/ directory: the game's full content, or the
+// tables alone that the server package carries.
+constexpr const char* kInstalledContentNames[] = {"monstertiles", "monstertiles-server"};
+// What makes a folder the content and not some other folder of the same name.
+constexpr const char* kContentMarker = "Cfgs";
+constexpr const char* kStandardDataDirs = "/usr/local/share:/usr/share";
+
+bool HoldsContent(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / kContentMarker, ec);
+}
+
 std::string FindContentDir() {
     std::string e = Env("MT_CONTENT_DIR");
     if (!e.empty()) return e;
@@ -80,6 +94,8 @@ std::string FindContentDir() {
             if (fs::is_directory(candidate, ec)) return candidate.string();
             if (dir == dir.parent_path()) break;
         }
+        std::string installed = Paths::InstalledContentDir(exe.parent_path().string(), Env("XDG_DATA_DIRS"));
+        if (!installed.empty()) return installed;
     }
     std::string src = Env("MT_SOURCE_DIR");
     if (!src.empty() && fs::is_directory(fs::path(src) / "content", ec))
@@ -90,6 +106,22 @@ std::string FindContentDir() {
 }
 
 }  // namespace
+
+std::string Paths::InstalledContentDir(const std::string& exeDir, const std::string& xdgDataDirs) {
+    std::vector<fs::path> shares;
+    if (!exeDir.empty()) shares.push_back(fs::path(exeDir).parent_path() / "share");
+    std::stringstream dirs(xdgDataDirs.empty() ? std::string(kStandardDataDirs) : xdgDataDirs);
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        // The base directory specification takes absolute paths only.
+        if (!dir.empty() && dir[0] == '/') shares.emplace_back(dir);
+    }
+    for (const fs::path& share : shares) {
+        for (const char* name : kInstalledContentNames) {
+            if (HoldsContent(share / name)) return (share / name).lexically_normal().string();
+        }
+    }
+    return {};
+}
 
 std::string Paths::Join(const std::string& a, const std::string& b) {
     if (a.empty()) return b;

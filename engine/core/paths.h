@@ -13,9 +13,14 @@ public:
     static std::string ConfigDir();
     // MT_DATA_DIR, else $XDG_DATA_HOME/monstertiles, else ~/.local/share/monstertiles.
     static std::string DataDir();
-    // MT_CONTENT_DIR, else the content/ folder found upwards from the executable, else the
-    // content/ folder of the source tree the program was built from.
+    // MT_CONTENT_DIR, else the content/ folder found upwards from the executable (a build
+    // folder), else an installed copy (InstalledContentDir), else the content/ folder of the
+    // source tree the program was built from.
     static std::string ContentDir();
+    // The installed content beside the executable's prefix (<exe dir>/../share/monstertiles,
+    // or .../monstertiles-server), else in a data directory of xdgDataDirs (colon-separated,
+    // empty for the standard /usr/local/share:/usr/share); empty when none holds the tables.
+    static std::string InstalledContentDir(const std::string& exeDir, const std::string& xdgDataDirs);
     // ContentDir()/StreamingAssets.
     static std::string StreamingDir();
     // CacheDir()/Extract.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/paths.h"
 #include "engine/render/art_json.h"
 #include "engine/render/render_log.h"
 #include "engine/render/sprite_painter.h"
@@ -29,15 +30,7 @@ void Substitute(json& node, const json& vars) {
     }
 }
 
-std::string DefaultArtDir() {
-    if (const char* c = std::getenv("MT_CONTENT_DIR"); c && *c) return std::string(c) + "/Art";
-    if (const char* s = std::getenv("MT_SOURCE_DIR"); s && *s) return std::string(s) + "/content/Art";
-#ifdef MT_DEFAULT_CONTENT_DIR
-    return std::string(MT_DEFAULT_CONTENT_DIR) + "/Art";
-#else
-    return "content/Art";
-#endif
-}
+std::string DefaultArtDir() { return Paths::Join(Paths::ContentDir(), "Art"); }
 
 std::string ToLower(std::string_view s) {
     std::string r(s);

@@ -37,6 +37,9 @@ ALLOWED = {
               "game/"],
     "tools/": ["engine/", "framework/", "asset/", "http/", "audio/", "localize/", "ui/", "protocol/",
                "game/", "tools/"],
+    # The packages' build steps: the launcher icon is drawn with the game's art (no SDL).
+    "packaging/": CORE + ["engine/scene/", "engine/resources/", "engine/prefab/", "engine/tween/",
+                          "engine/render/", "packaging/"],
 }
 # Headless programs: never anything that draws.
 NO_DRAW = ["server/", "tools/"]

@@ -40,7 +40,8 @@ struct BotOptions {
         "  --tables DIR        play with the table files of DIR instead of the packaged ones\n"
         "  --json FILE         the figures as JSON\n"
         "  --plot FILE         a PNG of win rate against level number, one line per policy\n"
-        "  --quiet             no progress on stderr\n";
+        "  --quiet             no progress on stderr\n"
+        "  --version           print the version and exit\n";
 
     // Nullopt with error set for a malformed command line.
     static std::optional<BotOptions> Parse(const std::vector<std::string>& args, std::string& error);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/build_info.h"
 #include "engine/core/paths.h"
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/table_file.h"
@@ -56,6 +57,7 @@ tools::BotWorkerPool::Progress ProgressLine(bool quiet, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (engine::BuildInfo::PrintIfAsked(argc, argv, "monstertiles-bot")) return 0;
     std::string error;
     const auto options = tools::BotOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

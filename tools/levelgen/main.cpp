@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/build_info.h"
 #include "tools/levelgen/level_gen.h"
 
 namespace {
@@ -50,6 +51,7 @@ int Report(const std::string& bot, const std::string& dir, int plays) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (engine::BuildInfo::PrintIfAsked(argc, argv, "levelgen")) return 0;
     std::string paramsPath = "tools/levelgen/levels.json";
     std::string outDir = "content/Cfgs";
     int reportPlays = 0;

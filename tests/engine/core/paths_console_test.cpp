@@ -35,6 +35,21 @@ TEST(Paths, OverridesWinAndDirectoriesAreCreatedOnFirstUse) {
     EXPECT_EQ(engine::Paths::Join("a/", "b"), "a/b");
 }
 
+TEST(Paths, AnInstalledGameFindsItsContentBesideItsPrefixThenInTheDataDirectories) {
+    testutil::TempDir dir;
+    const std::string bin = dir / "usr/bin";
+    engine::EnsureDir(bin);
+    // A folder of the right name without the tables is not the content.
+    engine::EnsureDir(dir / "usr/share/monstertiles");
+    engine::EnsureDir(dir / "xdg/monstertiles-server/Cfgs");
+    const std::string xdg = "relative/ignored:" + (dir / "none") + ":" + (dir / "xdg");
+    EXPECT_EQ(engine::Paths::InstalledContentDir(bin, xdg), dir / "xdg/monstertiles-server");
+
+    engine::EnsureDir(dir / "usr/share/monstertiles/Cfgs");
+    EXPECT_EQ(engine::Paths::InstalledContentDir(bin, xdg), dir / "usr/share/monstertiles");
+    EXPECT_EQ(engine::Paths::InstalledContentDir(dir / "elsewhere/bin", dir / "none"), "");
+}
+
 TEST(Console, LogCallbackSeesEveryLineButNeverItsOwn) {
     engine::ConsoleCapture capture;
     std::vector<std::string> seen;
