@@ -80,7 +80,8 @@ TEST(WalSoakTest, SustainedLevelEndsKeepTheLogBoundedAndLoseNothingAnswered) {
     for (auto& t : load) t.join();
 
     EXPECT_GE(Metric(metrics, "monstertiles_sqlite_wal_checkpoints_total"), kRestartsToSee)
-        << answered.load() << " reports answered\n" << metrics;
+        << answered.load() << " reports answered\n"
+        << metrics;
     EXPECT_GT(Metric(metrics, "monstertiles_sqlite_wal_last_checkpoint_timestamp_seconds"), 0);
     EXPECT_LE(Metric(metrics, "monstertiles_sqlite_wal_bytes"), kWalBoundBytes);
     EXPECT_LE(largestWal, kWalBoundBytes);
