@@ -10,22 +10,24 @@
 namespace server {
 
 InstanceLock::~InstanceLock() {
+    // The owner ends the lock after the storage: closing any handle of a file drops the
+    // process's fcntl locks on it, which SQLite holds while it is open.
     if (_fd >= 0) close(_fd);
 }
 
 bool InstanceLock::Take(const std::string& database, std::string& error) {
-    const std::string path = database + ".lock";
-    _fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // flock, not fcntl: SQLite takes fcntl locks on the same file, and the two kinds do not
+    // meet, so the instance lock never disturbs the storage's own locking.
+    _fd = open(database.c_str(), O_RDONLY | O_CLOEXEC);
+    if (_fd < 0 && errno == ENOENT) _fd = open(database.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (_fd < 0) {
-        // Where no lock file can be made, nothing can be written either: the storage says so
-        // itself, more plainly than a lock could.
         if (errno == EACCES || errno == EROFS || errno == EPERM) return true;
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + database + ": " + std::strerror(errno);
         return false;
     }
     if (flock(_fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno == EWOULDBLOCK ? "another server is using " + database + "; stop it first"
-                                     : "cannot lock " + path + ": " + std::strerror(errno);
+                                     : "cannot lock " + database + ": " + std::strerror(errno);
         close(_fd);
         _fd = -1;
         return false;

@@ -1,6 +1,8 @@
 #pragma once
-// One server per SQLite file: the running server holds an exclusive lock on a file next to the
-// database, and a restore takes the same lock, so it never replaces a database in use.
+// One server per SQLite database: the running server holds an exclusive lock on the database
+// file itself, and a restore takes the same lock. The lock belongs to the file, not to the name
+// it was reached by, so a second server or a restore that reaches the database through a
+// symlink or a hard link in another folder is refused as well.
 
 #include <string>
 
@@ -13,8 +15,10 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False with the reason when another process holds it. Where the lock file cannot be made
-    // (a read-only place), the lock is not taken and the storage reports the fault.
+    // False with the reason when another process holds it. A database that does not exist yet
+    // is created empty, so the first server locks the file it then opens. Where the file can
+    // neither be opened nor made (a read-only place), the lock is not taken and the storage
+    // reports the fault.
     bool Take(const std::string& database, std::string& error);
 
 private:

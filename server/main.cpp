@@ -28,6 +28,14 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+std::string Figures(const SqliteBackup::Copied& copied) {
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f MB in %.2f s", static_cast<double>(copied.Bytes) / kMegabyte,
+                  copied.Seconds);
+    return text;
+}
+
 int Copy(const std::string& command, const std::string& file, const ServerSettings& settings) {
     std::string error;
     if (settings.IsPostgres()) {
@@ -36,18 +44,21 @@ int Copy(const std::string& command, const std::string& file, const ServerSettin
         return kExitUsage;
     }
     bool ok = false;
+    SqliteBackup::Copied copied;
     if (command == "backup") {
-        ok = SqliteBackup::Backup(settings.Database, file, error);
+        ok = SqliteBackup::Backup(settings.Database, file, copied, error);
     } else {
         InstanceLock lock;
-        ok = lock.Take(settings.Database, error) && SqliteBackup::Restore(file, settings.Database, error);
+        ok = lock.Take(settings.Database, error) &&
+             SqliteBackup::Restore(file, settings.Database, copied, error);
     }
     if (!ok) {
         ServerLog::Error(command + " failed: " + error);
         return kExitFailure;
     }
-    ServerLog::Info(command == "backup" ? "backed up " + settings.Database + " to " + file
-                                        : "restored " + settings.Database + " from " + file);
+    ServerLog::Info(command == "backup"
+                        ? "backed up " + settings.Database + " to " + file + ": " + Figures(copied)
+                        : "restored " + settings.Database + " from " + file + ": " + Figures(copied));
     return kExitOk;
 }
 

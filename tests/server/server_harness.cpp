@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,7 +144,7 @@ void ServerProcess::Stop() { SignalAndWait(SIGTERM); }
 
 void ServerProcess::HardKill() { SignalAndWait(SIGKILL); }
 
-int RunServerCommand(const std::vector<std::string>& args, std::string& output) {
+int RunServerCommand(const std::vector<std::string>& args, std::string& output, long long fileSizeLimit) {
     const auto log = std::filesystem::temp_directory_path() / ("mt_server_cmd_" + RandomSuffix() + ".log");
     const int pid = fork();
     if (pid == 0) {
@@ -151,6 +152,12 @@ int RunServerCommand(const std::vector<std::string>& args, std::string& output) 
         if (f) {
             dup2(fileno(f), STDOUT_FILENO);
             dup2(fileno(f), STDERR_FILENO);
+        }
+        if (fileSizeLimit > 0) {
+            // Ignored, the signal of the limit leaves the write to fail with an error.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<std::string> all = {MT_SERVER_BINARY};
         all.insert(all.end(), args.begin(), args.end());

@@ -61,8 +61,9 @@ private:
 };
 
 // Runs the server binary with a command (backup, restore) to its end: its exit code, and what
-// it wrote in `output`.
-int RunServerCommand(const std::vector<std::string>& args, std::string& output);
+// it wrote in `output`. A file size limit above 0 makes every write past that many bytes fail
+// as on a full disk.
+int RunServerCommand(const std::vector<std::string>& args, std::string& output, long long fileSizeLimit = 0);
 
 struct Reply {
     int Status = 0;    // HTTP status, 0 when the request did not get through
