@@ -130,6 +130,7 @@ void StarDesk::QuitLv() {
     _gridCheckFlagArray.clear();
     _willCrushPoints.clear();
     _oneCrushOpResult.reset();
+    _monsterHitSession = 0;
     if (_cachedTapInputCom) _cachedTapInputCom->Close();
     CanTap = false;
 }

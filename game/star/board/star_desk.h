@@ -8,6 +8,7 @@
 // changes the grid.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,8 @@ private:
     void DestroyAllEntities();
     void MoveEntity(const MoveInfo& m, float delay);
     void SendDeskLockIfLocked();
+    // The monster's hit of this turn has not landed yet.
+    bool MonsterHitPending() const;
     // Guards callbacks of animations that may end after the board has left the level.
     std::weak_ptr<int> Life() const { return _life; }
 
@@ -177,6 +180,8 @@ private:
     std::vector<Point> _realCrushPoints;
     std::vector<Point> _willBombPointList;
     std::vector<MoveInfo> _willMovePointInfos;
+    // The session of the monster's hit started by the turn, which waits for it to land.
+    std::uint32_t _monsterHitSession = 0;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     // Bound without showing (BindLv): no entity is ever made.
     bool _logicOnly = false;

@@ -65,9 +65,17 @@ fw::CorRoutine StarDesk::DealWillCrushPoints() {
         if (_game) _game->ShowPraise(static_cast<int>(_willCrushPoints.size()));
     }
     co_await AllEffFinish();
+    // The level is decided on the monster's state: a hit still flying lands first, so a
+    // killing crush that settles quickly is not read as a miss.
+    while (MonsterHitPending()) co_await fw::WaitForFrames{1};
     _oneCrushOpResult.reset();
     SendDeskLockIfLocked();
     CanTap = true;
+}
+
+bool StarDesk::MonsterHitPending() const {
+    return _monsterHitSession != 0 && fw::CorMgr::IsValidate() &&
+           fw::CorMgr::GetInstance()->IsSessionAlive(_monsterHitSession);
 }
 
 void StarDesk::SendDeskLockIfLocked() {
@@ -141,7 +149,7 @@ fw::CorRoutine StarDesk::AllEffFinish() {
     StarMonster* monster = _game ? _game->Monster() : nullptr;
     if (_oneCrushOpResult && _oneCrushOpResult->HurtMonsterHpValue > 0 && monster && !monster->IsDied) {
         if (fw::CorMgr::IsValidate())
-            fw::CorMgr::GetInstance()->StartSessionWithTag(
+            _monsterHitSession = fw::CorMgr::GetInstance()->StartSessionWithTag(
                 S_RoutineTag, monster->OnAttacked(_oneCrushOpResult->HurtMonsterHpValue));
     }
     co_await OnGridCrushEnd();

@@ -137,4 +137,12 @@ engine::Vector3 StarEf::CurveMiddle(engine::Vector3 start, engine::Vector3 targe
 
 int StarEf::LiveCount() const { return static_cast<int>(_items.size() + _adding.size()); }
 
+int StarEf::LiveCount(const std::string& path) const {
+    auto of = [&](const std::unique_ptr<StarEfItem>& item) {
+        return !item->IsEnded() && item->Path() == path;
+    };
+    return static_cast<int>(std::count_if(_items.begin(), _items.end(), of) +
+                            std::count_if(_adding.begin(), _adding.end(), of));
+}
+
 }  // namespace game

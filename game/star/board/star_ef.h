@@ -42,6 +42,8 @@ public:
     static engine::Vector3 CurveMiddle(engine::Vector3 start, engine::Vector3 target, int k);
 
     int LiveCount() const;
+    // Live effects of one path.
+    int LiveCount(const std::string& path) const;
 
 private:
     StarEfItem* Add(const std::string& path, engine::Transform* parent, engine::Vector3 pos, bool isLocal,

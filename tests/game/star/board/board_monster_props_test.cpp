@@ -1,6 +1,12 @@
 // The monster's damage and skill turns, the props' board operations and the tap scripts that
 // replay a level.
 
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/star/board/star_ef.h"
+#include "game/star/board/star_env.h"
 #include "tests/game/star/board/board_fixture.h"
 
 namespace game::testing {
@@ -70,6 +76,53 @@ TEST_F(BoardTest, AKillShowsZeroStopsSkillsAndTheLevelGoesOn) {
     EXPECT_EQ(2, StarData::GetInstance()->StatCrushOpedCnt);
     RunSeconds(1.5f);
     EXPECT_FLOAT_EQ(0.0f, Game().Monster()->SliderValue());
+}
+
+// A kill whose turn settles at once (nothing falls or refills and no skill is used): the
+// monster's hit is still on its way when the board finds no move left.
+TEST_F(BoardTest, AKillingCrushThatSettlesAtOnceIsReadAsAWin) {
+    Play(MakeLv({"11", "23"}, "", 1));
+    bool diedAtLock = false;
+    int hpAtLock = -1;
+    Game().OnInnerEvent = [&](const std::string& key) {
+        if (key != StarDesk::S_DeskLockKey) return;
+        diedAtLock = Game().Monster()->IsDied;
+        hpAtLock = Lv().MonsterInfo.CurHp;
+    };
+    TapAndSettle(1, 0);
+    Game().OnInnerEvent = nullptr;
+    EXPECT_EQ(1, Game().DeskLockCount());
+    EXPECT_TRUE(diedAtLock);
+    EXPECT_EQ(0, hpAtLock);
+}
+
+// A second crush as soon as the board takes taps after a killing one: one damage number, one
+// death.
+TEST_F(BoardTest, ACrushRightAfterAKillLeavesTheDeadMonsterAlone) {
+    Play(MakeLv({"11.33", "24242"}, "", 1));
+    engine::Transform* hud = Game().Env()->HudEffectTf;
+    ASSERT_NE(nullptr, hud);
+    int numbers = 0;
+    auto countNumbers = [&] {
+        int n = 0;
+        for (int i = 0; i < hud->ChildCount(); ++i)
+            if (hud->GetChild(i)->GetGameObject()->Name() == "MonsterMissHp") ++n;
+        numbers = std::max(numbers, n);
+    };
+    Tap(1, 0);
+    while (!Desk().CanTap) {
+        RunFrames(1);
+        countNumbers();
+    }
+    Tap(1, 3);
+    for (int f = 0; f < 120; ++f) {
+        RunFrames(1);
+        countNumbers();
+    }
+    EXPECT_EQ(2, StarData::GetInstance()->StatCrushOpedCnt);
+    EXPECT_TRUE(Game().Monster()->IsDied);
+    EXPECT_EQ(1, numbers);
+    EXPECT_EQ(1, Game().Ef()->LiveCount("Effect/Ef_MonsterDie_2"));
 }
 
 TEST_F(BoardTest, HammerRemovesOneCellWithoutATurnAndOnABombSetsItOff) {
