@@ -90,6 +90,8 @@ fw::CorRoutine StarDesk::DoSwitch() {
             auto it = byGId.find(cell->GId);
             if (it == byGId.end()) continue;
             it->second->DoSwitchMove(GetGridPos(r, c).ToVector2(), nullptr);
+            // Every cell has a new row, also those the settling leaves where they are.
+            it->second->SetAssetSortingOrder(r);
             EntitySlot(r, c) = std::move(it->second);
             byGId.erase(it);
         }

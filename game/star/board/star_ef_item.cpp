@@ -30,9 +30,13 @@ void StarEfItem::PlayImemediate() {
     if (_shown || _ended) return;
     _shown = true;
     if (_path.empty()) return;
-    _asset = StarAsset::Make(_path, "Load Effect Res Error " + _path, nullptr,
+    _asset = StarAsset::Make(_path, "Effect Load Error! Path: " + _path, nullptr,
                              _recycled ? asset::kLifeCache : asset::kLifeDestroy);
-    if (!_asset) return;
+    // Nothing to show: the effect is over now rather than holding its place for its life.
+    if (!_asset) {
+        Destroy(false);
+        return;
+    }
     engine::GameObject* go = _asset->Go();
     go->SetParent(_parent ? _parent->GetGameObject() : nullptr, false);
     engine::Transform* tf = go->GetTransform();

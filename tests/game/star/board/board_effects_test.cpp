@@ -47,5 +47,19 @@ TEST_F(BoardTest, AnEndedEffectIsReusedFromItsStart) {
     EXPECT_NE(go, third->Go());
 }
 
+// One that cannot be made is logged and over at once, or at its start when it waits for one.
+TEST_F(BoardTest, AnEffectThatCannotBeMadeEndsAtOnce) {
+    StarEf& ef = *Game().Ef();
+    ErrorLines errors;
+    StarEfItem* now = ef.PlayGridEf("Effect/Ef_Nowhere", 0.8f, {0, 0, 0}, 0);
+    EXPECT_TRUE(now->IsEnded());
+    EXPECT_TRUE(errors.Has("Effect Load Error! Path: Effect/Ef_Nowhere"));
+    StarEfItem* later = ef.PlayMonsterEf("Effect/Ef_Elsewhere", 2.0f, {0, 0, 0}, 0.5f);
+    EXPECT_FALSE(later->IsEnded());
+    RunSeconds(0.55f);
+    EXPECT_TRUE(errors.Has("Effect Load Error! Path: Effect/Ef_Elsewhere"));
+    EXPECT_EQ(0, ef.LiveCount("Effect/Ef_Elsewhere"));
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -175,6 +175,8 @@ TEST_F(BoardTest, SwitchShufflesAndSettlesWithEveryEntityShowingItsOwnCell) {
             EXPECT_FALSE(gap) << "a cell above a gap in column " << c;
             ASSERT_NE(nullptr, Desk().EntityAt(r, c));
             EXPECT_EQ(g->GId, Desk().EntityAt(r, c)->GId);
+            // Higher rows draw over lower ones, also for cells the settling did not move.
+            EXPECT_EQ(r, Desk().EntityAt(r, c)->SortingOrder()) << r << "," << c;
         }
         if (c > 0 && Lv().GetGrid(0, c) != nullptr) {
             EXPECT_NE(nullptr, Lv().GetGrid(0, c - 1)) << "empty column left";
