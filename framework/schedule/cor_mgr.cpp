@@ -16,7 +16,9 @@ bool CorMgr::Initialize() {
 void CorMgr::Uninitialize() {
     _currentId = 1;
     for (auto& session : _sessions) {
-        if (!session) continue;
+        // A stopped session waits for its next resumption to leave the list; teardown is not
+        // one, and its owner did stop it.
+        if (!session || !session->IsRunning) continue;
         session->IsRunning = false;
         LumLog::LogE("Coroutine start but not stop! " + session->ToString());
     }

@@ -167,19 +167,23 @@ void StarDesk::CheckNewGenGrid() {
     if (!_oneCrushOpResult || !_oneCrushOpResult->GenedBombGridInfo || !_curTapPoint) return;
     const GridInfoPtr& gen = _oneCrushOpResult->GenedBombGridInfo;
     int r = _curTapPoint->RowIdx, c = _curTapPoint->ColIdx;
+    // The tapped cell survived its hit (it had hit points left): the bomb goes beside it, which
+    // is ordinary play. Only a survivor boxed in on all four sides is lost under the bomb.
     if (EntityAt(r, c) != nullptr) {
-        fw::GLog::LogE("生成新格子 But 位置不空");
         const int places[4][2] = {{std::min(r + 1, _rowCnt - 1), c},
                                   {r, std::max(c - 1, 0)},
                                   {std::max(r - 1, 0), c},
                                   {r, std::min(c + 1, _colCnt - 1)}};
+        bool beside = false;
         for (const auto& place : places) {
             if (_cachedLvInfo->GetGrid(place[0], place[1]) == nullptr) {
                 r = place[0];
                 c = place[1];
+                beside = true;
                 break;
             }
         }
+        if (!beside) fw::GLog::LogE("生成新格子 But 位置不空");
     }
     _cachedLvInfo->GridInfoArray[static_cast<size_t>(r)][static_cast<size_t>(c)] = gen;
     if (StarGrid* entity = EntityAt(r, c)) {

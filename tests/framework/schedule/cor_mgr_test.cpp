@@ -170,14 +170,20 @@ TEST_F(CorMgrTest, StartEdgesAndTeardown) {
 
     // Left running at teardown: reported, dropped, its finish callback never runs, and ids
     // start over. The same instance is looked at, so a teardown that did nothing would show.
+    // One stopped by its owner but still listed, as at a quit in the middle of a turn: not
+    // reported, since no frame came to take it off the list.
     int late = 0;
-    cor->StartSession(waitOne(), [&](std::uint32_t) { ++late; });
+    const std::uint32_t running = cor->StartSession(waitOne(), [&](std::uint32_t) { ++late; });
+    const std::uint32_t stopped = cor->StartSession(waitOne(), "board", [&](std::uint32_t) { ++late; });
+    cor->StopAllSessionWithTag("board");
     fw::LumLog::LogLevel = fw::LumLog::Type::Error;
     testing::internal::CaptureStderr();
     cor->Uninitialize();
     const std::string err = testing::internal::GetCapturedStderr();
     fw::LumLog::LogLevel = fw::LumLog::Type::None;
-    EXPECT_NE(std::string::npos, err.find("Coroutine start but not stop!"));
+    EXPECT_NE(std::string::npos,
+              err.find("Coroutine start but not stop! CorSession(" + std::to_string(running) + ")"));
+    EXPECT_EQ(std::string::npos, err.find("CorSession(" + std::to_string(stopped) + ", board)")) << err;
     EXPECT_EQ(0, cor->SessionCount());
     Frames(2);
     EXPECT_EQ(0, late);
