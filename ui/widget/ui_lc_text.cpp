@@ -31,6 +31,13 @@ void UILcText::Initialize(UIWnd* form) {
     Register(true);
 }
 
+void UILcText::OnAppear() {
+    // The language may have changed while the window was closed.
+    if (_registered || !_isInited || LcTextId.empty()) return;
+    Refresh();
+    Register(true);
+}
+
 void UILcText::Refresh() {
     engine::Text* label = UGUITextCom.Get();
     if (label == nullptr || LcTextId.empty()) return;

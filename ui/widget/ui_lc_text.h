@@ -1,6 +1,7 @@
 #pragma once
 // A label that shows the localized text of its text id, and again whenever the language
-// changes (the text service tells every label).
+// changes (the text service tells every label) while its window is open. A window kept for
+// reuse opens again without a new Initialize, so the label also registers when it appears.
 
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ public:
     static void OnLanguageChanged();
 
     void Initialize(UIWnd* form) override;
+    void OnAppear() override;
     void OnClose() override;
     void OnDestroy() override;
     void Refresh();

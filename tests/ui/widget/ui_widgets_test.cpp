@@ -15,6 +15,7 @@
 #include "ui/widget/ui_tab_item.h"
 #include "ui/widget/ui_web_image_source.h"
 #include "ui/wnd/ui_wnd.h"
+#include "ui/wnd/ui_wnd_helper.h"
 
 namespace ui {
 namespace {
@@ -39,11 +40,21 @@ public:
     uint32_t next = 1;
 };
 
+// A window made of one localized label, kept for reuse when pooled.
+class UILabelWnd : public UIWndClass {
+public:
+    static constexpr const char* kPath = "Test/UILabelWnd";
+    std::string GetPath() const override { return kPath; }
+};
+
 class UIWidgetsTest : public testing::UITest {
 protected:
     void WriteContent() override {
         Write("Icons/Coin.json", R"({"kind": "sprite", "sprite": "UI/Icons/Coin"})");
         Write("Icons/Heart.json", R"({"kind": "sprite", "sprite": "UI/Icons/Heart"})");
+        Write(std::string(UILabelWnd::kPath) + ".prefab",
+              testing::WndPrefab("UILabelWnd", "", "", R"({"name": "Label", "rect": {},
+              "components": [{"type": "Text", "Text": "-"}, {"type": "UILcText", "LcTextId": "10501"}]})"));
     }
     engine::GameObject* OpenWith(const std::string& children) {
         auto prefab = engine::prefab::Prefab::Parse(testing::WndPrefab("W", "", "", children), "W");
@@ -130,6 +141,27 @@ TEST_F(UIWidgetsTest, LocalizedLabelFollowsTheLanguage) {
     language = "cn";
     UILcText::OnLanguageChanged();
     EXPECT_EQ(text("Label"), "Network error");
+
+    // A pooled window comes back with the language of the moment and follows it again.
+    auto label = [](const UIWndClass& wnd) {
+        return wnd.Form->GetGameObject()->FindChild("Label")->GetComponent<engine::Text>()->GetText();
+    };
+    auto pooled = UIWndHelper::CreateWndClass<UILabelWnd>(nullptr, {}, true);
+    ASSERT_NE(pooled, nullptr);
+    UILabelWnd* first = pooled.get();
+    EXPECT_EQ(label(*pooled), "网络连接失败");
+    UIWndHelper::DisposeWndClass(pooled);
+    Frame();
+    language = "en";
+    UILcText::OnLanguageChanged();
+    pooled = UIWndHelper::CreateWndClass<UILabelWnd>(nullptr, {}, true);
+    ASSERT_EQ(pooled.get(), first) << "the kept instance";
+    EXPECT_EQ(label(*pooled), "Network error");
+    language = "cn";
+    UILcText::OnLanguageChanged();
+    EXPECT_EQ(label(*pooled), "网络连接失败");
+    UIWndHelper::DisposeWndClass(pooled);
+    Frame();
     UILcText::S_TextLookup = nullptr;
 }
 
