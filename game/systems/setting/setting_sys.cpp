@@ -121,16 +121,19 @@ void SettingSys::OnCdKeySvrRsp(bool isError, const std::string& rspStr) {
     _cdKeySending = false;
     protocol::CdKeyRsp rsp;
     const bool parsed = !isError && engine::json::FromJsonStrict(rspStr, rsp);
-    if (parsed && rsp.code != 0) {
-        // A refused code: the player typed something the server does not grant. The code
-        // itself stays out of the log.
-        SysNetRsp::HideWaiting(kRedeemWaitKey);
-        fw::GLog::LogE("CdKey refused, code:" + std::to_string(rsp.code));
-        SysNetRsp::ShowBubble(localize::LocalizeMgr::Text(
-            rsp.code == protocol::NetCode::CdKeyUsed ? kRedeemUsedTextId : kRedeemRefusedTextId));
+    // Only the server's verdict on the code itself reads as such; a server error, a rate limit
+    // or a refused token is a failure like any other request's. The refusal is logged either
+    // way (the code the player typed stays out of the log).
+    const bool codeRefused =
+        parsed && (rsp.code == protocol::NetCode::CdKeyUnknown || rsp.code == protocol::NetCode::CdKeyUsed);
+    if (!SysNetRsp::Check(isError, parsed, rsp, kRedeemWaitKey,
+                          codeRefused ? SysNetRsp::Mode::Quiet : SysNetRsp::Mode::Shown)) {
+        if (codeRefused) {
+            SysNetRsp::ShowBubble(localize::LocalizeMgr::Text(
+                rsp.code == protocol::NetCode::CdKeyUsed ? kRedeemUsedTextId : kRedeemRefusedTextId));
+        }
         return;
     }
-    if (!SysNetRsp::Check(isError, parsed, rsp, kRedeemWaitKey, SysNetRsp::Mode::Shown)) return;
     ui::UIWndHelper::DisposeWndClass(_cdKeyPopUp);
     SysNetRsp::ShowBubble(localize::LocalizeMgr::Text(kRedeemedTextId));
     SysNetRsp::SyncBag(rsp.player_source_data);

@@ -243,7 +243,7 @@ TEST_F(CdKeyTest, TheConfirmButtonIsGreyExactlyWhileTheFieldIsEmpty) {
 }
 
 TEST_F(CdKeyTest, ACodeOfAnyBytesIsSentAsItStandsAndItsRefusalShown) {
-    stub.Route(CdKeyPath(), 200, R"({"code":104,"message":"no such code"})", "application/json");
+    stub.Route(CdKeyPath(), 200, R"({"code":107,"message":"unknown redeem code"})", "application/json");
     // Quotes, a backslash, SQL, a CJK character and a length far beyond any real code.
     const std::string code = std::string("\"}\\,'; DROP TABLE x;--\xe4\xb8\xad") + std::string(3000, 'Z');
     UICdKeyPopUp* wnd = OpenCdKey();
@@ -268,17 +268,39 @@ TEST_F(CdKeyTest, ACodeOfAnyBytesIsSentAsItStandsAndItsRefusalShown) {
     EXPECT_EQ(wnd, Setting().CdKeyPopUp());
     // The code stays out of the log.
     EXPECT_FALSE(console.Contains("DROP TABLE"));
-    EXPECT_TRUE(console.Contains("CdKey refused, code:104"));
 }
 
-TEST_F(CdKeyTest, ACodeAlreadyRedeemedSaysSoAndKeepsTheWindow) {
-    stub.Route(CdKeyPath(), 200, R"({"code":108,"message":"used"})", "application/json");
+TEST_F(CdKeyTest, OnlyTheServersVerdictOnTheCodeReadsAsOne) {
+    struct Case {
+        int code;
+        std::string bubble;
+    };
+    // A refused token, a rate limit or a server error says nothing about the code.
+    const Case cases[] = {
+        {107, localize::LocalizeMgr::Text("11406")},
+        {108, localize::LocalizeMgr::Text("11407")},
+        {403, "服务器数据错误！！！"},
+        {429, "服务器数据错误！！！"},
+        {500, "服务器数据错误！！！"},
+        {101, "服务器数据错误！！！"},
+    };
     UICdKeyPopUp* wnd = OpenCdKey();
+    ASSERT_NE(nullptr, wnd);
     wnd->Input()->SetText("GIFT2026");
-    ASSERT_TRUE(Tap(wnd, "Panel/Confirm"));
-    ASSERT_TRUE(PumpUntilAnswered());
-    EXPECT_EQ(std::vector<std::string>{localize::LocalizeMgr::Text("11407")}, Bubbles());
-    EXPECT_EQ(wnd, Setting().CdKeyPopUp());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string message = "why " + std::to_string(c.code);
+        stub.Route(CdKeyPath(), 200,
+                   R"({"code":)" + std::to_string(c.code) + R"(,"message":")" + message + R"("})",
+                   "application/json");
+        ASSERT_TRUE(Tap(wnd, "Panel/Confirm"));
+        ASSERT_TRUE(PumpUntilAnswered());
+        EXPECT_EQ(std::vector<std::string>{c.bubble}, Bubbles());
+        EXPECT_TRUE(console.Contains("code:" + std::to_string(c.code) + "   message:" + message));
+        EXPECT_FALSE(Common().IsWaiting());
+        EXPECT_EQ(wnd, Setting().CdKeyPopUp());
+        Frames(150);  // the bubble has gone
+    }
 }
 
 TEST_F(CdKeyTest, ATransportFailureShowsTheNetworkTextAndClearsTheWait) {
