@@ -3,6 +3,7 @@
 #include "engine/prefab/prefab_link.h"
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
 #include "game/data/bag_data.h"
 #include "game/data/data_mgr.h"
@@ -80,8 +81,19 @@ void UIUserAttItem::RefreshShow() {
     }
 }
 
-void UIUserAttItem::UnInit() {
+void UIUserAttItem::StopLvUp() {
+    if (!_lvUpSequence.IsActive()) return;
     _lvUpSequence.Kill();
+    // Stopped half-way, the "+n" goes back to where it rests: the next rise starts from there.
+    if (_uiLvAddText != nullptr) {
+        engine::Transform* tf = _uiLvAddText->GetGameObject()->GetTransform();
+        tf->SetLocalPosition(_lvAddHome);
+        tf->SetLocalScale({1, 1, 1});
+    }
+}
+
+void UIUserAttItem::UnInit() {
+    StopLvUp();
     if (_uiUpLvBtnButton != nullptr) _uiUpLvBtnButton->onClick.clear();
     _uiCurLvText = _uiCurAttText = _uiLvAddText = _uiOwnInfoText = _uiUpNeedCntText = nullptr;
     _uiNeedPropDynImage = nullptr;
@@ -116,9 +128,10 @@ void UIUserAttItem::OnLvUp(const UserAttLvUpTable& result) {
     engine::GameObject* go = _uiLvAddText->GetGameObject();
     _uiLvAddText->SetText("+" + std::to_string(value("NewAtt") - value("OldAtt")));
     go->SetActive(true);
-    _lvUpSequence.Kill();
+    StopLvUp();
     engine::Tweens::Kill(go);
     const engine::Vector3 home = go->GetTransform()->LocalPosition();
+    _lvAddHome = home;
     engine::Color c = _uiLvAddText->GetColor();
     c.a = 0;
     _uiLvAddText->SetColor(c);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -58,6 +59,9 @@ public:
     bool IsAnimating() const { return _lvUpSequence.IsActive(); }
 
 private:
+    // Ends a running upgrade animation with the "+n" back at rest.
+    void StopLvUp();
+
     int _bindedColorId = 0;
     engine::Text* _uiCurLvText = nullptr;
     engine::Text* _uiCurAttText = nullptr;
@@ -68,6 +72,7 @@ private:
     ui::UIButton* _uiUpLvBtnButton = nullptr;
     engine::GameObject* _uiMagicRectTransform = nullptr;
     engine::TweenHandle _lvUpSequence;
+    engine::Vector3 _lvAddHome;
 };
 
 }  // namespace game

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/scene/transform.h"
 #include "game/systems/user_att/ui_user_att_item.h"
 #include "game/systems/user_att/ui_user_att_pop_up.h"
 #include "localize/localize_mgr.h"
@@ -152,6 +155,29 @@ TEST_F(UserAttSysTest, UpgradeStoresTheAnswerSyncsTheBagAndAnimatesItsPanel) {
     EXPECT_EQ(TextAt(wnd, kPanel1 + "CurLv"), "Lv.2");
     EXPECT_EQ(TextAt(wnd, kPanel1 + "CurAtt"), "16");
     EXPECT_EQ(TextAt(wnd, kPanel1 + "NeedIcon/UpNeedCnt"), "200");
+}
+
+TEST_F(UserAttSysTest, QuickUpgradesOfOneColourRiseFromWhereTheGainRests) {
+    UIUserAttPopUp* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    engine::Transform* gain = Find(wnd, kPanel1 + "LvAdd")->GetTransform();
+    const engine::Vector3 rest = gain->LocalPosition();
+    const UserAttLvUpTable up{{"ColorId", 1}, {"OldLv", 1}, {"NewLv", 2}, {"OldAtt", 10}, {"NewAtt", 16}};
+    // Each answer comes while the last one's "+n" waits at its first height.
+    float highest = rest.y;
+    for (int i = 0; i < 3; ++i) {
+        wnd->UpdateUI("OnUpAttLvBack", up);
+        for (int f = 0; f < 50; ++f) {
+            Frames(1);
+            highest = std::max(highest, gain->LocalPosition().y);
+        }
+    }
+    EXPECT_NEAR(highest, rest.y + 20, 0.01f);
+    Frames(120);
+    EXPECT_FALSE(wnd->Item(1)->IsAnimating());
+    EXPECT_FALSE(Shown(wnd, kPanel1 + "LvAdd"));
+    EXPECT_EQ(gain->LocalPosition(), rest);
+    EXPECT_EQ(gain->LocalScale(), engine::Vector3(1, 1, 1));
 }
 
 }  // namespace
