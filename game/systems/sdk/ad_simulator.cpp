@@ -13,7 +13,12 @@ constexpr const char* kBannerAction = "BannerAd";
 AdSimulator::~AdSimulator() { UnInit(); }
 
 void AdSimulator::ShowAd(AdType adType) {
-    // A new advert replaces whatever the window showed.
+    // A banner joins a running full-screen advert, which must stay to be ended (and to take its
+    // blocker away); any other advert replaces whatever the window showed.
+    if (adType == AdType::Banner && _simForm && _simForm->IsFullScreenShown()) {
+        _simForm->UpdateUI(UIAdSimulator::kUpdateShowBanner, {});
+        return;
+    }
     UnInit();
     _simForm = ui::UIWndHelper::CreateWndClass<UIAdSimulator>(
         [this](const std::string& key, const std::any& param) { OnFormAction(key, param); }, adType, true);

@@ -21,6 +21,11 @@ void UIAdSimulator::OnInitialize(const std::any& parameter) {
 
 void UIAdSimulator::OnAction(const std::string& id, const std::any& param) { SendAction(id, param); }
 
+void UIAdSimulator::OnUpdateUI(const std::string& id, const std::any& param) {
+    (void)param;
+    if (id == kUpdateShowBanner && _uiBannerAdRectTransform) _uiBannerAdRectTransform->SetActive(true);
+}
+
 bool UIAdSimulator::IsPanelShown(Element panel) const {
     const engine::GameObject* go = panel == ElemRVAd       ? _uiRVAdRectTransform
                                    : panel == ElemIntersAd ? _uiIntersAdRectTransform

@@ -80,14 +80,19 @@ TEST_F(SdkServiceTest, ABannerBesideARunningVideoTakesTheCallbackAndEndsNothing)
     ASSERT_TRUE(Sdk().ShowAd(AdType::Banner, Record(), ""));
     ASSERT_NE(nullptr, Sim());
     EXPECT_TRUE(Sim()->IsPanelShown(UIAdSimulator::ElemBannerAd));
-    EXPECT_FALSE(Sim()->IsPanelShown(UIAdSimulator::ElemRVAd));
+    EXPECT_TRUE(Sim()->IsPanelShown(UIAdSimulator::ElemRVAd));
     ASSERT_TRUE(TapOn(Sim(), "BannerAd"));
     ASSERT_TRUE(TapOn(Sim(), "BannerAd"));
     EXPECT_EQ((std::vector<AdEventType>{AdEventType::ClickedBanner, AdEventType::ClickedBanner}), events);
     EXPECT_TRUE(videoEvents.empty());
-    // The banner's window stays and the full-screen advert still runs.
-    EXPECT_NE(nullptr, Sim());
+    // The full-screen advert still runs behind its blocker, and can still be ended: its end
+    // goes to the callback the banner put in its place, and takes the blocker away.
     EXPECT_TRUE(Sdk().IsBreakerShown());
+    ASSERT_TRUE(TapOn(Sim(), "RVAd/Card/GotRV"));
+    EXPECT_EQ(AdEventType::GotRV, events.back());
+    EXPECT_FALSE(Sdk().IsBreakerShown());
+    EXPECT_EQ(nullptr, Sim());
+    EXPECT_TRUE(Sdk().ShowAd(AdType::Interstitial, Record(), ""));
 }
 
 TEST_F(SdkServiceTest, TheBlockerStopsTapsOnWhatIsUnderIt) {
