@@ -24,6 +24,10 @@ bool GameRules::RequestKeys(const std::string& idempotencyKey, const std::string
 
 RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<RequestKey>& keys, int64_t now,
                            const std::function<RuleAnswer()>& rule) const {
+    // Copies of one change may arrive at once, also at two servers: the kept answer is looked
+    // for only while the player is held, so a second copy waits for the first and finds its
+    // answer instead of applying the change again.
+    if (!tx.LockPlayer(playerId)) return StorageFailure();
     for (const auto& k : keys) {
         if (auto stored = tx.FindApplied(playerId, k.Key, now)) {
             RuleAnswer repeat;
@@ -37,8 +41,11 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
     if (answer.Code != protocol::NetCode::Ok) return answer;
     answer.Body = answer.Text();
     answer.Write = nullptr;
+    // An answer kept under a key meanwhile (the hold failed somehow) rolls this copy back; its
+    // client sends again and gets the kept answer.
     for (const auto& k : keys) {
-        if (!tx.InsertApplied(playerId, k.Key, answer.Body, now + k.KeepSeconds)) return StorageFailure();
+        if (!tx.InsertApplied(playerId, k.Key, answer.Body, now, now + k.KeepSeconds))
+            return StorageFailure();
     }
     return answer;
 }

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "server/migrations.h"
@@ -28,6 +29,7 @@ std::string Numbered(const char* sql) {
 }
 
 const std::string kLoadPlayerForUpdate = std::string(StorageSql::LoadPlayer) + " FOR UPDATE";
+const std::string kLockPlayer = "SELECT player_id FROM players WHERE player_id = ? FOR UPDATE";
 
 }  // namespace
 
@@ -146,6 +148,13 @@ public:
         return out;
     }
 
+    bool LockPlayer(int64_t playerId) override {
+        PGresult* r = Run(&kLockPlayer, kLockPlayer, {S(playerId)});
+        if (!r) return false;
+        PQclear(r);
+        return true;
+    }
+
     bool SavePlayer(const PlayerRow& row) override {
         return Command(StorageSql::SavePlayer,
                        {row.Name, row.Avatar, row.DeviceId, S(row.LastLogin), row.State, S(row.PlayerId)});
@@ -177,9 +186,14 @@ public:
         return answer;
     }
 
-    bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
+    bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer, int64_t now,
                        int64_t expiresAt) override {
-        return Command(StorageSql::InsertApplied, {S(playerId), key, answer, S(expiresAt)});
+        PGresult* r = Run(StorageSql::InsertApplied, StorageSql::InsertApplied,
+                          {S(playerId), key, answer, S(expiresAt), S(now)});
+        if (!r) return false;
+        const bool inserted = std::string_view(PQcmdTuples(r)) == "1";
+        PQclear(r);
+        return inserted;
     }
 
     bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) override {

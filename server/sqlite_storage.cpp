@@ -104,6 +104,9 @@ public:
         return row;
     }
 
+    // Writes run one at a time on the writer connection: the player is held already.
+    bool LockPlayer(int64_t) override { return !_failed; }
+
     bool SavePlayer(const PlayerRow& row) override {
         sqlite3_stmt* s = Stmt(StorageSql::SavePlayer);
         if (!s) return false;
@@ -169,7 +172,7 @@ public:
         return answer;
     }
 
-    bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
+    bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer, int64_t now,
                        int64_t expiresAt) override {
         sqlite3_stmt* s = Stmt(StorageSql::InsertApplied);
         if (!s) return false;
@@ -177,7 +180,8 @@ public:
         BindText(s, 2, key);
         BindText(s, 3, answer);
         sqlite3_bind_int64(s, 4, expiresAt);
-        return StepDone(s);
+        sqlite3_bind_int64(s, 5, now);
+        return StepDone(s) && sqlite3_changes(_conn->Db) == 1;
     }
 
     bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) override {

@@ -48,6 +48,9 @@ public:
     // In a writing transaction the row stays locked until the end, so that two requests of
     // one player never interleave their read and write.
     virtual std::optional<PlayerRow> LoadPlayer(int64_t playerId) = 0;
+    // Holds the player's row until the end of a writing transaction without reading it; true
+    // also when there is no such player. A backend whose writes run one at a time holds nothing.
+    virtual bool LockPlayer(int64_t playerId) = 0;
     // Writes name, avatar, device id, last login and state.
     virtual bool SavePlayer(const PlayerRow& row) = 0;
 
@@ -60,8 +63,11 @@ public:
 
     // The stored answer of a request already applied under this key, unless it has expired.
     virtual std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) = 0;
+    // Keeps an answer under a key, over an expired one. False when a live answer is kept under
+    // the key already (a second copy of the change: its transaction must be rolled back) or the
+    // storage failed.
     virtual bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
-                               int64_t expiresAt) = 0;
+                               int64_t now, int64_t expiresAt) = 0;
 
     // A score row changes with the time of its change, which ScoresSince reads by.
     virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) = 0;

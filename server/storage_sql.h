@@ -32,10 +32,12 @@ inline constexpr const char* ScoresSince =
     " AND (s.board = 1 OR (s.board = 2 AND s.period = ?) OR (s.board = 3 AND s.period = ?))";
 inline constexpr const char* FindApplied =
     "SELECT answer FROM applied_requests WHERE player_id = ? AND request_key = ? AND expires_at > ?";
+// Replaces only an expired answer: against a live one it changes no row, which the caller
+// takes as a copy of a change already kept.
 inline constexpr const char* InsertApplied =
     "INSERT INTO applied_requests (player_id, request_key, answer, expires_at) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (player_id, request_key) DO UPDATE SET answer = excluded.answer, expires_at = "
-    "excluded.expires_at";
+    "excluded.expires_at WHERE applied_requests.expires_at <= ?";
 inline constexpr const char* DeleteExpiredApplied = "DELETE FROM applied_requests WHERE expires_at <= ?";
 inline constexpr const char* DeleteAllExpiredTokens = "DELETE FROM tokens WHERE expires_at <= ?";
 // A player's tokens older than the newest few (those of the same second as the last kept stay).
