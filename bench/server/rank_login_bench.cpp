@@ -106,7 +106,9 @@ void BM_RankRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(f.Rank(1 + static_cast<int64_t>(rng() % players)));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RankRead)->Arg(64)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+// Per second over the wall time: a login waits for the writer thread, which the calling
+// thread's CPU time would not count.
+BENCHMARK(BM_RankRead)->Arg(64)->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Logins of one account: a fresh account (no earlier logins) against one logged in 1 000 times.
 void BM_Login(benchmark::State& state) {
@@ -120,7 +122,7 @@ void BM_Login(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Login)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Login)->Arg(0)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

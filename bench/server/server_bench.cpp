@@ -1,84 +1,265 @@
-// Requests per second and latency against loopback: a load generator of our own (64 keep-alive
-// connections, each on its own thread) and, when it is installed, wrk at 64 to 10 000
-// connections. Every figure is measured in the same run next to a bare endpoint of the same
-// HTTP layer with the same worker pool, so the cost of the game logic and the storage stands
-// apart from the cost of HTTP itself. One row measures a single client's latency while 200
-// connections trickle half a request each.
+// Requests per second and latency of the server's routes against loopback, each read as a ratio
+// of anchors measured in the same run: a bare Boost.Beast server (what HTTP itself costs) and
+// the level end's statements straight on SQLite, grouped per commit as the writer groups them
+// (what the storage itself costs). Every request a route sees is new, as a client's are: its
+// own body, its own Idempotency-Key, signed when it is sent; the repeat path (the same signed
+// body again) is a row of its own. The load comes from our own generator (a few threads on
+// Asio, see load_generator.h).
 //
-//   taskset -c 0,1 ./server_bench      (the two-core figures; MT_PG_URL adds PostgreSQL)
+//   MT_BENCH_LOAD_CPUS=2,3 taskset -c 0,1 ./server_bench
+//       the server and the anchors on cores 0 and 1, the load generator on cores 2 and 3;
+//       MT_PG_URL adds the PostgreSQL rows, MT_BENCH_SECONDS sets each row's length (3).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <random>
 #include <thread>
 
+#include "bare_beast_server.h"
 #include "bench/net/in_process_game_server.h"
 #include "engine/core/json_record.h"
+#include "load_generator.h"
 #include "protocol/api_path.h"
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
+#include "protocol/prop_id.h"
+#include "protocol/sync_consume_proto.h"
+#include "raw_sqlite_level_end.h"
 #include "server/game_server.h"
 #include "server/http/http_server.h"
+#include "server/player_bag.h"
+#include "server/player_record.h"
 #include "server/server_log.h"
+#include "server/storage.h"
 
 namespace {
 
 using Json = engine::json::Json;
-using Clock = std::chrono::steady_clock;
+namespace Api = protocol::ApiPath;
+namespace NetHeader = protocol::NetHeader;
 
-// Players logged in, and the connections of the own generator.
+// Players logged in (one per connection of the generator), and the slow connections of the
+// slow-loris rows.
 constexpr int kConnections = 64;
 constexpr int kSlowConnections = 200;
+// The writer's group as the raw SQLite anchor forms it: about what 64 connections make.
+constexpr int kRawPerCommit = 16;
+constexpr int kManyRanked = 1000000;
+constexpr const char* kPackage = "com.monstertiles.bench";
 
 double Seconds() {
     const char* s = std::getenv("MT_BENCH_SECONDS");
     return s ? std::atof(s) : 3.0;
 }
 
-int ServerThreads() {
-    const char* s = std::getenv("MT_BENCH_SERVER_THREADS");
-    return s ? std::atoi(s) : server::ServerSettings{}.Threads;
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
 }
+
+int ServerThreads() {
+    const std::string s = Env("MT_BENCH_SERVER_THREADS");
+    return s.empty() ? server::ServerSettings{}.Threads : std::atoi(s.c_str());
+}
+
+int IoThreads() {
+    const std::string s = Env("MT_BENCH_IO_THREADS");
+    return s.empty() ? server::ServerSettings{}.IoThreads : std::atoi(s.c_str());
+}
+
+std::string Scratch(const std::string& what) {
+    return (std::filesystem::temp_directory_path() / ("mt_bench_" + std::to_string(getpid()) + "_" + what))
+        .string();
+}
+
+// A record as the client sends it: the envelope members first, then the signature over the
+// exact text at the time of sending.
+void Signed(const std::string& target, const Json& record, const std::string& token,
+            bench::LoadRequest& out) {
+    const int64_t ts = std::time(nullptr);
+    out.Get = false;
+    out.Target = target;
+    out.Body = protocol::NetSign::BuildBody(record.dump(), ts, kPackage);
+    out.Headers.clear();
+    out.Headers.emplace_back(
+        std::string(NetHeader::XToken),
+        protocol::NetSign::CreateToken(out.Body, ts, protocol::NetSign::S_DefaultSigningKey));
+    if (!token.empty()) out.Headers.emplace_back(std::string(NetHeader::Token), token);
+}
+
+// One request and its answer's body, for setting a row up.
+std::string PostOnce(int port, const bench::LoadRequest& r) {
+    namespace asio = boost::asio;
+    namespace http = boost::beast::http;
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    boost::system::error_code ec;
+    socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)}, ec);
+    if (ec) return {};
+    http::request<http::string_body> req{http::verb::post, r.Target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    req.set(http::field::content_type, "application/json;charset=utf-8");
+    for (const auto& [name, value] : r.Headers) req.set(name, value);
+    req.body() = r.Body;
+    req.prepare_payload();
+    http::write(socket, req, ec);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    if (!ec) http::read(socket, buffer, res, ec);
+    return ec ? std::string() : res.body();
+}
+
+Json LoginRecord(const std::string& account) {
+    return {{"account_id", account}, {"device_id", "d"}, {"account_type", 0}, {"avatar", ""},
+            {"name", "Bench"},       {"player_type", 0}, {"os", 0},           {"zone", ""}};
+}
+
+// A fail report of the first level with 20 crushes, the typical level end without unlocking;
+// the n-th of a player crushes its colours in an order of its own, so no two bodies are equal.
+Json LevelEnd(int playerId, uint64_t n) {
+    Json ops = Json::array();
+    for (int i = 0; i < 20; ++i) {
+        const int color = 1 + static_cast<int>(n % 5);
+        n /= 5;
+        ops.push_back({{"color_data", Json::array({Json{{"color_id", color}, {"color_num", 2 + i % 4}}})}});
+    }
+    return {{"player_id", playerId},  {"stage_id", 10001},         {"star_level", 0},
+            {"bar_bomb_total", 0},    {"spherical_bomb_total", 0}, {"cross_bomb_total", 0},
+            {"reset_props_total", 0}, {"hammer_props_total", 0},   {"color_props_total", 0},
+            {"is_success", 0},        {"operate_data", ops}};
+}
+
+// The n-th request of a connection, told apart from every other of the run also where
+// connections share a player.
+uint64_t Serial(int connection, uint64_t n) { return n * 100000 + static_cast<uint64_t>(connection); }
+
+// ---- the servers under test ----------------------------------------------------------------
 
 struct Player {
     int Id = 0;
     std::string Token;
 };
 
-struct Load {
-    double Rps = 0, P50 = 0, P99 = 0;
-    int64_t Errors = 0;
+// The game server in this process, with one logged-in player per connection. `prepare`, when
+// given, fills the database file before the server opens it.
+struct GameUnderTest {
+    std::unique_ptr<bench::InProcessGameServer> Host;
+    std::vector<Player> Players;
+    bool Ok = false;
+
+    explicit GameUnderTest(const std::string& database) {
+        Host = std::make_unique<bench::InProcessGameServer>(
+            std::string(MT_BENCH_SOURCE_DIR) + "/content", "mt_server_bench_" + std::to_string(std::rand()),
+            [&](server::ServerSettings& s) {
+                s.Threads = ServerThreads();
+                s.IoThreads = IoThreads();
+                s.DbConnections = std::min(s.Threads, 16);
+                s.ConnectionsPerAddress = 0;  // all of the generator's connections come from one address
+                if (!database.empty()) s.Database = database;
+            });
+        if (!Host->Ok) return;
+        for (int k = 0; k < kConnections; ++k) {
+            bench::LoadRequest r;
+            Signed(std::string(Api::Login), LoginRecord("bench-" + std::to_string(k)), "", r);
+            auto j = engine::json::Parse(PostOnce(Port(), r));
+            if (!j || (*j)["code"] != 0) return;
+            Players.push_back(
+                {(*j)["data"]["player_id"].get<int>(), (*j)["data"]["login_token"].get<std::string>()});
+        }
+        Ok = true;
+    }
+    int Port() const { return Host->Server->Port(); }
+    // The player of a connection; more connections than players share them.
+    const Player& Of(int connection) const {
+        return Players[static_cast<size_t>(connection) % Players.size()];
+    }
+
+    // Coins enough for every revive a run can buy.
+    void GiveCoins() {
+        const int64_t now = std::time(nullptr);
+        for (const auto& p : Players) {
+            Host->Store->Run(true, [&](server::StorageTx& tx) {
+                auto record = server::PlayerRecord::Load(tx, p.Id, now);
+                if (!record) return false;
+                server::PlayerBag(record.State).Add(protocol::PropId::Coins, 1000000000);
+                return record.Save(tx);
+            });
+        }
+    }
 };
 
-// What one connection posts, signed once before the run (the timestamp stays fresh for the
-// few seconds a run lasts), so the load generator spends its time on HTTP only.
-struct Prepared {
-    std::string Path, Body, XToken, Token;
-};
-using MakeRequest = std::function<std::pair<std::string, Json>(int k)>;
-
-std::string Sign(const Json& record, int64_t ts, std::string& body) {
-    body = protocol::NetSign::BuildBody(record.dump(), ts, "com.monstertiles.bench");
-    return protocol::NetSign::CreateToken(body, ts, protocol::NetSign::S_DefaultSigningKey);
+// n players with total scores written straight into a fresh database (a level end each would
+// take long), so a ranking is read among them.
+bool SeedRanked(const std::string& path, int n) {
+    {
+        std::string error;
+        if (!server::Storage::Open(path, 1, error)) return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* p = nullptr;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO players (account_id, account_type, name, avatar, created_at, last_login, "
+                       "state) VALUES (?, 0, 'Ranked', '', 0, 0, '{}')",
+                       -1, &p, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO scores (board, period, player_id, score, updated_at) VALUES (1, 0, "
+                       "last_insert_rowid(), ?, 0)",
+                       -1, &s, nullptr);
+    std::mt19937 rng(7);
+    for (int i = 1; i <= n; ++i) {
+        const std::string account = "ranked-" + std::to_string(i);
+        sqlite3_bind_text(p, 1, account.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(p);
+        sqlite3_reset(p);
+        sqlite3_bind_int(s, 1, static_cast<int>(rng() % 1000000));
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(p);
+    sqlite3_finalize(s);
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
-bool g_useWrk = false;
-int g_wrkConnections = kConnections;
-Load RunWrk(int port, const std::vector<Prepared>& prepared);
+std::string PgDatabase() {
+    const std::string url = Env("MT_PG_URL");
+    if (url.empty()) return {};
+    PGconn* c = PQconnectdb(url.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        PQfinish(c);
+        return {};
+    }
+    const std::string schema = "mt_bench_" + std::to_string(getpid()) + "_" + std::to_string(std::rand());
+    PQclear(PQexec(c, ("CREATE SCHEMA " + schema).c_str()));
+    PQfinish(c);
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
+}
+
+// ---- one row -------------------------------------------------------------------------------
+
+struct Mode {
+    int Connections = kConnections;
+    int Slow = 0;  // connections holding half a request while one client measures
+};
 
 // Connections that have sent half a request and wait; closed with the object.
 struct SlowConnections {
@@ -90,13 +271,10 @@ struct SlowConnections {
             addr.sin_family = AF_INET;
             addr.sin_port = htons(static_cast<uint16_t>(port));
             addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-                if (fd >= 0) close(fd);
-                continue;
-            }
             const char half[] = "POST /bare HTTP/1.1\r\nHost: slow\r\nX-Slow: ";
-            if (send(fd, half, sizeof half - 1, MSG_NOSIGNAL) < 0) {
-                close(fd);
+            if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+                send(fd, half, sizeof half - 1, MSG_NOSIGNAL) < 0) {
+                if (fd >= 0) close(fd);
                 continue;
             }
             Fds.push_back(fd);
@@ -107,372 +285,222 @@ struct SlowConnections {
     }
 };
 
-Load RunLoad(int port, const std::vector<Player>& players, const MakeRequest& make, bool expectCode0,
-             int clients = kConnections) {
-    std::vector<Prepared> prepared;
-    const int64_t ts = std::time(nullptr);
-    for (int k = 0; k < kConnections; ++k) {
-        auto [path, record] = make(k);
-        Prepared p;
-        p.Path = path;
-        p.XToken = Sign(record, ts, p.Body);
-        if (!players.empty()) p.Token = players[static_cast<size_t>(k)].Token;
-        prepared.push_back(std::move(p));
-    }
-    if (g_useWrk) return RunWrk(port, prepared);
-    std::atomic<bool> go{false}, stop{false};
-    std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
-    std::atomic<int64_t> errors{0};
-    std::vector<std::thread> threads;
-    for (int k = 0; k < clients; ++k) {
-        threads.emplace_back([&, k] {
-            const Prepared& p = prepared[static_cast<size_t>(k)];
-            httplib::Client cli("127.0.0.1", port);
-            cli.set_keep_alive(true);
-            cli.set_tcp_nodelay(true);
-            cli.set_read_timeout(10, 0);
-            httplib::Headers headers = {{std::string(protocol::NetHeader::XToken), p.XToken}};
-            if (!p.Token.empty()) headers.emplace(std::string(protocol::NetHeader::Token), p.Token);
-            auto& lat = latencies[static_cast<size_t>(k)];
-            lat.reserve(100000);
-            while (!go) std::this_thread::yield();
-            while (!stop) {
-                const auto t0 = Clock::now();
-                auto res =
-                    cli.Post(p.Path.c_str(), headers, p.Body, protocol::NetHeader::JsonContentType.data());
-                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                if (!res || res->status != 200 || (expectCode0 && res->body.rfind("{\"code\":0,", 0) != 0)) {
-                    ++errors;
-                } else {
-                    lat.push_back(ms);
-                }
-            }
-        });
-    }
-    const auto start = Clock::now();
-    go = true;
-    std::this_thread::sleep_for(std::chrono::duration<double>(Seconds()));
-    stop = true;
-    for (auto& t : threads) t.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::vector<double> all;
-    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    std::sort(all.begin(), all.end());
-    Load out;
-    out.Errors = errors;
-    if (all.empty()) return out;
-    out.Rps = static_cast<double>(all.size()) / elapsed;
-    out.P50 = all[all.size() / 2];
-    out.P99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    return out;
-}
-
-// The same requests through Debian's wrk (two threads, 64 connections): a load generator that
-// needs far less CPU than 64 client threads, so the server keeps more of the two cores.
-bool HaveWrk() {
-    FILE* f = popen("command -v wrk", "r");
-    if (!f) return false;
-    char buf[256];
-    const bool found = std::fgets(buf, sizeof buf, f) != nullptr;
-    pclose(f);
-    return found;
-}
-
-double WrkMs(const std::string& text) {
-    const double v = std::atof(text.c_str());
-    if (text.find("us") != std::string::npos) return v / 1000.0;
-    if (text.find("ms") != std::string::npos) return v;
-    return v * 1000.0;  // seconds
-}
-
-Load RunWrk(int port, const std::vector<Prepared>& prepared) {
-    const auto dir = std::filesystem::temp_directory_path() / ("mt_bench_wrk_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto script = dir / "requests.lua";
-    {
-        std::ofstream out(script);
-        out << "local reqs = {}\n";
-        for (const auto& p : prepared) {
-            out << "table.insert(reqs, wrk.format('POST', [==[" << p.Path
-                << "]==], {['Content-Type']='application/json', "
-                << "['x-token']=[==[" << p.XToken << "]==]";
-            if (!p.Token.empty()) out << ", ['token']=[==[" << p.Token << "]==]";
-            out << "}, [==[" << p.Body << "]==]))\n";
-        }
-        out << "local threads = {}\n"
-               "function setup(thread) table.insert(threads, thread) end\n"
-               "local i = 0\nerrors = 0\n"
-               "function request() i = i + 1; return reqs[(i % #reqs) + 1] end\n"
-               "function response(status, headers, body)\n"
-               "  if status ~= 200 or string.sub(body, 1, 10) ~= '{\"code\":0,' then errors = errors + 1 "
-               "end\n"
-               "end\n"
-               "function done(summary, latency, requests)\n"
-               "  local e = 0\n  for _, t in ipairs(threads) do e = e + t:get('errors') end\n"
-               "  io.write(string.format('MTERRORS %d\\n', e))\n"
-               "end\n";
-    }
-    const std::string cmd = "wrk -t2 -c" + std::to_string(g_wrkConnections) + " -d" +
-                            std::to_string(static_cast<int>(Seconds())) + "s --latency -s " +
-                            script.string() + " http://127.0.0.1:" + std::to_string(port) + " 2>&1";
-    Load out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        std::string l(line);
-        std::istringstream in(l);
-        std::string first, second;
-        in >> first >> second;
-        if (first == "50%") out.P50 = WrkMs(second);
-        if (first == "99%") out.P99 = WrkMs(second);
-        if (first == "Requests/sec:") out.Rps = std::atof(second.c_str());
-        if (first == "MTERRORS") out.Errors = std::atoll(second.c_str());
-    }
-    pclose(f);
-    std::filesystem::remove_all(dir);
-    return out;
-}
-
-void Report(benchmark::State& state, const Load& l) {
-    state.counters["rps"] = l.Rps;
-    state.counters["p50_ms"] = l.P50;
-    state.counters["p99_ms"] = l.P99;
-    state.counters["errors"] = static_cast<double>(l.Errors);
-}
-
-// ---- the servers under test ----------------------------------------------------------------
-
-struct BareServer {
-    server::HttpServer Http;
-    std::thread Thread;
-    int Port = 0;
-    static server::HttpServer::Options Options() {
-        server::HttpServer::Options o;
-        o.Workers = ServerThreads();
-        if (std::getenv("MT_BENCH_IO_THREADS")) o.IoThreads = std::atoi(std::getenv("MT_BENCH_IO_THREADS"));
-        o.Limits.ConnectionsPerAddress = 0;  // the load comes from one address
-        return o;
-    }
-    BareServer() : Http(Options()) {
-        // On the worker pool, as every game route.
-        Http.Route("POST", "/bare", [](const server::HttpRequest&) {
-            return server::HttpAnswer{200, "{\"code\":0,\"message\":\"ok\"}",
-                                      "application/json;charset=utf-8"};
-        });
-        std::string error;
-        if (Http.Bind("127.0.0.1", 0, error)) Port = Http.Port();
-        Thread = std::thread([this] { Http.Run(); });
-    }
-    ~BareServer() {
-        Http.Stop(0);
-        Thread.join();
-    }
-};
-
-struct GameServerUnderTest {
-    std::unique_ptr<bench::InProcessGameServer> Host;
-    std::vector<Player> Players;
-    bool Ok = false;
-
-    explicit GameServerUnderTest(const std::string& database) {
-        Host = std::make_unique<bench::InProcessGameServer>(
-            std::string(MT_BENCH_SOURCE_DIR) + "/content", "mt_server_bench", [&](server::ServerSettings& s) {
-                s.Threads = ServerThreads();
-                if (std::getenv("MT_BENCH_IO_THREADS"))
-                    s.IoThreads = std::atoi(std::getenv("MT_BENCH_IO_THREADS"));
-                s.DbConnections = std::min(s.Threads, 16);
-                s.ConnectionsPerAddress = 0;  // all of the load generator's connections come from one address
-                s.Database = database;
-            });
-        if (!Host->Ok) return;
-        // One player per connection, logged in once.
-        httplib::Client cli("127.0.0.1", Port());
-        for (int k = 0; k < kConnections; ++k) {
-            Json req = {{"account_id", "bench-" + std::to_string(k)},
-                        {"device_id", "d"},
-                        {"account_type", 0},
-                        {"avatar", ""},
-                        {"name", "Bench " + std::to_string(k)},
-                        {"player_type", 0},
-                        {"os", 0},
-                        {"zone", ""}};
-            std::string body;
-            const int64_t ts = std::time(nullptr);
-            auto res = cli.Post(protocol::ApiPath::Login.data(), {{"x-token", Sign(req, ts, body)}}, body,
-                                "application/json");
-            if (!res) return;
-            auto j = engine::json::Parse(res->body);
-            if (!j || (*j)["code"] != 0) return;
-            Players.push_back(
-                {(*j)["data"]["player_id"].get<int>(), (*j)["data"]["login_token"].get<std::string>()});
-        }
-        Ok = true;
-    }
-    int Port() const { return Host->Server->Port(); }
-};
-
-// A fail report of the first level with 20 crushes: the typical level end without unlocking.
-Json LevelEnd(int playerId) {
-    Json ops = Json::array();
-    for (int i = 0; i < 20; ++i) {
-        ops.push_back(
-            {{"color_data", Json::array({Json{{"color_id", 1 + i % 5}, {"color_num", 2 + i % 4}}})}});
-    }
-    return {{"player_id", playerId},  {"stage_id", 10001},         {"star_level", 0},
-            {"bar_bomb_total", 0},    {"spherical_bomb_total", 0}, {"cross_bomb_total", 0},
-            {"reset_props_total", 0}, {"hammer_props_total", 0},   {"color_props_total", 0},
-            {"is_success", 0},        {"operate_data", ops}};
-}
-
-std::string PgDatabase() {
-    const char* url = std::getenv("MT_PG_URL");
-    if (!url || !*url) return {};
-    PGconn* c = PQconnectdb(url);
-    if (PQstatus(c) != CONNECTION_OK) {
-        PQfinish(c);
-        return {};
-    }
-    const std::string schema = "mt_bench_" + std::to_string(getpid());
-    PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS " + schema + " CASCADE").c_str()));
-    PQclear(PQexec(c, ("CREATE SCHEMA " + schema).c_str()));
-    PQfinish(c);
-    std::string u = url;
-    return u + (u.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
-}
-
-// Slow connections held open during a run; with some, the own generator is one client.
-int g_slow = 0;
-
-Load Measure(int port, const std::vector<Player>& players, const MakeRequest& make) {
-    SlowConnections slow(port, g_slow);
-    return RunLoad(port, players, make, true, g_slow > 0 ? 1 : kConnections);
-}
-
-void Bare(benchmark::State& state) {
-    BareServer bare;
+void Measure(benchmark::State& state, const Mode& mode, int port, const bench::MakeLoadRequest& make,
+             bool expectCode0 = true) {
+    SlowConnections slow(port, mode.Slow);
+    bench::LoadOptions o;
+    o.Port = port;
+    o.Connections = mode.Slow > 0 ? 1 : mode.Connections;
+    o.Threads = mode.Slow > 0 ? 1 : 2;
+    o.Seconds = Seconds();
+    o.ExpectCode0 = expectCode0;
+    o.Cpus = Env("MT_BENCH_LOAD_CPUS");
     for (auto _ : state) {
-        Report(state, Measure(bare.Port, {}, [](int) {
-                   return std::make_pair(std::string("/bare"), Json{{"player_id", 1}});
-               }));
+        const auto l = bench::RunLoadGenerator(o, make);
+        state.counters["rps"] = l.Rps;
+        state.counters["p50_ms"] = l.P50;
+        state.counters["p99_ms"] = l.P99;
+        state.counters["errors"] = static_cast<double>(l.Errors);
+        state.SetIterationTime(o.Seconds);
+    }
+}
+
+void Skip(benchmark::State& state, const char* why) {
+    state.SkipWithError(why);
+    for (auto _ : state) {
+    }
+}
+
+// The run's own tag, so the fresh accounts and request ids of one row never meet another's.
+std::string RunTag() { return std::to_string(getpid()) + "-" + std::to_string(std::rand()); }
+
+void BeastAnchor(benchmark::State& state, const Mode& mode) {
+    bench::BareBeastServer anchor(IoThreads());
+    Measure(
+        state, mode, anchor.Port(),
+        [](int, uint64_t, bench::LoadRequest& r) {
+            r.Get = true;
+            r.Target = "/time";
+        },
+        false);
+}
+
+// The HTTP layer's own bare route, on the worker pool as every game route.
+void BareEndpoint(benchmark::State& state, const Mode& mode) {
+    server::HttpServer::Options o;
+    o.Workers = ServerThreads();
+    o.IoThreads = IoThreads();
+    o.Limits.ConnectionsPerAddress = 0;
+    server::HttpServer http(o);
+    http.Route("POST", "/bare", [](const server::HttpRequest&) {
+        return server::HttpAnswer{200, "{\"code\":0,\"message\":\"ok\"}", "application/json;charset=utf-8"};
+    });
+    std::string error;
+    if (!http.Bind("127.0.0.1", 0, error)) return Skip(state, "cannot bind");
+    std::thread run([&] { http.Run(); });
+    Measure(state, mode, http.Port(), [](int, uint64_t, bench::LoadRequest& r) {
+        r.Target = "/bare";
+        r.Body = "{\"player_id\":1}";
+    });
+    http.Stop(0);
+    run.join();
+}
+
+void RawSqlite(benchmark::State& state) {
+    const std::string dir = Scratch("raw");
+    for (auto _ : state) {
+        const auto r = bench::RunRawSqliteLevelEnds(std::string(MT_BENCH_SOURCE_DIR) + "/content", dir,
+                                                    kRawPerCommit, Seconds());
+        if (r.PerSecond <= 0) state.SkipWithError("the raw SQLite run failed");
+        state.counters["rps"] = r.PerSecond;
+        state.counters["commits_per_s"] = r.Commits / Seconds();
         state.SetIterationTime(Seconds());
     }
+    std::filesystem::remove_all(dir);
 }
 
-void Endpoint(benchmark::State& state, const std::string& backend, const std::string& what) {
-    std::string database;
-    std::filesystem::path dir;
-    if (backend == "sqlite") {
-        dir = std::filesystem::temp_directory_path() / ("mt_bench_" + std::to_string(getpid()) + "_" + what);
-        std::filesystem::create_directories(dir);
-        database = (dir / "bench.sqlite").string();
+// A route of the game server. `database`: empty for a fresh SQLite file, else its path or
+// connection string.
+void Route(benchmark::State& state, const Mode& mode, const std::string& what, const std::string& database) {
+    GameUnderTest game(database);
+    if (!game.Ok) return Skip(state, "game server did not start");
+    const std::string tag = RunTag();
+    bench::MakeLoadRequest make;
+    bool expectCode0 = true;
+    if (what == "time") {
+        expectCode0 = false;  // its answer is the time alone
+        make = [](int, uint64_t, bench::LoadRequest& r) {
+            r.Get = true;
+            r.Target = std::string(Api::Time);
+        };
+    } else if (what == "level_end") {
+        make = [&game, tag](int k, uint64_t n, bench::LoadRequest& r) {
+            const auto& p = game.Of(k);
+            Signed(std::string(Api::StageComplete), LevelEnd(p.Id, Serial(k, n)), p.Token, r);
+            r.Headers.emplace_back(std::string(NetHeader::IdempotencyKey),
+                                   "le-" + tag + "-" + std::to_string(k) + "-" + std::to_string(n));
+        };
+    } else if (what == "level_end_repeat") {
+        // One signed body per connection, sent again and again: after its first answer the
+        // server answers from what it kept.
+        std::vector<bench::LoadRequest> same(kConnections);
+        for (int k = 0; k < kConnections; ++k) {
+            Signed(std::string(Api::StageComplete), LevelEnd(game.Of(k).Id, 0), game.Of(k).Token,
+                   same[static_cast<size_t>(k)]);
+            same[static_cast<size_t>(k)].Headers.emplace_back(std::string(NetHeader::IdempotencyKey),
+                                                              "rep-" + tag + "-" + std::to_string(k));
+        }
+        make = [same](int k, uint64_t, bench::LoadRequest& r) { r = same[static_cast<size_t>(k)]; };
+    } else if (what == "consume") {
+        game.GiveCoins();
+        make = [&game, tag](int k, uint64_t n, bench::LoadRequest& r) {
+            const auto& p = game.Of(k);
+            // A revive for its coins; the member the server does not read keeps two revives of one
+            // second apart, as two real ones are told apart by their time.
+            const Json record = {
+                {"player_id", p.Id},
+                {"props", Json::array({Json{{"prop_id", protocol::PropId::Coins}, {"prop_num", 100}}})},
+                {"scenes", protocol::ConsumeScene::Revive},
+                {"request_no", n}};
+            Signed(std::string(Api::StageConsume), record, p.Token, r);
+            r.Headers.emplace_back(std::string(NetHeader::IdempotencyKey),
+                                   "co-" + tag + "-" + std::to_string(k) + "-" + std::to_string(n));
+        };
+    } else if (what == "login_fresh") {
+        make = [tag](int k, uint64_t n, bench::LoadRequest& r) {
+            Signed(std::string(Api::Login),
+                   LoginRecord("fresh-" + tag + "-" + std::to_string(k) + "-" + std::to_string(n)), "", r);
+        };
+    } else if (what == "login") {
+        make = [](int k, uint64_t, bench::LoadRequest& r) {
+            Signed(std::string(Api::Login), LoginRecord("bench-" + std::to_string(k)), "", r);
+        };
     } else {
-        database = PgDatabase();
-        if (database.empty()) {
-            state.SkipWithError("no PostgreSQL reachable (MT_PG_URL)");
-            for (auto _ : state) {
-            }
-            return;
+        // Rankings are read with every player of the run scored.
+        for (int k = 0; k < kConnections; ++k) {
+            bench::LoadRequest r;
+            Signed(std::string(Api::StageComplete), LevelEnd(game.Of(k).Id, 0), game.Of(k).Token, r);
+            PostOnce(game.Port(), r);
         }
+        make = [&game](int k, uint64_t, bench::LoadRequest& r) {
+            const auto& p = game.Of(k);
+            Signed(std::string(Api::TotalRank), Json{{"player_id", p.Id}}, p.Token, r);
+        };
+        // The index is loaded at the first read.
+        bench::LoadRequest first;
+        make(0, 0, first);
+        PostOnce(game.Port(), first);
     }
-    {
-        GameServerUnderTest game(database);
-        if (!game.Ok) {
-            state.SkipWithError("game server did not start");
-            for (auto _ : state) {
-            }
-            return;
-        }
-        const auto& players = game.Players;
-        MakeRequest make;
-        if (what == "login") {
-            make = [](int k) {
-                return std::make_pair(std::string(protocol::ApiPath::Login),
-                                      Json{{"account_id", "bench-" + std::to_string(k)},
-                                           {"device_id", "d"},
-                                           {"account_type", 0},
-                                           {"avatar", ""},
-                                           {"name", "Bench"},
-                                           {"player_type", 0},
-                                           {"os", 0},
-                                           {"zone", ""}});
-            };
-        } else if (what == "level_end") {
-            make = [&players](int k) {
-                return std::make_pair(std::string(protocol::ApiPath::StageComplete),
-                                      LevelEnd(players[static_cast<size_t>(k)].Id));
-            };
-        } else {
-            // Rankings are read with every player scored.
-            httplib::Client cli("127.0.0.1", game.Port());
-            for (const auto& p : players) {
-                std::string body;
-                const int64_t ts = std::time(nullptr);
-                cli.Post(protocol::ApiPath::StageComplete.data(),
-                         {{"x-token", Sign(LevelEnd(p.Id), ts, body)}, {"token", p.Token}}, body,
-                         "application/json");
-            }
-            make = [&players](int k) {
-                return std::make_pair(std::string(protocol::ApiPath::TotalRank),
-                                      Json{{"player_id", players[static_cast<size_t>(k)].Id}});
-            };
-        }
-        for (auto _ : state) {
-            Report(state, Measure(game.Port(), what == "login" ? std::vector<Player>{} : players, make));
-            state.SetIterationTime(Seconds());
-        }
+    Measure(state, mode, game.Port(), make, expectCode0);
+}
+
+void SqliteRoute(benchmark::State& state, const Mode& mode, const std::string& what) {
+    Route(state, mode, what, "");
+}
+
+void ManyRanked(benchmark::State& state, const Mode& mode) {
+    const std::string dir = Scratch("ranked");
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/ranked.sqlite";
+    if (!SeedRanked(path, kManyRanked)) {
+        std::filesystem::remove_all(dir);
+        return Skip(state, "cannot seed the ranked players");
     }
-    if (!dir.empty()) std::filesystem::remove_all(dir);
+    Route(state, mode, "total_rank", path);
+    std::filesystem::remove_all(dir);
+}
+
+void PgRoute(benchmark::State& state, const Mode& mode, const std::string& what) {
+    const std::string database = PgDatabase();
+    if (database.empty()) return Skip(state, "no PostgreSQL reachable (MT_PG_URL)");
+    Route(state, mode, what, database);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Mode {
-        std::string Prefix;
-        bool Wrk;
-        int Connections;
-        int Slow;
-    };
-    auto reg = [](const Mode& mode, const std::string& name, std::function<void(benchmark::State&)> fn) {
-        benchmark::RegisterBenchmark((mode.Prefix + name).c_str(),
-                                     [mode, fn](benchmark::State& s) {
-                                         g_useWrk = mode.Wrk;
-                                         g_wrkConnections = mode.Connections;
-                                         g_slow = mode.Slow;
-                                         fn(s);
-                                     })
+    server::ServerLog::SetLevel(server::ServerLog::Level::Error);
+    auto reg = [](const std::string& name, const Mode& mode,
+                  std::function<void(benchmark::State&, const Mode&)> fn) {
+        benchmark::RegisterBenchmark(name.c_str(), [mode, fn](benchmark::State& s) { fn(s, mode); })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     };
-    auto endpoint = [](const char* backend, const char* what) {
-        return [backend, what](benchmark::State& s) { Endpoint(s, backend, what); };
+    auto sqlite = [](const char* what) {
+        return [what](benchmark::State& s, const Mode& m) { SqliteRoute(s, m, what); };
     };
-    // The own generator at 64 connections, every endpoint on both backends.
-    const Mode own{"", false, kConnections, 0};
-    reg(own, "bare_endpoint", Bare);
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        for (const char* what : {"login", "level_end", "total_rank"})
-            reg(own, std::string(what) + "/" + backend, endpoint(backend, what));
-        reg(own, std::string("bare_endpoint/again_after_") + backend, Bare);
-    }
+    auto pg = [](const char* what) {
+        return [what](benchmark::State& s, const Mode& m) { PgRoute(s, m, what); };
+    };
+    const Mode own;
+    // The anchors first, then every route at 64 connections, in one run.
+    reg("beast_anchor", own, BeastAnchor);
+    reg("raw_sqlite_level_end/" + std::to_string(kRawPerCommit) + "_per_commit", own,
+        [](benchmark::State& s, const Mode&) { RawSqlite(s); });
+    reg("time", own, sqlite("time"));
+    reg("bare_endpoint", own, BareEndpoint);
+    for (const char* what :
+         {"level_end", "level_end_repeat", "consume", "login_fresh", "login", "total_rank"})
+        reg(std::string(what) + "/sqlite", own, sqlite(what));
+    reg("total_rank_1000000_ranked/sqlite", own, ManyRanked);
+    for (const char* what : {"level_end", "login_fresh", "total_rank"})
+        reg(std::string(what) + "/postgresql", own, pg(what));
     // One client's latency beside connections that never finish their request.
-    const Mode slow{"slow_loris_" + std::to_string(kSlowConnections) + "/", false, 1, kSlowConnections};
-    reg(slow, "bare_endpoint", Bare);
-    reg(slow, "level_end/sqlite", endpoint("sqlite", "level_end"));
-    reg(slow, "total_rank/sqlite", endpoint("sqlite", "total_rank"));
-    // wrk from 64 to 10 000 connections (its file descriptors need a raised `ulimit -n`).
-    if (HaveWrk()) {
-        for (int connections : {64, 256, 1024, 10000}) {
-            const Mode wrk{"wrk_c" + std::to_string(connections) + "/", true, connections, 0};
-            reg(wrk, "bare_endpoint", Bare);
-            for (const char* backend : {"sqlite", "postgresql"}) {
-                reg(wrk, std::string("level_end/") + backend, endpoint(backend, "level_end"));
-                reg(wrk, std::string("total_rank/") + backend, endpoint(backend, "total_rank"));
-            }
-        }
+    const Mode slow{1, kSlowConnections};
+    const std::string slowPrefix = "slow_loris_" + std::to_string(kSlowConnections) + "/";
+    reg(slowPrefix + "bare_endpoint", slow, BareEndpoint);
+    reg(slowPrefix + "level_end/sqlite", slow, sqlite("level_end"));
+    reg(slowPrefix + "total_rank/sqlite", slow, sqlite("total_rank"));
+    // More connections (10 000 needs a raised `ulimit -n`).
+    for (int connections : {256, 1024, 10000}) {
+        const Mode many{connections, 0};
+        const std::string prefix = "c" + std::to_string(connections) + "/";
+        reg(prefix + "beast_anchor", many, BeastAnchor);
+        reg(prefix + "time", many, sqlite("time"));
+        reg(prefix + "level_end/sqlite", many, sqlite("level_end"));
+        reg(prefix + "total_rank/sqlite", many, sqlite("total_rank"));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
