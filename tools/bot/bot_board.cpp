@@ -79,12 +79,30 @@ BotBoard::BotBoard(const game::LvInfo& lv)
 }
 
 BotBoard::BotBoard(const BotBoard& other)
-    : _lv(DeepCopy(*other._lv)), _desk(std::make_unique<game::StarDesk>()), _monsterHp(other._monsterHp) {
+    : _lv(DeepCopy(*other._lv)),
+      _desk(std::make_unique<game::StarDesk>()),
+      _monsterHp(other._monsterHp),
+      _ownDraws(other._ownDraws) {
     _desk->Init(nullptr);
     _desk->BindLv(_lv);
 }
 
 BotBoard::~BotBoard() = default;
+
+void BotBoard::UseOwnDraws(std::mt19937& rng) {
+    const engine::RandomGenerator::State game = engine::Random::GetState();
+    engine::Random::InitState(static_cast<std::uint32_t>(rng()));
+    _ownDraws = engine::Random::GetState();
+    engine::Random::SetState(game);
+}
+
+// Called inside a TrialGuard, which gives the game its own draws back afterwards.
+template <typename Step>
+void BotBoard::WithOwnDraws(Step&& step) {
+    if (_ownDraws) engine::Random::SetState(*_ownDraws);
+    step();
+    if (_ownDraws) _ownDraws = engine::Random::GetState();
+}
 
 std::vector<BotBoard::Move> BotBoard::Moves() {
     std::vector<Move> moves;
@@ -120,7 +138,7 @@ BotBoard::Outcome BotBoard::Tap(int row, int col) {
     if (cell == nullptr) return out;
     TrialGuard guard;
     _desk->SetCurTapPoint(game::Point(row, col, cell->CurColor(), cell->CurBindCfgInfo.CfgId));
-    out.Locked = _desk->PlayTurnLogic();
+    WithOwnDraws([&] { out.Locked = _desk->PlayTurnLogic(); });
     out.Damage = guard.Damage();
     out.Stars = guard.Stars();
     _monsterHp -= out.Damage;
@@ -132,7 +150,7 @@ BotBoard::Outcome BotBoard::Hammer(int row, int col) {
     if (_lv->CheckGridIsBomb(row, col)) return Tap(row, col);
     TrialGuard guard;
     _lv->GridInfoArray[static_cast<size_t>(row)][static_cast<size_t>(col)].reset();
-    Settle();
+    WithOwnDraws([&] { Settle(); });
     Outcome out;
     out.Locked = _lv->CheckIsLock();
     return out;
@@ -144,8 +162,10 @@ void BotBoard::Discolor(int row, int col, int newCfgId) {
 
 void BotBoard::Switch() {
     TrialGuard guard;
-    _lv->SwitchGrid();
-    Settle();
+    WithOwnDraws([&] {
+        _lv->SwitchGrid();
+        Settle();
+    });
 }
 
 void BotBoard::Settle() {

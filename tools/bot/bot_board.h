@@ -5,8 +5,11 @@
 // so trying a move changes nothing of the level being played.
 
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "game/star/lv_info.h"
 
 namespace game {
@@ -36,6 +39,11 @@ public:
     BotBoard& operator=(const BotBoard&) = delete;
     ~BotBoard();
 
+    // From now on the moves tried here draw from a generator of their own, seeded from rng,
+    // not from the game's: a player sees the board, never the game's coming draws, so a search
+    // on this copy guesses which cells refill the board instead of knowing them.
+    void UseOwnDraws(std::mt19937& rng);
+
     std::vector<Move> Moves();
     Outcome Tap(int row, int col);
     // The hammer: a bomb goes off as if tapped; any other cell is taken off and the board
@@ -52,10 +60,14 @@ public:
 
 private:
     void Settle();
+    // Runs a move on the board's own draws, when it has them.
+    template <typename Step>
+    void WithOwnDraws(Step&& step);
 
     std::shared_ptr<game::LvInfo> _lv;
     std::unique_ptr<game::StarDesk> _desk;
     long long _monsterHp = 0;  // what is left of it after the moves tried here
+    std::optional<engine::RandomGenerator::State> _ownDraws;
 };
 
 }  // namespace tools

@@ -18,7 +18,8 @@ struct BotJob {
     int Hammer = 0;
     int Switch = 0;
     int Discolor = 0;
-    MT_RECORD(BotJob, Index, LevelId, Policy, Seed, Attack, Hammer, Switch, Discolor);
+    bool Skills = true;
+    MT_RECORD(BotJob, Index, LevelId, Policy, Seed, Attack, Hammer, Switch, Discolor, Skills);
 };
 
 struct BotJobResult {
@@ -27,13 +28,15 @@ struct BotJobResult {
     bool Won = false;
     int Taps = 0;
     int PropsUsed = 0;
+    int FirstKillTap = 0;
     int Stars = 0;
     int Score = 0;
     long long Damage = 0;
     std::vector<long long> ColourExp;
     std::vector<int> Attack;  // what the job was played with
     std::string Error;
-    MT_RECORD(BotJobResult, Index, Ok, Won, Taps, PropsUsed, Stars, Score, Damage, ColourExp, Attack, Error);
+    MT_RECORD(BotJobResult, Index, Ok, Won, Taps, PropsUsed, FirstKillTap, Stars, Score, Damage, ColourExp,
+              Attack, Error);
 };
 
 }  // namespace tools

@@ -49,6 +49,14 @@ std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args
             o.PropsEach = 0;
             continue;
         }
+        if (flag == "--no-skills") {
+            o.Skills = false;
+            continue;
+        }
+        if (flag == "--held-out") {
+            o.Seed = S_HeldOutSeed;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = flag.rfind("--", 0) == 0 ? flag + " needs a value" : "unknown argument " + flag;
             return std::nullopt;

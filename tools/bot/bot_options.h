@@ -22,7 +22,12 @@ struct BotOptions {
     std::string JsonPath;
     std::string PlotPath;
     bool Quiet = false;
+    bool Skills = true;  // --no-skills: the monsters never use their skills
     bool Help = false;
+
+    // --held-out: seeds of a set the levels were never fitted on (the fitting uses bases
+    // below it), so a claim can be checked on boards it was not made for.
+    static constexpr unsigned S_HeldOutSeed = 1000;
 
     static constexpr const char* S_Usage =
         "Usage: monstertiles-bot [options]\n"
@@ -35,6 +40,8 @@ struct BotOptions {
         "  --progress-policy P the player of that progression (default greedy)\n"
         "  --props N           hammers, switches and discolors per level (default 1)\n"
         "  --no-props          none\n"
+        "  --no-skills         the monsters never use their skills (what a skill costs)\n"
+        "  --held-out          seeds the levels were not fitted on (--seed 1000)\n"
         "  --jobs N            worker processes (default: one per core)\n"
         "  --dt S              virtual seconds per frame (default 0.1)\n"
         "  --tables DIR        play with the table files of DIR instead of the packaged ones\n"

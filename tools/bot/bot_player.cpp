@@ -25,6 +25,9 @@ namespace {
 constexpr double kMoveTimeout = 60.0;
 // After "DeskLock" the last hit still flies to the monster.
 constexpr double kAfterLock = 1.5;
+// A skill fires only while the monster's share of hit points is at most its threshold (in
+// ten-thousandths); no share is below this one.
+constexpr int kSkillNever = -1;
 
 std::vector<game::StarTapScript::Tap> ScriptOf(const BotAction& a) {
     using Kind = game::StarTapScript::Kind;
@@ -94,6 +97,12 @@ BotRunResult BotPlayer::Play(const BotRun& run, BotPolicy& policy) {
         return result;
     }
     data->FillTestData(std::vector<int>(run.Attack.begin(), run.Attack.end()), 1);
+    if (!run.Skills && game->PlayingLv()) game->PlayingLv()->MonsterInfo.CfgSkillRequireHp = kSkillNever;
+    const auto noteKill = [&] {
+        const game::LvInfo* playing = game->PlayingLv().get();
+        if (result.FirstKillTap == 0 && playing != nullptr && playing->MonsterInfo.CurHp <= 0)
+            result.FirstKillTap = result.Taps;
+    };
     BotProps props = run.Props;
     bool stuck = false;
     while (!locked && result.Taps < S_MaxMoves) {
@@ -101,6 +110,7 @@ BotRunResult BotPlayer::Play(const BotRun& run, BotPolicy& policy) {
             stuck = true;
             break;
         }
+        noteKill();
         if (locked) break;
         const std::optional<BotAction> action = policy.Choose(BotTurn{*game, props, rng});
         if (!action) break;  // nothing crushes: the board is about to say so
@@ -136,6 +146,7 @@ BotRunResult BotPlayer::Play(const BotRun& run, BotPolicy& policy) {
     const double until = Now(_app) + kAfterLock;
     while (Now(_app) < until && _app.Frame()) {
     }
+    noteKill();
     const game::LvInfo* lv = game->PlayingLv().get();
     result.Ok = !stuck && lv != nullptr;
     if (stuck) result.Error = "level " + std::to_string(run.LevelId) + " stopped taking moves";

@@ -24,6 +24,7 @@ struct BotRun {
     std::array<int, 5> Attack{10, 10, 10, 10, 10};
     std::uint32_t Seed = 1;
     BotProps Props;
+    bool Skills = true;  // false: the monster never uses its skill (what the skill costs)
 };
 
 struct BotRunResult {
@@ -31,7 +32,8 @@ struct BotRunResult {
     bool Won = false;
     int Taps = 0;  // moves made, props included
     int PropsUsed = 0;
-    int Stars = 0;  // star levels earned, at most 3 count for the level
+    int FirstKillTap = 0;  // the move after which the monster was dead; 0 when it lived
+    int Stars = 0;         // star levels earned, at most 3 count for the level
     int Score = 0;
     long long Damage = 0;                  // all crushes together, also after the monster died
     std::array<long long, 5> ColourExp{};  // sum of n squared per colour, as the server counts it

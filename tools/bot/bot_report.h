@@ -1,11 +1,13 @@
 #pragma once
-// The bot's figures per level and policy over the runs: win rate, moves, stars, score, and the
-// attack it played with; written as a table and as JSON.
+// The bot's figures per level and policy over the runs: win rate, moves, stars, score, when
+// the monster fell and by how much it was overkilled, and the attack it played with; summed
+// per chapter; written as tables and as JSON.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/json_record.h"
+#include "tools/bot/bot_job.h"
 
 namespace tools {
 
@@ -25,21 +27,54 @@ struct BotLevelFigures {
     double DamageSd = 0;  // its spread over the runs
     int MonsterHp = 0;
     std::vector<int> Attack;
+    // Over the won runs: the move after which the monster was dead, and the damage beyond its
+    // hit points as a share of them (0.4: 40 % more than needed).
+    double FirstKillTap = 0;
+    double Overkill = 0;
+    // Won runs by the star levels they earned, 0 to 3.
+    std::vector<int> WinsByStars = std::vector<int>(4, 0);
     MT_RECORD(BotLevelFigures, LevelId, LevelNumber, Policy, Runs, Wins, Failed, WinRate, Taps, PropsUsed,
-              Stars, Score, Damage, DamageSd, MonsterHp, Attack);
+              Stars, Score, Damage, DamageSd, MonsterHp, Attack, FirstKillTap, Overkill, WinsByStars);
+
+    // The share of won runs that took three stars.
+    double ThreeStarShare() const { return Wins > 0 ? static_cast<double>(WinsByStars[3]) / Wins : 0.0; }
+};
+
+// One chapter for one policy: what a player loses on the way through it.
+struct BotChapterFigures {
+    int Chapter = 0;  // 1 for levels 1 to 10
+    std::string Policy;
+    double WinRate = 0;         // mean over its levels
+    double ExpectedLosses = 0;  // plays lost before each level is won once, summed: sum (1 - p) / p
+    double ThreeStarShare = 0;  // of all its won runs
+    MT_RECORD(BotChapterFigures, Chapter, Policy, WinRate, ExpectedLosses, ThreeStarShare);
 };
 
 struct BotReportFile {
     int RunsPerLevel = 0;
     std::string AttackMode;
     bool Props = true;
+    bool Skills = true;
+    unsigned Seed = 1;
     std::vector<BotLevelFigures> Levels;
-    MT_RECORD(BotReportFile, RunsPerLevel, AttackMode, Props, Levels);
+    std::vector<BotChapterFigures> Chapters;
+    MT_RECORD(BotReportFile, RunsPerLevel, AttackMode, Props, Skills, Seed, Levels, Chapters);
 };
 
 class BotReport {
 public:
+    // A level whose player never wins counts this many losses (the sum would be infinite).
+    static constexpr double S_LossesOfALostLevel = 100.0;
+
+    // Adds one played run to its level's row; Finish turns the sums into means.
+    static void Add(BotLevelFigures& row, const BotJobResult& run);
+    static void Finish(BotLevelFigures& row);
+    // The chapters of levelsPerChapter levels each, per policy, from finished rows.
+    static std::vector<BotChapterFigures> Chapters(const std::vector<BotLevelFigures>& rows,
+                                                   int levelsPerChapter);
+
     static std::string Table(const std::vector<BotLevelFigures>& rows);
+    static std::string ChapterTable(const std::vector<BotChapterFigures>& chapters);
     // Written through a temporary file; false when it cannot be.
     static bool WriteJson(const std::string& path, const BotReportFile& report);
 };

@@ -189,11 +189,13 @@ void BotWorkerPool::RunInProcess(const NextJob& next, const BotWorkerSettings& s
         for (size_t i = 0; i < run.Attack.size() && i < job->Attack.size(); ++i)
             run.Attack[i] = job->Attack[i];
         run.Props = {job->Hammer, job->Switch, job->Discolor};
+        run.Skills = job->Skills;
         const BotRunResult r = player.Play(run, *policy);
         out.Ok = r.Ok;
         out.Won = r.Won;
         out.Taps = r.Taps;
         out.PropsUsed = r.PropsUsed;
+        out.FirstKillTap = r.FirstKillTap;
         out.Stars = r.Stars;
         out.Score = r.Score;
         out.Damage = r.Damage;

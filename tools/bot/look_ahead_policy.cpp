@@ -89,6 +89,7 @@ std::optional<BotAction> LookAheadPolicy::Choose(const BotTurn& turn) {
     const game::LvInfo* lv = turn.Game.PlayingLv().get();
     if (lv == nullptr) return std::nullopt;
     BotBoard board(*lv);
+    board.UseOwnDraws(turn.Rng);
     const long long remaining = lv->MonsterInfo.CurHp;
     // Star levels only decide between lines that do the same damage, until the monster is dead.
     const double starWorth = remaining > 0 ? 1.0 : 1000.0;

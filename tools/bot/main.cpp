@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kBadUsage = 2;
+// The chapters of the level table, for the figures summed per chapter.
+constexpr int kLevelsPerChapter = 10;
 
 bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& levels) {
     std::ifstream in(path, std::ios::binary);
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
             const auto attack = player.Attack();
             job.Attack.assign(attack.begin(), attack.end());
             job.Hammer = job.Switch = job.Discolor = props;
+            job.Skills = options->Skills;
             ++next;
             return job;
         };
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
                 job.Seed = SeedOf(options->Seed, id, run);
                 job.Attack = options->Progressive ? attackOf[id] : std::vector<int>(5, options->Attack);
                 job.Hammer = job.Switch = job.Discolor = props;
+                job.Skills = options->Skills;
                 jobs.push_back(job);
             }
     const std::vector<tools::BotJobResult> results =
@@ -158,6 +162,8 @@ int main(int argc, char** argv) {
     report.RunsPerLevel = options->Runs;
     report.AttackMode = options->Progressive ? "progressive" : std::to_string(options->Attack);
     report.Props = props > 0;
+    report.Skills = options->Skills;
+    report.Seed = options->Seed;
     std::map<std::pair<std::string, int>, size_t> rowOf;
     int failed = 0;
     std::string firstError;
@@ -181,27 +187,12 @@ int main(int argc, char** argv) {
             if (firstError.empty()) firstError = r.Error;
             continue;
         }
-        ++row.Runs;
-        row.Wins += r.Won ? 1 : 0;
-        row.Taps += r.Taps;
-        row.PropsUsed += r.PropsUsed;
-        row.Stars += std::min(r.Stars, 3);
-        row.Score += r.Score;
-        row.Damage += static_cast<double>(r.Damage);
-        row.DamageSd +=
-            static_cast<double>(r.Damage) * static_cast<double>(r.Damage);  // squares until the end
+        tools::BotReport::Add(row, r);
     }
-    for (tools::BotLevelFigures& row : report.Levels) {
-        if (row.Runs == 0) continue;
-        row.WinRate = static_cast<double>(row.Wins) / row.Runs;
-        row.Taps /= row.Runs;
-        row.PropsUsed /= row.Runs;
-        row.Stars /= row.Runs;
-        row.Score /= row.Runs;
-        row.Damage /= row.Runs;
-        row.DamageSd = std::sqrt(std::max(0.0, row.DamageSd / row.Runs - row.Damage * row.Damage));
-    }
+    for (tools::BotLevelFigures& row : report.Levels) tools::BotReport::Finish(row);
+    report.Chapters = tools::BotReport::Chapters(report.Levels, kLevelsPerChapter);
     std::fputs(tools::BotReport::Table(report.Levels).c_str(), stdout);
+    std::fputs(tools::BotReport::ChapterTable(report.Chapters).c_str(), stdout);
     int status = 0;
     if (!options->JsonPath.empty() && !tools::BotReport::WriteJson(options->JsonPath, report)) {
         std::fprintf(stderr, "monstertiles-bot: cannot write %s\n", options->JsonPath.c_str());
@@ -216,8 +207,10 @@ int main(int argc, char** argv) {
                 if (row.Policy == policy && row.Runs > 0) s.Points.emplace_back(row.LevelNumber, row.WinRate);
             series.push_back(std::move(s));
         }
-        const std::string title = "win rate, " + std::to_string(options->Runs) + " runs a level, attack " +
-                                  report.AttackMode + (props > 0 ? ", props" : ", no props");
+        const std::string title =
+            "win rate, " + std::to_string(options->Runs) + " runs a level, attack " + report.AttackMode +
+            (props > 0 ? ", props" : ", no props") + (options->Skills ? "" : ", no skills") +
+            (options->Seed == tools::BotOptions::S_HeldOutSeed ? ", held-out boards" : "");
         if (!tools::WinRatePlot::Write(options->PlotPath, title, series, error)) {
             std::fprintf(stderr, "monstertiles-bot: %s\n", error.c_str());
             status = 1;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
@@ -13,6 +14,7 @@
 #include "tools/bot/bot_entry.h"
 #include "tools/bot/bot_options.h"
 #include "tools/bot/bot_progression.h"
+#include "tools/bot/bot_report.h"
 #include "tools/bot/bot_worker_pool.h"
 
 namespace {
@@ -57,8 +59,11 @@ TEST(BotPlayer, PlaysLevelsThroughTheClient) {
     EXPECT_EQ(results[0].Score, results[1].Score);
     EXPECT_EQ(results[0].ColourExp, results[1].ColourExp);
     EXPECT_NE(results[0].ColourExp, results[2].ColourExp);
+    EXPECT_GT(results[0].FirstKillTap, 0);
+    EXPECT_LE(results[0].FirstKillTap, results[0].Taps);
     EXPECT_FALSE(results[3].Won);
     EXPECT_EQ(results[3].Damage, 0);
+    EXPECT_EQ(results[3].FirstKillTap, 0);
     // Attack 1 leaves a monster of thousands alive long enough for the board to run poor.
     EXPECT_FALSE(results[4].Won);
     EXPECT_GT(results[4].PropsUsed, 0);
@@ -113,17 +118,100 @@ TEST(BotBoard, TrialsLeaveTheLevelInPlayAlone) {
     app.End();
 }
 
+// A player sees the board, not the game's coming draws: a copy on its own draws refills the
+// same whatever the game would draw next, where a plain copy follows the game's draws.
+TEST(BotBoard, AnOwnDrawsCopyGuessesTheRefillsInsteadOfReadingTheGamesDraws) {
+    engine::App app(tools::BotEntry::Options(CacheDir("draws"), 0.1f),
+                    std::make_unique<engine::HeadlessBackend>());
+    tools::BotEntry* entry = tools::BotEntry::Begin(app);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Game(), nullptr);
+    ASSERT_TRUE(entry->Game()->EnterLv(10001));
+    game::StarData::GetInstance()->FillTestData({7, 7, 7, 7, 7}, 1);
+    const game::LvInfo& live = *entry->Game()->PlayingLv();
+    const auto afterBiggest = [&](std::uint32_t gameSeed, bool ownDraws) {
+        engine::Random::InitState(gameSeed);
+        tools::BotBoard board(live);
+        std::mt19937 rng(5);
+        if (ownDraws) board.UseOwnDraws(rng);
+        const auto move = board.Moves().front();
+        board.Tap(move.Row, move.Col);
+        std::string cells;
+        for (int r = 0; r < board.Lv().RowCount(); ++r)
+            for (int c = 0; c < board.Lv().ColCount(); ++c) {
+                const game::GridInfo* cell = board.Lv().GetGrid(r, c);
+                cells += std::to_string(cell ? cell->CurBindCfgInfo.CfgId : 0) + ",";
+            }
+        return cells;
+    };
+    EXPECT_EQ(afterBiggest(1, true), afterBiggest(2, true));
+    EXPECT_NE(afterBiggest(1, false), afterBiggest(2, false));
+    entry->Game()->QuitLv();
+    app.End();
+}
+
+// Per level the won runs give the kill's move, the overkill and the stars; per chapter the
+// losses a player meets playing each level until it is won once.
+TEST(BotReport, FiguresPerLevelAndChapter) {
+    const auto run = [](bool won, int stars, long long damage, int kill) {
+        tools::BotJobResult r;
+        r.Ok = true;
+        r.Won = won;
+        r.Stars = stars;
+        r.Damage = damage;
+        r.FirstKillTap = kill;
+        r.Taps = 20;
+        return r;
+    };
+    tools::BotLevelFigures easy;
+    easy.LevelNumber = 1;
+    easy.Policy = "greedy";
+    easy.MonsterHp = 1000;
+    for (const auto& r : {run(true, 3, 1500, 8), run(true, 2, 2000, 10)}) tools::BotReport::Add(easy, r);
+    tools::BotLevelFigures hard;
+    hard.LevelNumber = 10;
+    hard.Policy = "greedy";
+    hard.MonsterHp = 1000;
+    for (const auto& r :
+         {run(true, 3, 1000, 20), run(false, 1, 500, 0), run(false, 0, 400, 0), run(false, 5, 900, 0)})
+        tools::BotReport::Add(hard, r);
+    tools::BotLevelFigures never;
+    never.LevelNumber = 11;
+    never.Policy = "greedy";
+    never.MonsterHp = 1000;
+    tools::BotReport::Add(never, run(false, 0, 10, 0));
+    for (auto* row : {&easy, &hard, &never}) tools::BotReport::Finish(*row);
+
+    EXPECT_DOUBLE_EQ(easy.WinRate, 1.0);
+    EXPECT_DOUBLE_EQ(easy.FirstKillTap, 9.0);
+    EXPECT_DOUBLE_EQ(easy.Overkill, 0.75);  // 50 % and 100 % more than the monster had
+    EXPECT_DOUBLE_EQ(easy.ThreeStarShare(), 0.5);
+    EXPECT_DOUBLE_EQ(hard.WinRate, 0.25);
+    EXPECT_DOUBLE_EQ(hard.FirstKillTap, 20.0);            // lost runs do not count
+    EXPECT_DOUBLE_EQ(hard.Stars, (3 + 1 + 0 + 3) / 4.0);  // a level counts three stars at most
+
+    const auto chapters = tools::BotReport::Chapters({easy, hard, never}, 10);
+    ASSERT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(chapters[0].Chapter, 1);
+    EXPECT_DOUBLE_EQ(chapters[0].ExpectedLosses, 0.0 + 3.0);  // 1/p - 1 plays lost before the win
+    EXPECT_DOUBLE_EQ(chapters[0].ThreeStarShare, 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(chapters[1].ExpectedLosses, tools::BotReport::S_LossesOfALostLevel);
+}
+
 TEST(BotOptions, CommandLinesAndLevelLists) {
     std::string error;
-    auto o = tools::BotOptions::Parse({"--policy", "greedy,lookahead", "--runs", "3", "--attack", "14",
-                                       "--no-props", "--levels", "10002-10003,10001"},
-                                      error);
+    auto o =
+        tools::BotOptions::Parse({"--policy", "greedy,lookahead", "--runs", "3", "--attack", "14",
+                                  "--no-props", "--no-skills", "--held-out", "--levels", "10002-10003,10001"},
+                                 error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->Policies, (std::vector<std::string>{"greedy", "lookahead"}));
     EXPECT_EQ(o->Runs, 3);
     EXPECT_FALSE(o->Progressive);
     EXPECT_EQ(o->Attack, 14);
     EXPECT_EQ(o->PropsEach, 0);
+    EXPECT_FALSE(o->Skills);
+    EXPECT_EQ(o->Seed, tools::BotOptions::S_HeldOutSeed);
     const std::vector<int> table{10001, 10002, 10003, 10004};
     EXPECT_EQ(tools::BotOptions::SelectLevels(o->Levels, table, error),
               (std::vector<int>{10001, 10002, 10003}));
