@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,10 +56,13 @@ public:
     struct RequestKey {
         std::string Key;
         int64_t KeepSeconds = 0;
+        bool Kept = true;  // false: only looked for (an older form of a key)
     };
-    // The keys of a state-changing request; false when the Idempotency-Key is unusable.
-    static bool RequestKeys(const std::string& idempotencyKey, const std::string& signature,
-                            int64_t freshnessSeconds, std::vector<RequestKey>& keys);
+    // The keys of a state-changing request on a route; false, and why, when the
+    // Idempotency-Key is unusable: too long, not printable, or not the body's "request_id".
+    static bool RequestKeys(std::string_view route, const std::string& idempotencyKey, const Json& body,
+                            const std::string& signature, int64_t freshnessSeconds,
+                            std::vector<RequestKey>& keys, std::string& why);
     // Runs a state-changing rule once per request key: a request already applied under one of
     // its keys is answered with the stored answer and changes nothing. A success's answer is
     // kept under every key, in the same transaction as the change.

@@ -1,24 +1,50 @@
 // Applied once: the answers of state changes kept under their request keys.
 #include <cctype>
+#include <string_view>
 
 #include "protocol/net_code.h"
 #include "server/game_rules.h"
 
 namespace server {
 
-bool GameRules::RequestKeys(const std::string& idempotencyKey, const std::string& signature,
-                            int64_t freshnessSeconds, std::vector<RequestKey>& keys) {
+namespace {
+// The body's own copy of the key, which the client signs with the body.
+constexpr const char* kRequestId = "request_id";
+}  // namespace
+
+bool GameRules::RequestKeys(std::string_view route, const std::string& idempotencyKey, const Json& body,
+                            const std::string& signature, int64_t freshnessSeconds,
+                            std::vector<RequestKey>& keys, std::string& why) {
     keys.clear();
-    if (idempotencyKey.size() > S_MaxIdempotencyKey) return false;
-    for (char c : idempotencyKey) {
-        if (!std::isgraph(static_cast<unsigned char>(c))) return false;
+    if (idempotencyKey.size() > S_MaxIdempotencyKey) {
+        why = "Idempotency-Key too long";
+        return false;
     }
-    if (!idempotencyKey.empty()) keys.push_back({"k:" + idempotencyKey, S_IdempotencySeconds});
+    for (char c : idempotencyKey) {
+        if (!std::isgraph(static_cast<unsigned char>(c))) {
+            why = "Idempotency-Key not of visible characters";
+            return false;
+        }
+    }
+    auto id = body.find(kRequestId);
+    if (!idempotencyKey.empty() && id != body.end() && !(id->is_string() && *id == idempotencyKey)) {
+        why = "Idempotency-Key is not the body's request_id";
+        return false;
+    }
+    // A key names one change on one route: the same key on another route is another change.
+    // Answers kept before keys named their route are still found under their old form, for as
+    // long as they are kept.
+    const std::string onRoute = std::string(route) + " ";
+    auto add = [&](const std::string& key, int64_t keepSeconds) {
+        keys.push_back({key.substr(0, 2) + onRoute + key.substr(2), keepSeconds, true});
+        keys.push_back({key, keepSeconds, false});
+    };
+    if (!idempotencyKey.empty()) add("k:" + idempotencyKey, S_IdempotencySeconds);
     // A signed body carries its own time: a replay of it is refused as stale once the window
     // on either side of it has passed, so it needs remembering no longer.
     std::string sig = signature;
     for (char& c : sig) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    keys.push_back({"s:" + sig, 2 * freshnessSeconds + 1});
+    add("s:" + sig, 2 * freshnessSeconds + 1);
     return true;
 }
 
@@ -44,7 +70,7 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
     // An answer kept under a key meanwhile (the hold failed somehow) rolls this copy back; its
     // client sends again and gets the kept answer.
     for (const auto& k : keys) {
-        if (!tx.InsertApplied(playerId, k.Key, answer.Body, now, now + k.KeepSeconds))
+        if (k.Kept && !tx.InsertApplied(playerId, k.Key, answer.Body, now, now + k.KeepSeconds))
             return StorageFailure();
     }
     return answer;

@@ -166,10 +166,12 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
 
     // A state change is applied once: its retries and exact replays are answered as repeats.
     std::vector<GameRules::RequestKey> onceKeys;
-    if (kind == Kind::Write && !GameRules::RequestKeys(req.Header(protocol::NetHeader::IdempotencyKey),
-                                                       req.Header(protocol::NetHeader::XToken),
-                                                       _settings.FreshnessSeconds, onceKeys)) {
-        return refuse(NetCode::BadRequest, "unusable Idempotency-Key");
+    std::string unusable;
+    if (kind == Kind::Write &&
+        !GameRules::RequestKeys(req.Path, req.Header(protocol::NetHeader::IdempotencyKey), *body,
+                                req.Header(protocol::NetHeader::XToken), _settings.FreshnessSeconds, onceKeys,
+                                unusable)) {
+        return refuse(NetCode::BadRequest, unusable);
     }
 
     RuleAnswer result;

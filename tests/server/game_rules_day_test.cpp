@@ -144,7 +144,8 @@ TEST_F(GameRulesDayTest, TokensExpireAfterTheirLifetime) {
 TEST_F(GameRulesDayTest, AKeptAnswerRepeatsForADayAndIsThenSwept) {
     const int p = Login("once", kMonday);
     std::vector<GameRules::RequestKey> keys;
-    ASSERT_TRUE(GameRules::RequestKeys("key-1", "ABCDEF", 300, keys));
+    std::string why;
+    ASSERT_TRUE(GameRules::RequestKeys("/consume", "key-1", Json::object(), "ABCDEF", 300, keys, why)) << why;
     const Json revive = {
         {"player_id", p}, {"props", Json::parse(R"([{"prop_id":1,"prop_num":100}])")}, {"scenes", 0}};
     auto pay = [&](int64_t now) {
@@ -159,6 +160,25 @@ TEST_F(GameRulesDayTest, AKeptAnswerRepeatsForADayAndIsThenSwept) {
     ASSERT_TRUE(GameRules::Sweep(*_storage, kMonday + GameRules::S_IdempotencySeconds));
     EXPECT_EQ(pay(kMonday + GameRules::S_IdempotencySeconds), 300);
     EXPECT_EQ(pay(kMonday + GameRules::S_IdempotencySeconds + 10), 300);
+}
+
+// A database written before keys named their route still answers the changes it kept.
+TEST_F(GameRulesDayTest, AnAnswerKeptUnderTheKeysOlderFormIsStillARepeat) {
+    const int p = Login("once-before", kMonday);
+    ASSERT_TRUE(_storage->Run(true, [&](StorageTx& tx) {
+        return tx.InsertApplied(p, "k:key-1", R"({"code":0,"message":"kept"})", kMonday,
+                                kMonday + GameRules::S_IdempotencySeconds);
+    }));
+    std::vector<GameRules::RequestKey> keys;
+    std::string why;
+    ASSERT_TRUE(GameRules::RequestKeys("/consume", "key-1", Json::object(), "ABCDEF", 300, keys, why)) << why;
+    const Json revive = {
+        {"player_id", p}, {"props", Json::parse(R"([{"prop_id":1,"prop_num":100}])")}, {"scenes", 0}};
+    const Json answer = Do([&](StorageTx& tx) {
+        return _rules->Once(tx, p, keys, kMonday + 60,
+                            [&] { return _rules->Consume(tx, p, revive, kMonday + 60); });
+    });
+    EXPECT_EQ(answer["message"], "kept");
 }
 
 TEST_F(GameRulesDayTest, APlayerKeepsOnlyItsNewestTokens) {

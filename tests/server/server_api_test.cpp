@@ -411,6 +411,35 @@ TEST_F(ServerApiTest, AStateChangeIsAppliedOnceHoweverOftenItComes) {
     EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 100);  // nothing else was taken
 }
 
+TEST_F(ServerApiTest, AnIdempotencyKeyBelongsToItsRouteAndToTheBodysRequestId) {
+    auto c = NewPlayer("keyed");
+    const Json revive = {{"player_id", c->PlayerId},
+                         {"props", Json::array({Json{{"prop_id", 1}, {"prop_num", 100}}})},
+                         {"scenes", 0}};
+    c->IdempotencyKey = "keyed-" + std::to_string(c->PlayerId) + "-a";
+    ASSERT_EQ(c->Post(P(Api::StageConsume), revive).Item(1), 400);
+    // The same key on another route is that route's own change, not a repeat of the revive.
+    const Reply upgraded = c->Post(P(Api::UpgradeColor), Json{{"player_id", c->PlayerId}, {"color", 2}});
+    ASSERT_EQ(upgraded.Code(), 0) << upgraded.Body.dump();
+    EXPECT_EQ(upgraded.Body["data"]["level"], 2);
+    EXPECT_EQ(upgraded.Item(1), 300);
+
+    // The body's request_id, signed with the body, must be the header's key.
+    c->IdempotencyKey = "keyed-" + std::to_string(c->PlayerId) + "-b";
+    for (const Json& other : {Json("keyed-other"), Json(7), Json(nullptr)}) {
+        Json named = revive;
+        named["request_id"] = other;
+        EXPECT_EQ(c->Post(P(Api::StageConsume), named).Code(), Code::BadRequest) << other.dump();
+    }
+    Json named = revive;
+    named["request_id"] = c->IdempotencyKey;
+    EXPECT_EQ(c->Post(P(Api::StageConsume), named).Item(1), 200);
+    EXPECT_EQ(c->Post(P(Api::StageConsume), named).Item(1), 200);  // a repeat
+    // Without the header the body's request_id is not compared with anything.
+    c->IdempotencyKey.clear();
+    EXPECT_EQ(c->Post(P(Api::StageConsume), named).Item(1), 100);
+}
+
 TEST_F(ServerApiTest, ARedeemCodeGrantsOncePerPlayerAndOnlyAsConfigured) {
     auto c = NewPlayer("cdkey");
     auto redeem = [&](const std::string& code) {
