@@ -165,8 +165,13 @@ void RegisterWidgets(engine::prefab::ComponentRegistry& reg) {
         .Field("IsUI", &UIDepthCtr::IsUI)
         .Field("SortOffset", &UIDepthCtr::SortOffset);
     reg.Register<UITouchScale>("UITouchScale")
-        .Field("PressScale", &UITouchScale::PressScale)
-        .Field("Duration", &UITouchScale::Duration);
+        .Field("target", &UITouchScale::target)
+        .Field("changeScale", &UITouchScale::changeScale)
+        .Field("animable", &UITouchScale::animable)
+        .Field("canntRecovery", &UITouchScale::canntRecovery)
+        .Field("baseScale", &UITouchScale::baseScale)
+        .Field("downPlaySound", &UITouchScale::downPlaySound)
+        .Field("playDefaultAudio", &UITouchScale::playDefaultAudio);
     reg.Register<UITabBar>("UITabBar")
         .Field("IsStaticMode", &UITabBar::IsStaticMode)
         .Field("IsAwaysDispatch", &UITabBar::IsAwaysDispatch)

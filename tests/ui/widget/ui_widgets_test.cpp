@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,15 @@
 #include "engine/prefab/prefab.h"
 #include "engine/render/image.h"
 #include "engine/render/text.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tweens.h"
+#include "ui/widget/ui_button.h"
 #include "ui/widget/ui_dyn_image.h"
 #include "ui/widget/ui_http_image.h"
 #include "ui/widget/ui_lc_text.h"
 #include "ui/widget/ui_tab_bar.h"
 #include "ui/widget/ui_tab_item.h"
+#include "ui/widget/ui_touch_scale.h"
 #include "ui/widget/ui_web_image_source.h"
 #include "ui/wnd/ui_wnd.h"
 #include "ui/wnd/ui_wnd_helper.h"
@@ -163,6 +168,85 @@ TEST_F(UIWidgetsTest, LocalizedLabelFollowsTheLanguage) {
     UIWndHelper::DisposeWndClass(pooled);
     Frame();
     UILcText::S_TextLookup = nullptr;
+}
+
+TEST_F(UIWidgetsTest, TouchScaleSquashesAndStretchesOnUnscaledTimeWhileUsable) {
+    auto obj = [](const char* name, float y, const std::string& extra) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "rect": {"sizeDelta": [200, 100], "anchoredPosition": [0, )" + std::to_string(y) +
+               R"(]}, "components": [{"type": "Image"})" + extra + "]}";
+    };
+    engine::GameObject* w = OpenWith(
+        obj("Plain", 300, R"(, {"type": "UITouchScale"})") + "," +
+        obj("Mirrored", 100, R"(, {"type": "UITouchScale", "baseScale": [-1, 1, 1]})") + "," +
+        obj("Grows", -100, R"(, {"type": "UITouchScale", "canntRecovery": true})") + "," +
+        obj("Btn", -300, R"(, {"type": "UIButton", "PressCurveType": 0}, {"type": "UITouchScale"})"));
+    struct Seen {
+        int Downs = 0, Clicks = 0, Ends = 0;
+    };
+    auto watch = [&](const char* name, Seen& seen) {
+        auto* touch = w->FindChild(name)->GetComponent<UITouchScale>();
+        touch->onTouchDown.push_back([&seen] { ++seen.Downs; });
+        touch->onTouchClick.push_back([&seen] { ++seen.Clicks; });
+        touch->animComplete = [&seen] { ++seen.Ends; };
+        return touch;
+    };
+    auto scale = [&](const char* name) { return w->FindChild(name)->GetTransform()->LocalScale(); };
+    auto near = [](engine::Vector3 a, engine::Vector3 b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+    };
+    const float d = UITouchScale::kPressDuration;
+    // Steps of unscaled time only: the press plays while the game is paused.
+    auto step = [](float seconds) { engine::Tweens::Update(0.0f, seconds); };
+
+    struct Case {
+        const char* Name;
+        float Y;
+        engine::Vector3 First, Second, Rest;
+    };
+    const Case squash[] = {
+        {"Plain", 300, {1.14f, 0.86f, 1}, {0.86f, 1.14f, 1}, {1, 1, 1}},
+        {"Mirrored", 100, {-1.14f, 0.86f, 1}, {-0.86f, 1.14f, 1}, {-1, 1, 1}},
+    };
+    for (const Case& c : squash) {
+        SCOPED_TRACE(c.Name);
+        Seen seen;
+        UITouchScale* touch = watch(c.Name, seen);
+        Tap(kScreenW / 2, kScreenH / 2 + c.Y);
+        EXPECT_EQ(seen.Downs, 1);
+        EXPECT_EQ(seen.Clicks, 1);
+        step(d / 4);
+        EXPECT_TRUE(near(scale(c.Name), c.First));
+        step(d / 4);
+        EXPECT_TRUE(near(scale(c.Name), c.Second));
+        step(d / 3 + 0.01f);
+        EXPECT_TRUE(near(scale(c.Name), c.Rest));
+        EXPECT_FALSE(touch->IsAnimating());
+        EXPECT_EQ(seen.Ends, 1);
+    }
+
+    // canntRecovery grows to the rest scale plus the change and stays there.
+    Seen grown;
+    watch("Grows", grown);
+    Tap(kScreenW / 2, kScreenH / 2 - 100);
+    step(d / 2 + 0.01f);
+    step(1.0f);
+    EXPECT_TRUE(near(scale("Grows"), {1.14f, 1.14f, 1.14f}));
+    EXPECT_EQ(grown.Ends, 1);
+
+    // A button that cannot be used neither animates nor raises anything.
+    Seen pressed;
+    UITouchScale* onButton = watch("Btn", pressed);
+    auto* btn = w->FindChild("Btn")->GetComponent<UIButton>();
+    ASSERT_EQ(onButton->m_btn.Get(), btn);
+    btn->SetEnabled(false);
+    Tap(kScreenW / 2, kScreenH / 2 - 300);
+    EXPECT_EQ(pressed.Downs + pressed.Clicks, 0);
+    EXPECT_FALSE(onButton->IsAnimating());
+    btn->SetEnabled(true);
+    Tap(kScreenW / 2, kScreenH / 2 - 300);
+    EXPECT_EQ(pressed.Downs, 1);
+    EXPECT_TRUE(onButton->IsAnimating());
 }
 
 TEST_F(UIWidgetsTest, TabBarSelectsByClickAndReportsIndexAndTag) {
