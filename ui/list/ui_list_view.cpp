@@ -276,10 +276,18 @@ void UIListView::ResizeContent(engine::Vector2 size, bool resetPosition) {
             m_scrollAreaSize = fitted;
         }
     } else if (m_autoCenteredElements) {
-        // Short lists sit in the middle of their area instead of at its start.
+        // Short lists sit in the middle of their area instead of at its start. The content ends
+        // at the last element's edge, without a spacing after it, so the margins left and right
+        // (or above and below) come out equal. A grid is centred by the whole columns its area
+        // holds, so the elements of a short row stay under their columns.
         const bool narrower = size.x < m_scrollAreaSize.x;
-        if ((m_listType == UIListViewType::VerticalGrid || m_listType == UIListViewType::Horizontal) &&
-            narrower) {
+        if (m_listType == UIListViewType::VerticalGrid && narrower) {
+            if (!m_elementsRect.empty()) {
+                const float column = static_cast<float>(m_elementsRect.front().m_width) + m_elementSpacing.x;
+                while (column > 0 && size.x + column <= m_scrollAreaSize.x) size.x += column;
+            }
+            _centerShift.x = (m_scrollAreaSize.x - size.x) / 2;
+        } else if (m_listType == UIListViewType::Horizontal && narrower) {
             _centerShift.x = (m_scrollAreaSize.x - size.x) / 2;
         } else if (m_listType == UIListViewType::Vertical && size.y < m_scrollAreaSize.y) {
             _centerShift.y = -(m_scrollAreaSize.y - size.y) / 2;

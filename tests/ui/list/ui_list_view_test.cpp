@@ -88,6 +88,34 @@ TEST_F(UIListViewTest, EachTypeLaysItsElementsOut) {
     }
 }
 
+TEST_F(UIListViewTest, ShortListsSitInTheMiddleOfTheirArea) {
+    struct Case {
+        const char* Settings;
+        int Amount;
+        engine::Vector2 Shift;
+    };
+    // The area is 300 x 400, the items 100 x 50.
+    const std::vector<Case> cases = {
+        // Two columns of 100 with 10 between them fill 210 of 300: 45 on either side.
+        {R"("ListType": 1, "ElementSpacing": [10, 10])", 2, {45, 0}},
+        {R"("ListType": 2, "ElementSpacing": [10, 10])", 3, {45, 0}},
+        // A short row stays under the grid's columns.
+        {R"("ListType": 2, "ElementSpacing": [10, 10])", 1, {45, 0}},
+        {R"("ListType": 2)", 2, {0, 0}},
+        // Three rows of 50 with 10 between them fill 170 of 400: 115 above and below.
+        {R"("ListType": 0, "ElementSpacing": [10, 10])", 3, {0, -115}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Settings) + " amount " + std::to_string(c.Amount));
+        UIListView* list =
+            Open(std::string(c.Settings) + R"(, "AutoCenteredElements": true, "ElementAmount": )" +
+                 std::to_string(c.Amount));
+        EXPECT_EQ(list->GetContent()->AnchoredPosition(), c.Shift);
+        root->CloseWnd(list->BelongedForm.Get());
+        Frame();
+    }
+}
+
 TEST_F(UIListViewTest, OwnSizesZeroTipsAndARefusedSizeList) {
     UIListView* list = Open(R"("ListType": 0)");
     list->SetElementAmount(3, {{100, 30}, {100, 80}, {100, 20}});
