@@ -44,9 +44,13 @@ void HttpFileSession::Begin() {
     _tempDownLoadFilePath = engine::Paths::Join(HttpMgr::TempDir(), std::to_string(Id) + ".temp");
     engine::HttpRequest request;
     request.Url = Url;
-    request.TimeoutMs = 0;  // a large file may take long; stalls are what is limited
+    // A large file may take long, so the transfer as a whole has no limit. The wait for the
+    // answer is the session's own (three limits, counted by the ticks), and a stalled body is
+    // timed from the answer on: a limit of the transfer engine on silence would also count the
+    // wait for the answer and end a silent server's download early.
+    request.TimeoutMs = 0;
     request.ConnectTimeoutMs = TimeOut;
-    request.StallTimeoutMs = TimeOut;
+    request.StallTimeoutMs = 0;
     request.FollowRedirects = true;
     request.Http10 = Url.find("https://") != std::string::npos;
     request.Streamed = true;
@@ -104,6 +108,7 @@ void HttpFileSession::Update(int tickMs) {
                 return;
             }
             _curDownloadLength += static_cast<int64_t>(n);
+            _stalledMs = 0;
             // An answer without a length shows no progress until it ends.
             const float progress = _totalFileLength > 0 ? static_cast<float>(_curDownloadLength) /
                                                               static_cast<float>(_totalFileLength)
@@ -115,7 +120,16 @@ void HttpFileSession::Update(int tickMs) {
             }
             return;
         }
-        if (r == nullptr || !r->Done) return;  // nothing new yet
+        if (r == nullptr || !r->Done) {
+            // Nothing new yet: an answer that stays silent for a whole limit has failed.
+            _stalledMs += tickMs;
+            if (_stalledMs >= TimeOut) {
+                fw::LumLog::LogE("HttpFileSession Read Exception :no data for " + std::to_string(_stalledMs) +
+                                 " ms");
+                _isOver = _isError = true;
+            }
+            return;
+        }
         if (r->Failed()) {
             fw::LumLog::LogE("HttpFileSession Read Exception :" + r->Error);
             _isOver = _isError = true;

@@ -20,7 +20,8 @@ using HttpFileSessionDelegate = std::function<void(bool, std::uint32_t, bool, fl
 
 class HttpFileSession {
 public:
-    // Limit of connecting and of a stall in the answer, in milliseconds.
+    // Limit of connecting and of a stall in the answer's body, in milliseconds; an answer that
+    // has not begun after three of them ends the download. A setting (tests shorten it).
     inline static int TimeOut = 10000;
     // Bytes taken from the answer per tick.
     inline static int BuffLen = 409600;
@@ -63,6 +64,8 @@ private:
     bool _isError = false;
     std::string _tempDownLoadFilePath;
     int _waitedAsyn = 0;
+    // Milliseconds since the answer's body last brought bytes.
+    int _stalledMs = 0;
 };
 
 }  // namespace http

@@ -1,7 +1,8 @@
 #pragma once
 // The frame of a headless test: a virtual clock, the scheduler, the routines and HttpMgr's
 // transfers, stepped together. Network answers arrive in real time, so PumpUntil steps
-// frames (with a short real pause between them) until the condition holds.
+// frames (with a short real pause between them) until the condition holds. With kRealTime
+// the game's clock is the wall clock, so limits the game counts run as long as they say.
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,13 @@
 
 namespace nettest {
 
+struct RealTimeTag {};
+inline constexpr RealTimeTag kRealTime{};
+
 class FramePump {
 public:
-    explicit FramePump(float dt = 1.0f / 60.0f) : _clock(dt) {
-        engine::Time::SetClock(&_clock);
-        fw::ScheduleMgr::GetInstance();
-        fw::CorMgr::GetInstance();
-        http::HttpMgr::GetInstance();
-    }
+    explicit FramePump(float dt = 1.0f / 60.0f) : _clock(dt) { Start(_clock); }
+    explicit FramePump(RealTimeTag) : _real(true) { Start(_realClock); }
     ~FramePump() {
         http::HttpMgr::DestroyInstance();
         fw::CorMgr::DestroyInstance();
@@ -35,10 +35,12 @@ public:
     FramePump& operator=(const FramePump&) = delete;
 
     void Frame() {
-        _clock.Step();
+        engine::Clock& clock = _real ? static_cast<engine::Clock&>(_realClock) : _clock;
+        clock.Step();
+        const float dt = clock.UnscaledDeltaTime();
         if (http::HttpMgr::IsValidate()) http::HttpMgr::GetInstance()->Update();
-        fw::ScheduleMgr::GetInstance()->Update(_clock.FixedDelta());
-        fw::CorMgr::GetInstance()->Step(_clock.FixedDelta());
+        fw::ScheduleMgr::GetInstance()->Update(dt);
+        fw::CorMgr::GetInstance()->Step(dt);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -59,7 +61,16 @@ public:
     engine::VirtualClock& Clock() { return _clock; }
 
 private:
+    static void Start(engine::Clock& clock) {
+        engine::Time::SetClock(&clock);
+        fw::ScheduleMgr::GetInstance();
+        fw::CorMgr::GetInstance();
+        http::HttpMgr::GetInstance();
+    }
+
     engine::VirtualClock _clock;
+    engine::RealClock _realClock;
+    bool _real = false;
 };
 
 }  // namespace nettest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -137,7 +138,7 @@ TEST_F(HttpMgrTest, FailedDownloadsReportOnceAndLeaveTheTargetAlone) {
         {"/status/404", "HttpFileSession--->Error:404"},
         {"/truncated", "HttpFileSession Read Exception :"},
         {"/loop", "HttpFileSession Exception Or Error Finaly:"},
-        // Never answered: 30 s of ticks on the virtual clock.
+        // Never answered: 30 s of ticks on the virtual clock (the wall clock: the test below).
         {"/silent", "等待响应超时！"},
     };
     for (const Case& c : cases) {
@@ -170,6 +171,41 @@ TEST_F(HttpMgrTest, FailedDownloadsReportOnceAndLeaveTheTargetAlone) {
     EXPECT_EQ(0u, mgr->RegisteFileHttpDownload("", dir.File("x"), nullptr));
     EXPECT_EQ(0u, mgr->RegisteFileHttpDownload(server.Url("/bytes/1"), "", nullptr));
     EXPECT_TRUE(Logged("RegisteFileHttpDownload:Arg Error"));
+}
+
+TEST_F(HttpMgrTest, OnTheWallClockASilentServerEndsAfterThreeLimitsAndAStalledBodyAfterOne) {
+    FramePump pump(nettest::kRealTime);
+    HttpMgr* mgr = HttpMgr::GetInstance();
+    // A short limit, in real time. The transfer engine's own limits on silence count whole
+    // seconds: one of them would end the silent server's download after 1 s instead of 1.8 s.
+    const int limit = http::HttpFileSession::TimeOut;
+    http::HttpFileSession::TimeOut = 600;
+    struct Case {
+        std::string Path;
+        std::string Logged;
+        double AtLeastSeconds;
+    };
+    const Case cases[] = {
+        {"/silent", "等待响应超时！", 1.8},
+        {"/stall", "HttpFileSession Read Exception :", 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        std::vector<Report> reports;
+        const auto start = std::chrono::steady_clock::now();
+        mgr->RegisteFileHttpDownload(server.Url(c.Path), dir.File("never.bin"),
+                                     [&](bool e, std::uint32_t s, bool end, float p) {
+                                         reports.push_back({e, s, end, p});
+                                     });
+        ASSERT_TRUE(pump.PumpUntil([&] { return !reports.empty() && reports.back().IsEnd; }));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(reports.back().IsError);
+        EXPECT_TRUE(Logged(c.Logged));
+        EXPECT_GE(seconds, c.AtLeastSeconds);
+        EXPECT_FALSE(engine::FileExists(dir.File("never.bin")));
+    }
+    http::HttpFileSession::TimeOut = limit;
 }
 
 TEST_F(HttpMgrTest, AtMostTenDownloadsRunAndAnUnregisteredOneIsNeverReported) {

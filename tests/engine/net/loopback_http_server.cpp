@@ -239,6 +239,12 @@ bool LoopbackHttpServer::Answer(int fd, const Seen& req, bool keepAlive) {
         SendAll(fd, Head(200, "Content-Length: 100\r\n", false) + "0123456789");
         return false;
     }
+    if (path == "/stall") {
+        if (!SendAll(fd, Head(200, "Content-Length: 100\r\n", false) + "0123456789")) return false;
+        while (Wait(1000)) {
+        }
+        return false;
+    }
     if (path == "/silent") {
         while (Wait(1000)) {
         }

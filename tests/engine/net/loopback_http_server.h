@@ -8,6 +8,7 @@
 //   /bytes/<n>       n bytes with a content length
 //   /chunked/<n>     n bytes in chunked encoding
 //   /truncated       claims 100 bytes, sends 10 and closes
+//   /stall           claims 100 bytes, sends 10, then stays silent with the connection open
 //   /silent          reads the request and never answers
 //   /loop            redirects to itself
 //   /redirect        redirects to /bytes/5
