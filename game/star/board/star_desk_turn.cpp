@@ -188,8 +188,9 @@ void StarDesk::CheckNewGenGrid() {
     _cachedLvInfo->GridInfoArray[static_cast<size_t>(r)][static_cast<size_t>(c)] = gen;
     if (StarGrid* entity = EntityAt(r, c)) {
         entity->GId = gen->GId;
-        StarGridPtr keep = EntitySlot(r, c);
-        entity->DoChangeSkin(*gen, [keep, r] { keep->SetAssetSortingOrder(r); });
+        // Drawn by its row from the start: the bomb may fall before its form change has ended.
+        entity->DoChangeSkin(*gen, nullptr);
+        entity->SetAssetSortingOrder(r);
     } else {
         MakeEntity(r, c, 0, false);
     }

@@ -89,39 +89,45 @@ TEST_F(BoardTest, ACellWithHitPointsLeftTakesItsNextFormAndStillCounts) {
 TEST_F(BoardTest, BigGroupWhoseTappedCellSurvivesPutsTheNewBombBesideOrOverIt) {
     // Six reds, the tapped one with 2 hit points, boxed in by other colours: the bomb takes the
     // first place the hit emptied beside it, quietly; only when none is free does it replace the
-    // tapped cell, and that is logged.
+    // tapped cell, and that is logged. Wherever it ends up, it draws by its row.
     struct Case {
         const char* name;
-        const char* reds;
-        int bombCol;
+        std::vector<std::string> rows;
+        int tapRow, tapCol;
+        int bombRow, bombCol;
         bool replaced;
     };
     const Case cases[] = {
-        {"beside", "4r11111343", 2, false},
-        {"over", "4rr1111343", 1, true},
+        {"beside", {"3434343434", "4r11111343", "3434343434"}, 1, 1, 1, 2, false},
+        {"over", {"3434343434", "4rr1111343", "3434343434"}, 1, 1, 1, 1, true},
+        // The reds below the tapped one take its place's column down a row.
+        {"over, then down", {"3434343434", "4rr3434343", "3r43434343", "4111343434"}, 2, 1, 1, 1, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Play(MakeLv({"3434343434", k.reds, "3434343434"}));
+        Play(MakeLv(k.rows));
         const auto& made = StarData::GetInstance()->StatBombGenRecord.BombGenDic;
         const int madeBefore = made && made->count(1001) ? made->at(1001) : 0;
         ErrorLines errors;
-        Tap(1, 1);
+        Tap(k.tapRow, k.tapCol);
         RunUntilTappable();
+        RunSeconds(0.8f);  // the bomb's form change has ended
         EXPECT_EQ(k.replaced, errors.Has("生成新格子 But 位置不空"));
-        // 6 cells make a square bomb; it stays in row 1 on the cells below.
+        // 6 cells make a square bomb.
         int bombs = 0;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
                 if (Lv().GetGrid(r, c) && Lv().GetGrid(r, c)->CurBindCfgInfo.CfgId == 1001) ++bombs;
         EXPECT_EQ(1, bombs);
-        ASSERT_NE(nullptr, Lv().GetGrid(1, k.bombCol));
-        EXPECT_EQ(1001, Lv().GetGrid(1, k.bombCol)->CurBindCfgInfo.CfgId);
-        ASSERT_NE(nullptr, Desk().EntityAt(1, k.bombCol));
-        EXPECT_EQ("Star/Grid/Grid1001", Desk().EntityAt(1, k.bombCol)->AssetPath());
+        ASSERT_NE(nullptr, Lv().GetGrid(k.bombRow, k.bombCol));
+        EXPECT_EQ(1001, Lv().GetGrid(k.bombRow, k.bombCol)->CurBindCfgInfo.CfgId);
+        StarGrid* bomb = Desk().EntityAt(k.bombRow, k.bombCol);
+        ASSERT_NE(nullptr, bomb);
+        EXPECT_EQ("Star/Grid/Grid1001", bomb->AssetPath());
+        EXPECT_EQ(k.bombRow, bomb->SortingOrder());
         // Beside it, the tapped cell lives on in its next form.
         if (!k.replaced) {
-            EXPECT_EQ(101, Lv().GetGrid(1, 1)->CurBindCfgInfo.CfgId);
+            EXPECT_EQ(101, Lv().GetGrid(k.tapRow, k.tapCol)->CurBindCfgInfo.CfgId);
         }
         ASSERT_TRUE(made.has_value());
         EXPECT_EQ(madeBefore + 1, made->at(1001));
