@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kLvIdBase = 10000;
 constexpr int kMaxLvNumber = 1000000000;
+constexpr int kFullStars = 3;
 
 const RunningStarBoxPageInfo& EmptyPage() {
     static const RunningStarBoxPageInfo empty;
@@ -74,10 +75,15 @@ bool StarBoxData::Load(const protocol::StarBoxListRsp& starBoxRsp, const UserLvD
             levelInfo.starCount = lv.GotStarNum;
             levelInfo.state = lv.IsPass ? StarBoxLevelState::Played : StarBoxLevelState::Lock;
             if (lv.LvCfgId % kLvIdBase == curLvNumber) levelInfo.state = StarBoxLevelState::Playing;
-            if (lv.GotStarNum != 3) pageInfo.state = StarBoxPageState::Imperfect;
+            if (lv.GotStarNum != kFullStars) pageInfo.state = StarBoxPageState::Imperfect;
             pageInfo.levelInfos.push_back(levelInfo);
         }
-        if (pageInfo.state == StarBoxPageState::Imperfect) data.imperfectPageInfos.push_back(pageInfo);
+        if (pageInfo.state == StarBoxPageState::Imperfect) {
+            RunningStarBoxPageInfo unfinished = pageInfo;
+            std::erase_if(unfinished.levelInfos,
+                          [](const RunningStarBoxLevelInfo& lv) { return lv.starCount == kFullStars; });
+            data.imperfectPageInfos.push_back(std::move(unfinished));
+        }
         data.pageInfos.push_back(std::move(pageInfo));
     }
     _data = std::move(data);

@@ -40,6 +40,8 @@ struct RunningStarBoxData {
     int curStarCount = 0;
     std::vector<RunningStarBoxProgressInfo> progressInfos;  // the bar's three boxes
     std::vector<RunningStarBoxPageInfo> pageInfos;
+    // The imperfect pages with only their levels still short of three stars: the filter reads
+    // "levels not at full stars", so a finished level would be a wrong line there.
     std::vector<RunningStarBoxPageInfo> imperfectPageInfos;
 };
 

@@ -5,10 +5,11 @@
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
+#include "framework/state/state_mgr.h"
 #include "game/data/data_mgr.h"
 #include "game/data/star_box_data.h"
 #include "game/g_const.h"
-#include "game/states/switch/switch_mgr.h"
+#include "game/states/star_state_arg.h"
 #include "ui/list/ui_list_view.h"
 #include "ui/list/ui_list_view_item.h"
 #include "ui/widget/ui_button.h"
@@ -171,8 +172,10 @@ void UIStarBoxPopUp::Refresh() {
     const bool hasLevels = lvCount > 0;
     if (_pageTag != nullptr) {
         if (auto* tag = _pageTag->Get<engine::Text>(TagText)) {
+            // The page's whole span, also when the filter leaves out its finished levels.
+            const int span = static_cast<int>(model->GetPageInfoByIndex(page.pageIndex).levelInfos.size());
             const int first = hasLevels ? page.pageIndex * StarBoxData::kLevelsPerPage + 1 : 0;
-            const int last = hasLevels ? page.pageIndex * StarBoxData::kLevelsPerPage + lvCount : 0;
+            const int last = hasLevels ? page.pageIndex * StarBoxData::kLevelsPerPage + span : 0;
             tag->SetText("Level" + std::to_string(first) + "-" + std::to_string(last));
         }
         ShowAt(_pageTag, TagPerfect, page.state == StarBoxPageState::Total);
@@ -211,12 +214,11 @@ void UIStarBoxPopUp::FillLevelLine(ui::UIListViewItem* item) {
 }
 
 void UIStarBoxPopUp::ReplayLevel(int level) {
-    // Into the level behind the curtain, as the lobby's own way into a level goes.
-    SwitchMgrArg arg;
-    arg.TargetStateKey = GConst::StateKey::Star;
-    arg.StarStateArg.Mode = StarGameMode::Normal;
-    arg.StarStateArg.LevelId = level + kLvIdBase;
-    SwitchMgr::GetInstance()->OpenPopUp(arg);
+    // Straight into the level, without the curtain the lobby's own way into a level draws.
+    StarStateArg arg;
+    arg.Mode = StarGameMode::Normal;
+    arg.LevelId = level + kLvIdBase;
+    if (fw::StateMgr::IsValidate()) fw::StateMgr::GetInstance()->ChangeState(GConst::StateKey::Star, arg);
     SendAction("ClosePopUp");
 }
 

@@ -135,6 +135,17 @@ TEST_F(StarBoxDataTest, LevelsMakePagesOfFiveWithTheNextLevelPlaying) {
     EXPECT_TRUE(_box.GetImperfectPageInfoByIndex(5).levelInfos.empty());
 }
 
+TEST_F(StarBoxDataTest, TheFilterPagesHoldOnlyTheLevelsShortOfThreeStars) {
+    SetPlayer({3, 1, 3, 3, 0, 0}, 4, 10, 0);
+    ASSERT_TRUE(Load({10, 20, 30}));
+    ASSERT_EQ(_box.GetImperfectPageInfoLength(), 2);
+    std::vector<int> shown;
+    for (const auto& lv : _box.GetImperfectPageInfoByIndex(0).levelInfos) shown.push_back(lv.level);
+    EXPECT_EQ(shown, (std::vector<int>{2, 5}));
+    EXPECT_EQ(_box.GetImperfectPageInfoByIndex(1).levelInfos.size(), 1u);
+    EXPECT_EQ(_box.GetPageInfoByIndex(0).levelInfos.size(), 5u) << "the whole list keeps every level";
+}
+
 TEST_F(StarBoxDataTest, EveryLevelAtThreeStarsLeavesNoImperfectPageAndNoLevelPlaying) {
     SetPlayer(std::vector<int>(7, 3), 7, 21, 0);
     ASSERT_TRUE(Load({10, 20, 30}));

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/rect_transform.h"
+#include "framework/state/state_mgr.h"
 #include "game/g_const.h"
+#include "game/states/star_state_arg.h"
 #include "game/states/switch/switch_mgr.h"
 #include "game/systems/star_box/ui_star_box_pop_up.h"
 #include "localize/localize_mgr.h"
@@ -23,6 +25,24 @@ const std::string kBar = "Panel/Bar/ProgressPos/";
 const std::string kList = "Panel/List/Scroll/Content/";
 constexpr const char* kBoxList10_20_30 =
     R"({"code":0,"message":"","data":[{"id":1,"star_total":10},{"id":2,"star_total":20},{"id":3,"star_total":30}]})";
+
+// A level state that only records how it was entered.
+class LevelStateProbe : public fw::IState {
+public:
+    explicit LevelStateProbe(std::vector<StarStateArg>& entered) : _entered(entered) {}
+    void InitializeState() override {}
+    void UninitializeState() override {}
+    std::string Name() const override { return GConst::StateKey::Star; }
+    void OnStateEnter(const std::any& usrData) override {
+        const auto* arg = std::any_cast<StarStateArg>(&usrData);
+        _entered.push_back(arg != nullptr ? *arg : StarStateArg{});
+    }
+    void OnStateLeave() override {}
+    void OnStateChanged(const std::string&, const std::string&, const std::any&) override {}
+
+private:
+    std::vector<StarStateArg>& _entered;
+};
 
 class StarBoxSysTest : public WindowTest {
 protected:
@@ -133,6 +153,26 @@ TEST_F(StarBoxSysTest, PagesTurnWithinTheFilterAndAnEmptyFilterShowsZeros) {
     EXPECT_EQ(TextAt(wnd, "Panel/PageText"), "1/20");
 }
 
+TEST_F(StarBoxSysTest, TheFilterListsOnlyLevelsShortOfThreeStars) {
+    SetPlayer(8, {3, 2, 3, 3, 1, 3, 3, 3}, 21, 0);
+    UIStarBoxPopUp* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    Click(wnd, "Panel/Filter/Btn");
+    ASSERT_EQ(wnd->Filter(), StarBoxPageState::Imperfect);
+    Frames(60);
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level1-5");
+    ASSERT_EQ(LiveItems().size(), 2u);
+    EXPECT_FALSE(LineShows(0, "Star2"));
+    EXPECT_FALSE(LineShows(1, "Star1"));
+    Click(wnd, "Panel/NextBtn");
+    Frames(60);
+    // Levels 6 to 8 at three stars, 9 playing and 10 locked.
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level6-10");
+    ASSERT_EQ(LiveItems().size(), 2u);
+    EXPECT_TRUE(LineShows(0, "Playing"));
+    EXPECT_TRUE(LineShows(1, "Lock"));
+}
+
 TEST_F(StarBoxSysTest, ClaimGrantsTheAwardAndRefreshesWhenTheAwardWindowCloses) {
     // Two boxes claimable: only the first one's button answers.
     SetPlayer(10, {}, 30, 0);
@@ -170,7 +210,7 @@ TEST_F(StarBoxSysTest, ClaimGrantsTheAwardAndRefreshesWhenTheAwardWindowCloses) 
     EXPECT_EQ(wnd->PageIndex(), page);
 }
 
-TEST_F(StarBoxSysTest, ReplayGoesIntoThatLevelBehindTheCurtainAndCloses) {
+TEST_F(StarBoxSysTest, ReplayChangesStraightIntoThatLevelAndCloses) {
     SetPlayer(7, {3, 2, 1, 3, 3, 2, 1}, 15, 0);
     UIStarBoxPopUp* wnd = Open();
     ASSERT_NE(wnd, nullptr);
@@ -181,13 +221,16 @@ TEST_F(StarBoxSysTest, ReplayGoesIntoThatLevelBehindTheCurtainAndCloses) {
     ASSERT_NE(replay, nullptr);
     auto listeners = replay->GetComponent<ui::UIButton>()->onClick;
     ASSERT_EQ(listeners.size(), 1u);
+    std::vector<StarStateArg> entered;
+    fw::StateMgr::GetInstance()->RegisteState(std::make_unique<LevelStateProbe>(entered));
     listeners[0]();
-    EXPECT_TRUE(SwitchMgr::GetInstance()->IsSwitching());
-    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().TargetStateKey, GConst::StateKey::Star);
-    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().StarStateArg.LevelId, 10002);
-    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().StarStateArg.Mode, StarGameMode::Normal);
+    // The state changes at the tap itself: no curtain is drawn in between.
+    EXPECT_FALSE(SwitchMgr::GetInstance()->IsSwitching());
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(fw::StateMgr::GetInstance()->CurrentState(), GConst::StateKey::Star);
+    EXPECT_EQ(entered[0].LevelId, 10002);
+    EXPECT_EQ(entered[0].Mode, StarGameMode::Normal);
     EXPECT_EQ(Sys<StarBoxSys>()->PopUp(), nullptr);
-    Frames(150);  // the curtain finishes before the test ends
 }
 
 TEST_F(StarBoxSysTest, FailedBoxListsOpenNothing) {
