@@ -127,6 +127,28 @@ TEST_F(StarBoxSysTest, OpeningShowsTheBarAndTheFirstImperfectPage) {
     EXPECT_EQ(Sys<StarBoxSys>()->PopUp(), nullptr);
 }
 
+TEST_F(StarBoxSysTest, TheFillPassesABoxExactlyWhenItsThresholdIsReached) {
+    const int thresholds[] = {10, 25, 45};
+    for (const int stars : {9, 10, 12, 24, 25, 44, 45}) {
+        SetPlayer(3, {}, stars, 0);
+        UIStarBoxPopUp* wnd =
+            Open(R"({"code":0,"message":"","data":[{"id":1,"star_total":10},{"id":2,"star_total":25},)"
+                 R"({"id":3,"star_total":45}]})");
+        ASSERT_NE(wnd, nullptr);
+        const float barHalf =
+            Find(wnd, "Panel/Bar/ProgressPos")->GetTransform()->GetRectTransform()->SizeDelta().x / 2;
+        const float fillEnd = Find(wnd, kBar + "Fill")->GetTransform()->GetRectTransform()->SizeDelta().x;
+        for (int i = 0; i < 3; ++i) {
+            const std::string box = kBar + "Box" + std::to_string(i);
+            const float centre =
+                Find(wnd, box)->GetTransform()->GetRectTransform()->AnchoredPosition().x + barHalf;
+            EXPECT_EQ(fillEnd + 0.5f >= centre, stars >= thresholds[i])
+                << stars << " stars, box " << i << ": fill ends at " << fillEnd << ", box at " << centre;
+        }
+        Click(wnd, "Panel/CloseBtn");
+    }
+}
+
 TEST_F(StarBoxSysTest, PagesTurnWithinTheFilterAndAnEmptyFilterShowsZeros) {
     SetPlayer(100, {}, 300, 0);  // every level at three stars
     UIStarBoxPopUp* wnd = Open();
