@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "framework/base/composite_format.h"
 #include "game/cfg/achievement_cfg.h"
 #include "game/cfg/cfg_mgr.h"
 #include "game/cfg/task_cfg.h"
+#include "localize/count_text.h"
 #include "localize/localize_mgr.h"
 
 namespace game {
@@ -20,7 +20,7 @@ RunningTaskInfo MakeLine(int id, int state, int cur, int target, const std::stri
     line.curCount = cur;
     line.targetCount = target;
     line.icon = "Task_" + std::to_string(id);
-    line.descKey = fw::CompositeFormat::Format(localize::LocalizeMgr::Text(lcKey), target);
+    line.descKey = localize::CountText::Format(localize::LocalizeMgr::Text(lcKey), target);
     for (const protocol::PlayerSourceInfo& source : award.value_or(protocol::PlayerSourceList{}))
         line.awardInfos.push_back(RunningAwardInfo{source.prop_id, static_cast<float>(source.prop_num)});
     return line;

@@ -1,29 +1,140 @@
-// The pictures of the README, drawn by the client as a newcomer sees the game, written only on
-// request (MT_SCREENSHOT_DIR): the launch screen, the consent, the login, the lobby, a level in
-// play and the win window.
+// The pictures of the README and of the tour, drawn by the client as a newcomer sees the game,
+// written only on request (MT_SCREENSHOT_DIR): the launch screen, the consent, the login, the
+// lobby, a level in play and the win window; then every window of the lobby in Chinese, and
+// again, with a level, after the settings have turned the game to English.
 
 #include <cstdlib>
 #include <string>
 
 #include "e2e_fixture.h"
+#include "framework/sys/sys_mgr.h"
 #include "game/states/launch/ui_agree_pop_up.h"
 #include "game/states/launch_state.h"
 #include "game/states/lobby/ui_lobby_wnd.h"
 #include "game/states/lobby_state.h"
 #include "game/states/login_state.h"
+#include "game/systems/award/ui_award_pop_up.h"
+#include "game/systems/bag/bag_sys.h"
+#include "game/systems/guide/guide_sys.h"
+#include "game/systems/guide/ui_guide_pop_up.h"
+#include "game/systems/rank/rank_sys.h"
+#include "game/systems/rank/ui_rank_pop_up.h"
+#include "game/systems/setting/setting_sys.h"
+#include "game/systems/setting/ui_setting_pop_up.h"
+#include "game/systems/sign_in/sign_in_sys.h"
+#include "game/systems/sign_in/ui_sign_in_pop_up.h"
+#include "game/systems/star_box/star_box_sys.h"
+#include "game/systems/star_box/ui_star_box_pop_up.h"
+#include "game/systems/task/task_sys.h"
+#include "game/systems/task/ui_task_pop_up.h"
+#include "game/systems/user_att/ui_user_att_pop_up.h"
+#include "game/systems/user_att/user_att_sys.h"
 
 namespace {
 
+using e2e::E2eClient;
 using e2e::E2eTest;
 using e2e::StateOf;
 using game::GConst;
 
-TEST_F(E2eTest, TourWrittenWithTheScreenshots) {
+template <class T>
+T* TourSys() {
+    return fw::SysMgr::GetInstance()->GetSys<T>();
+}
+
+class TourTest : public E2eTest {
+protected:
+    // The frame after the window's pop-in and its list's slide, written as tour_<name>_<lang>.
+    void Shot(E2eClient& client, const std::string& name) {
+        ASSERT_TRUE(client.RunFrames(60));
+        EXPECT_TRUE(client.Save(_out + "/tour_" + name + "_" + _lang + ".png"));
+    }
+    void Tap(E2eClient& client, ui::UIWndClass* wnd, const std::string& path) {
+        engine::GameObject* go = E2eClient::Find(wnd, path);
+        ASSERT_NE(nullptr, go) << path;
+        ASSERT_TRUE(client.Tap(go)) << path;
+    }
+    // Opens a lobby window by its button and waits for its answer from the server.
+    template <class System>
+    auto* OpenFromLobby(E2eClient& client, const char* button) {
+        auto* lobby = StateOf<game::LobbyState>(GConst::StateKey::Lobby);
+        Tap(client, lobby->LobbyWnd(), button);
+        EXPECT_TRUE(client.RunUntil(
+            [] { return TourSys<System>()->PopUp() != nullptr && !E2eClient::AnswerAwaited(); }));
+        return TourSys<System>()->PopUp();
+    }
+    void ToLobby(E2eClient& client) {
+        ASSERT_TRUE(client.RunUntil([&] {
+            return client.CurrentState() == GConst::StateKey::Lobby &&
+                   !game::SwitchMgr::GetInstance()->IsSwitching();
+        }));
+    }
+
+    // Every window the lobby opens, in the current language.
+    void LobbyWindows(E2eClient& client) {
+        auto* lobby = StateOf<game::LobbyState>(GConst::StateKey::Lobby);
+        Shot(client, "lobby");
+
+        auto* signIn = OpenFromLobby<game::SignInSys>(client, "SignIn");
+        ASSERT_NE(nullptr, signIn);
+        Shot(client, "sign_in");
+        if (!E2eClient::Find(signIn, "Panel/CloseBtn")->ActiveInHierarchy()) {
+            Tap(client, signIn, "Panel/TempSign");
+            ASSERT_TRUE(client.RunUntil([] { return TourSys<game::BagSys>()->AwardPopUp() != nullptr; }));
+            Shot(client, "award");
+            while (game::UIAwardPopUp* award = TourSys<game::BagSys>()->AwardPopUp())
+                Tap(client, award, "Panel/ClaimBtn");
+        }
+        Tap(client, signIn, "Panel/CloseBtn");
+
+        auto* task = OpenFromLobby<game::TaskSys>(client, "Archv");
+        ASSERT_NE(nullptr, task);
+        Shot(client, "task");
+        Tap(client, task, "Panel/TitleAchieve");
+        Shot(client, "achievements");
+        Tap(client, task, "Panel/CloseBtn");
+
+        auto* box = OpenFromLobby<game::StarBoxSys>(client, "StarAward");
+        ASSERT_NE(nullptr, box);
+        Shot(client, "star_box");
+        Tap(client, box, "Panel/Filter/Btn");
+        Shot(client, "star_box_filter");
+        Tap(client, box, "Panel/CloseBtn");
+
+        auto* rank = OpenFromLobby<game::RankSys>(client, "Rank");
+        ASSERT_NE(nullptr, rank);
+        Shot(client, "rank");
+        Tap(client, rank, "Panel/CloseBtn");
+
+        Tap(client, lobby->LobbyWnd(), "AttMult");
+        auto* att = TourSys<game::UserAttSys>()->PopUp();
+        ASSERT_NE(nullptr, att);
+        Shot(client, "user_att");
+        Tap(client, att, "Panel/Close");
+
+        Tap(client, lobby->LobbyWnd(), "Top/Setting");
+        auto* setting = TourSys<game::SettingSys>()->SettingPopUp();
+        ASSERT_NE(nullptr, setting);
+        Shot(client, "setting");
+        Tap(client, setting, "Panel/Guide");
+        auto* guide = TourSys<game::GuideSys>()->PopUp();
+        ASSERT_NE(nullptr, guide);
+        Shot(client, "guide");
+        Tap(client, guide, "Panel/CloseBtn");
+        ASSERT_TRUE(client.RunFrames(30));
+    }
+
+    std::string _out;
+    std::string _lang = "cn";
+};
+
+TEST_F(TourTest, TourWrittenWithTheScreenshots) {
     const char* dir = std::getenv("MT_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "MT_SCREENSHOT_DIR not set";
-    const std::string out(dir);
+    _out = dir;
+    const std::string& out = _out;
     ASSERT_TRUE(StartServer());
-    e2e::E2eClient client(_profile, ServerUrl(_server.Port()));
+    E2eClient client(_profile, ServerUrl(_server.Port()));
     client.EnableDrawing();
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.RunFrames(70));
@@ -34,24 +145,19 @@ TEST_F(E2eTest, TourWrittenWithTheScreenshots) {
     // The window's pop-in has played.
     ASSERT_TRUE(client.RunFrames(40));
     EXPECT_TRUE(client.Save(out + "/consent.png"));
-    ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(launch->AgreePopUp().get(), "Panel/Agree")));
+    ASSERT_TRUE(client.Tap(E2eClient::Find(launch->AgreePopUp().get(), "Panel/Agree")));
 
     // The bar on its way, before the answer of the login arrives.
-    auto* login = StateOf<game::LoginState>(GConst::StateKey::Login);
     ASSERT_TRUE(client.RunUntil([&] { return client.CurrentState() == GConst::StateKey::Login; }));
     ASSERT_TRUE(client.RunFrames(25));
     EXPECT_TRUE(client.Save(out + "/login.png"));
-    (void)login;
 
-    ASSERT_TRUE(client.RunUntil([&] {
-        return client.CurrentState() == GConst::StateKey::Lobby &&
-               !game::SwitchMgr::GetInstance()->IsSwitching();
-    }));
+    ToLobby(client);
     ASSERT_TRUE(client.RunFrames(30));
     EXPECT_TRUE(client.Save(out + "/lobby.png"));
 
     auto* lobby = StateOf<game::LobbyState>(GConst::StateKey::Lobby);
-    ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(lobby->LobbyWnd(), "Fight")));
+    Tap(client, lobby->LobbyWnd(), "Fight");
     ASSERT_TRUE(client.RunUntil([&] { return e2e::InLevel(client); }));
     // A few greedy taps into the level, caught while the board settles.
     game::StarLogic* logic = game::StarLogic::GetInstance();
@@ -70,11 +176,32 @@ TEST_F(E2eTest, TourWrittenWithTheScreenshots) {
     EXPECT_TRUE(client.Save(out + "/play_level.png"));
 
     bool won = false;
-    ASSERT_NE(nullptr, e2e::PlayToTheEnd(client, won));
+    ui::UIWnd* result = e2e::PlayToTheEnd(client, won);
+    ASSERT_NE(nullptr, result);
     ASSERT_TRUE(won);
     // The stars and the colour bars have filled.
     ASSERT_TRUE(client.RunFrames(150));
     EXPECT_TRUE(client.Save(out + "/play_win.png"));
+    ASSERT_TRUE(client.Tap(result->GetGameObject()->FindChild("Panel/GoLobby")));
+    ToLobby(client);
+
+    LobbyWindows(client);
+
+    // The settings turn the game to English; every window again, and a level.
+    _lang = "en";
+    Tap(client, lobby->LobbyWnd(), "Top/Setting");
+    Tap(client, TourSys<game::SettingSys>()->SettingPopUp(), "Panel/Lang/LangEn");
+    Tap(client, TourSys<game::SettingSys>()->SettingPopUp(), "Panel/Close");
+    ASSERT_TRUE(client.RunFrames(30));
+    LobbyWindows(client);
+
+    Tap(client, lobby->LobbyWnd(), "Fight");
+    ASSERT_TRUE(client.RunUntil([&] { return e2e::InLevel(client); }));
+    Shot(client, "play_level");
+    result = e2e::PlayToTheEnd(client, won);
+    ASSERT_NE(nullptr, result);
+    ASSERT_TRUE(client.RunFrames(150));
+    Shot(client, won ? "play_win" : "play_fail");
     client.Stop();
 }
 

@@ -99,6 +99,8 @@ void UIRankPopUp::SetViewType(RankDataType type) {
     const RunningRankPlayerInfo* self = model != nullptr ? model->GetSelfRankInfoByType(type) : nullptr;
     if (self != nullptr) {
         SetTextAt(_selfLine, SelfRank, std::to_string(self->index));
+        ShowAt(_selfLine, SelfRank, self->index > 0);
+        ShowAt(_selfLine, SelfUnranked, self->index <= 0);
         SetAvatarAt(_selfLine, SelfAvatar, self->headUrl);
         SetTextAt(_selfLine, SelfName, self->playerName);
         SetTextAt(_selfLine, SelfScore, std::to_string(self->integral));

@@ -35,7 +35,8 @@ public:
         ElemDaySelect,
         ElemSelf
     };
-    enum SelfLine : int { SelfRank = 0, SelfAvatar, SelfName, SelfScore };
+    // The unranked label stands in for the rank of a player the ranking does not hold (rank 0).
+    enum SelfLine : int { SelfRank = 0, SelfAvatar, SelfName, SelfScore, SelfUnranked };
     enum RankLine : int {
         LineBadge1 = 0,
         LineBadge2,

@@ -5,14 +5,17 @@
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
+#include "framework/base/composite_format.h"
 #include "framework/state/state_mgr.h"
 #include "game/data/data_mgr.h"
 #include "game/data/star_box_data.h"
 #include "game/g_const.h"
 #include "game/states/star_state_arg.h"
+#include "localize/localize_mgr.h"
 #include "ui/list/ui_list_view.h"
 #include "ui/list/ui_list_view_item.h"
 #include "ui/widget/ui_button.h"
+#include "ui/widget/ui_lc_text.h"
 
 namespace game {
 
@@ -176,7 +179,8 @@ void UIStarBoxPopUp::Refresh() {
             const int span = static_cast<int>(model->GetPageInfoByIndex(page.pageIndex).levelInfos.size());
             const int first = hasLevels ? page.pageIndex * StarBoxData::kLevelsPerPage + 1 : 0;
             const int last = hasLevels ? page.pageIndex * StarBoxData::kLevelsPerPage + span : 0;
-            tag->SetText("Level" + std::to_string(first) + "-" + std::to_string(last));
+            tag->SetText(
+                fw::CompositeFormat::Format(localize::LocalizeMgr::Text(kTextLevelSpanId), first, last));
         }
         ShowAt(_pageTag, TagPerfect, page.state == StarBoxPageState::Total);
     }
@@ -200,7 +204,8 @@ void UIStarBoxPopUp::FillLevelLine(ui::UIListViewItem* item) {
     if (link == nullptr || item->Index() < 0 || item->Index() >= static_cast<int>(page.levelInfos.size()))
         return;
     const RunningStarBoxLevelInfo lv = page.levelInfos[static_cast<size_t>(item->Index())];
-    if (auto* title = link->Get<engine::Text>(LineTitle)) title->SetText("Level" + std::to_string(lv.level));
+    if (auto* title = link->Get<engine::Text>(LineTitle))
+        title->SetText(fw::CompositeFormat::Format(localize::LocalizeMgr::Text(kTextLevelId), lv.level));
     for (int k = 0; k < 3; ++k) ShowAt(link, LineStar0 + k, k < lv.starCount);
     const bool open = lv.state != StarBoxLevelState::Lock;
     ShowAt(link, LineReplay, open);
@@ -208,6 +213,13 @@ void UIStarBoxPopUp::FillLevelLine(ui::UIListViewItem* item) {
     ShowAt(link, LinePlayed, lv.state == StarBoxLevelState::Played);
     ShowAt(link, LineLock0, !open);
     ShowAt(link, LineLock1, !open);
+    // The next level has not been played yet: its button plays it rather than replays it.
+    if (engine::GameObject* replay = link->GetCacheGameObject(LineReplay)) {
+        if (auto* caption = replay->GetComponentInChildren<ui::UILcText>()) {
+            caption->LcTextId = lv.state == StarBoxLevelState::Playing ? kTextPlayId : kTextReplayId;
+            caption->Refresh();
+        }
+    }
     SetListener(link->Get<ui::UIButton>(LineReplay),
                 open ? std::function<void()>([this, level = lv.level] { ReplayLevel(level); })
                      : std::function<void()>());

@@ -56,6 +56,12 @@ public:
     };
     static constexpr float kBarWidth = 670.0f;
     static constexpr int kLvIdBase = 10000;
+    // "Level {0}" of a line, "Levels {0}-{1}" of the page tag, and the button's caption: a
+    // replay of a played level, the first play of the next one.
+    static constexpr const char* kTextLevelId = "10116";
+    static constexpr const char* kTextLevelSpanId = "10910";
+    static constexpr const char* kTextReplayId = "10907";
+    static constexpr const char* kTextPlayId = "10201";
 
     std::string GetPath() const override { return kPath; }
     void OnResourceLoaded() override;

@@ -154,7 +154,13 @@ TEST_F(RankSysTest, OpeningLoadsTheTotalRankingAndTabsAskOnlyForWhatIsNotLoaded)
     Click(wnd, "Panel/Tabs/DayRankBtn");
     ASSERT_TRUE(PumpUntilShown());
     EXPECT_EQ(wnd->List()->GetElementAmount(), 0);
-    EXPECT_EQ(TextAt(wnd, "Panel/Self/Rank"), "0");
+    // The player is not in it: the own line says so rather than "0".
+    EXPECT_FALSE(Shown(wnd, "Panel/Self/Rank"));
+    EXPECT_TRUE(Shown(wnd, "Panel/Self/Unranked"));
+    EXPECT_EQ(TextAt(wnd, "Panel/Self/Unranked"), Text("11109"));
+    Click(wnd, "Panel/Tabs/WeekRankBtn");
+    EXPECT_TRUE(Shown(wnd, "Panel/Self/Rank"));
+    EXPECT_FALSE(Shown(wnd, "Panel/Self/Unranked"));
 
     Click(wnd, "Panel/CloseBtn");
     EXPECT_EQ(Wnd(), nullptr);

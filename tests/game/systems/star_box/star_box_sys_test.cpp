@@ -87,6 +87,11 @@ protected:
         }
         return nullptr;
     }
+    static std::string LineText(int i, const std::string& part) {
+        engine::GameObject* go = LinePart(i, part);
+        const auto* text = go != nullptr ? go->GetComponent<engine::Text>() : nullptr;
+        return text != nullptr ? text->GetText() : "<missing " + part + ">";
+    }
     static bool LineShows(int i, const std::string& part) {
         engine::GameObject* go = LinePart(i, part);
         return go != nullptr && go->ActiveInHierarchy();
@@ -110,13 +115,17 @@ TEST_F(StarBoxSysTest, OpeningShowsTheBarAndTheFirstImperfectPage) {
 
     // Page 1 (levels 1-5) is perfect, so the window starts on page 2, level 8 playing next.
     EXPECT_EQ(wnd->PageIndex(), 1);
-    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level6-10");
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "第6-10关");
     EXPECT_FALSE(Shown(wnd, "Panel/PageTag/Perfect"));
     EXPECT_EQ(TextAt(wnd, "Panel/PageText"), "2/20");
     EXPECT_EQ(LiveItems().size(), 5u);
     EXPECT_TRUE(LineShows(0, "Played"));
     EXPECT_TRUE(LineShows(0, "Replay"));
     EXPECT_TRUE(LineShows(2, "Playing"));
+    // The lines name their levels in the game's language; the next level's button plays it.
+    EXPECT_EQ(LineText(0, "Title"), "第6关");
+    EXPECT_EQ(LineText(0, "Replay/Label"), Text("10907"));
+    EXPECT_EQ(LineText(2, "Replay/Label"), Text("10201"));
     EXPECT_TRUE(LineShows(3, "Lock"));
     EXPECT_FALSE(LineShows(3, "Replay"));
 
@@ -157,7 +166,7 @@ TEST_F(StarBoxSysTest, PagesTurnWithinTheFilterAndAnEmptyFilterShowsZeros) {
     EXPECT_TRUE(Shown(wnd, "Panel/PageTag/Perfect"));
     EXPECT_FALSE(Find<ui::UIButton>(wnd, "Panel/BackBtn")->Enabled());
     Click(wnd, "Panel/NextBtn");
-    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level6-10");
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "第6-10关");
     EXPECT_TRUE(Find<ui::UIButton>(wnd, "Panel/BackBtn")->Enabled());
     Click(wnd, "Panel/BackBtn");
     Click(wnd, "Panel/BackBtn");  // at the first page already
@@ -166,7 +175,7 @@ TEST_F(StarBoxSysTest, PagesTurnWithinTheFilterAndAnEmptyFilterShowsZeros) {
     Click(wnd, "Panel/Filter/Btn");
     EXPECT_EQ(wnd->Filter(), StarBoxPageState::Imperfect);
     EXPECT_TRUE(Shown(wnd, "Panel/Filter/Btn/Box/Tick"));
-    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level0-0");
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "第0-0关");
     EXPECT_EQ(TextAt(wnd, "Panel/PageText"), "0/0");
     EXPECT_EQ(LiveItems().size(), 0u);
     EXPECT_FALSE(Find<ui::UIButton>(wnd, "Panel/NextBtn")->Enabled());
@@ -182,14 +191,14 @@ TEST_F(StarBoxSysTest, TheFilterListsOnlyLevelsShortOfThreeStars) {
     Click(wnd, "Panel/Filter/Btn");
     ASSERT_EQ(wnd->Filter(), StarBoxPageState::Imperfect);
     Frames(60);
-    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level1-5");
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "第1-5关");
     ASSERT_EQ(LiveItems().size(), 2u);
     EXPECT_FALSE(LineShows(0, "Star2"));
     EXPECT_FALSE(LineShows(1, "Star1"));
     Click(wnd, "Panel/NextBtn");
     Frames(60);
     // Levels 6 to 8 at three stars, 9 playing and 10 locked.
-    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "Level6-10");
+    EXPECT_EQ(TextAt(wnd, "Panel/PageTag/Text"), "第6-10关");
     ASSERT_EQ(LiveItems().size(), 2u);
     EXPECT_TRUE(LineShows(0, "Playing"));
     EXPECT_TRUE(LineShows(1, "Lock"));
