@@ -45,8 +45,8 @@ T* TourSys() {
 class TourTest : public E2eTest {
 protected:
     // The frame after the window's pop-in and its list's slide, written as tour_<name>_<lang>.
-    void Shot(E2eClient& client, const std::string& name) {
-        ASSERT_TRUE(client.RunFrames(60));
+    void Shot(E2eClient& client, const std::string& name, int frames = 60) {
+        ASSERT_TRUE(client.RunFrames(frames));
         EXPECT_TRUE(client.Save(_out + "/tour_" + name + "_" + _lang + ".png"));
     }
     void Tap(E2eClient& client, ui::UIWndClass* wnd, const std::string& path) {
@@ -109,7 +109,7 @@ protected:
         Tap(client, lobby->LobbyWnd(), "AttMult");
         auto* att = TourSys<game::UserAttSys>()->PopUp();
         ASSERT_NE(nullptr, att);
-        Shot(client, "user_att");
+        Shot(client, "user_att", 120);
         Tap(client, att, "Panel/Close");
 
         Tap(client, lobby->LobbyWnd(), "Top/Setting");

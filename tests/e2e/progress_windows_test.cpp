@@ -1,7 +1,7 @@
 // From the lobby's buttons to the colour-upgrade, star-box and ranking windows, tapped through
 // the pointer path of the whole game against the real server: the rankings loaded in the
 // background on entering the lobby open at once, an upgrade without material is refused on the
-// spot, and a level replayed from the star boxes starts behind the curtain.
+// spot, and a level replayed from the star boxes starts at once.
 #include <gtest/gtest.h>
 
 #include "e2e_fixture.h"
@@ -83,7 +83,7 @@ TEST_F(E2eTest, LobbyButtonsLeadToTheUpgradeStarBoxAndRankingWindows) {
     ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(att, "Panel/Close")));
     EXPECT_EQ(nullptr, Sys<game::UserAttSys>()->PopUp());
 
-    // Star boxes: the first level is the one to play; its replay starts it behind the curtain.
+    // Star boxes: the first level is the one to play; its button starts it at once.
     ASSERT_TRUE(client.Tap(e2e::E2eClient::Find(lobby->LobbyWnd(), "StarAward")));
     ASSERT_TRUE(client.RunUntil([] { return Sys<game::StarBoxSys>()->PopUp() != nullptr; }));
     game::UIStarBoxPopUp* box = Sys<game::StarBoxSys>()->PopUp();

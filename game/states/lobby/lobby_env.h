@@ -28,7 +28,7 @@ public:
     // The scene is no window, so its two texts are looked up here: "next level" and the note
     // shown once every level is passed.
     static constexpr const char* kLabelTextId = "10212";
-    static constexpr const char* kAllPassedTextId = "11509";
+    static constexpr const char* kAllPassedTextId = "10417";
 
     // The four digits of a level's number (thousands to units, of the number modulo 10 000)
     // and how many of them show: leading zeros are hidden, the units digit always shows.

@@ -26,24 +26,6 @@ const std::string kList = "Panel/List/Scroll/Content/";
 constexpr const char* kBoxList10_20_30 =
     R"({"code":0,"message":"","data":[{"id":1,"star_total":10},{"id":2,"star_total":20},{"id":3,"star_total":30}]})";
 
-// A level state that only records how it was entered.
-class LevelStateProbe : public fw::IState {
-public:
-    explicit LevelStateProbe(std::vector<StarStateArg>& entered) : _entered(entered) {}
-    void InitializeState() override {}
-    void UninitializeState() override {}
-    std::string Name() const override { return GConst::StateKey::Star; }
-    void OnStateEnter(const std::any& usrData) override {
-        const auto* arg = std::any_cast<StarStateArg>(&usrData);
-        _entered.push_back(arg != nullptr ? *arg : StarStateArg{});
-    }
-    void OnStateLeave() override {}
-    void OnStateChanged(const std::string&, const std::string&, const std::any&) override {}
-
-private:
-    std::vector<StarStateArg>& _entered;
-};
-
 class StarBoxSysTest : public WindowTest {
 protected:
     void SetUp() override { MetaSysTest::SetUp(); }

@@ -9,12 +9,12 @@
 
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
+#include "framework/state/state_mgr.h"
 #include "game/data/bag_data.h"
 #include "game/data/rank_data.h"
 #include "game/data/user_att_data.h"
 #include "game/data/user_info.h"
 #include "game/g_const.h"
-#include "game/states/switch/switch_mgr.h"
 #include "game/systems/rank/rank_sys.h"
 #include "game/systems/rank/ui_rank_pop_up.h"
 #include "game/systems/star_box/star_box_sys.h"
@@ -93,7 +93,7 @@ TEST_F(ProgressFlowsE2E, StarBoxesOpenClaimAtTheThresholdAndReplayALevel) {
     EXPECT_TRUE(Shown(wnd, "Panel/Bar/ProgressPos/Box0/Opened"));
     EXPECT_TRUE(Shown(wnd, "Panel/Bar/ProgressPos/Box1/Locked"));
 
-    // Replay level 2 from the list: into the level behind the curtain.
+    // Replay level 2 from the list: straight into the level.
     ui::UIListView* list = Find<ui::UIListView>(wnd, "Panel/List");
     ASSERT_NE(list, nullptr);
     engine::GameObject* replay = nullptr;
@@ -104,11 +104,12 @@ TEST_F(ProgressFlowsE2E, StarBoxesOpenClaimAtTheThresholdAndReplayALevel) {
     ASSERT_TRUE(replay->ActiveInHierarchy());
     auto listeners = replay->GetComponent<ui::UIButton>()->onClick;
     ASSERT_EQ(listeners.size(), 1u);
+    std::vector<StarStateArg> entered;
+    fw::StateMgr::GetInstance()->RegisteState(std::make_unique<LevelStateProbe>(entered));
     listeners[0]();
-    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().TargetStateKey, GConst::StateKey::Star);
-    EXPECT_EQ(SwitchMgr::GetInstance()->Arg().StarStateArg.LevelId, 10002);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].LevelId, 10002);
     EXPECT_EQ(Sys<StarBoxSys>()->PopUp(), nullptr);
-    Frames(150);
 }
 
 TEST_F(ProgressFlowsE2E, RankingsOpenAndSwitchTabsWithoutASecondRequest) {

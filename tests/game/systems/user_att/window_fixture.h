@@ -11,9 +11,12 @@
 #include "engine/render/text.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "framework/state/i_state.h"
 #include "game/data/user_att_data.h"
 #include "game/data/user_lv_data.h"
 #include "game/data/user_lv_data_storage.h"
+#include "game/g_const.h"
+#include "game/states/star_state_arg.h"
 #include "localize/localize_mgr.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
@@ -45,6 +48,24 @@ public:
 
 private:
     std::uint32_t _id;
+};
+
+// A level state that only records how it was entered.
+class LevelStateProbe : public fw::IState {
+public:
+    explicit LevelStateProbe(std::vector<StarStateArg>& entered) : _entered(entered) {}
+    void InitializeState() override {}
+    void UninitializeState() override {}
+    std::string Name() const override { return GConst::StateKey::Star; }
+    void OnStateEnter(const std::any& usrData) override {
+        const auto* arg = std::any_cast<StarStateArg>(&usrData);
+        _entered.push_back(arg != nullptr ? *arg : StarStateArg{});
+    }
+    void OnStateLeave() override {}
+    void OnStateChanged(const std::string&, const std::string&, const std::any&) override {}
+
+private:
+    std::vector<StarStateArg>& _entered;
 };
 
 // On the stand-in server by default; on the real one as WindowTestOn<RealServerSysTest>.
