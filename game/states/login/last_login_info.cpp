@@ -30,7 +30,10 @@ LastLoginInfo LastLoginInfo::NewGuest(const std::string& deviceId, const std::st
     info.AccountId = deviceId;
     info.AccountType = 0;
     info.PlayerName = GetRandomGuestName();
-    info.AvatarUrl = avatarBaseUrl + std::to_string(engine::Random::Range(0, kGuestAvatarRange)) + ".png";
+    info.AvatarUrl =
+        avatarBaseUrl +
+        std::to_string(engine::Random::Range(kGuestAvatarFirst, kGuestAvatarFirst + kGuestAvatarCount)) +
+        ".png";
     return info;
 }
 

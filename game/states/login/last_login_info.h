@@ -12,9 +12,11 @@ namespace game {
 struct LastLoginInfo {
     static constexpr const char* kFileName = "last_login.bytes";
     static constexpr const char* kGuestNamePrefix = "Guest_";
-    // Guest names end in 0 .. 9 999 999, stock avatars are numbered 0 .. 40.
+    // Guest names end in 0 .. 9 999 999. A guest's avatar is one of the server's stock pictures,
+    // which are numbered from 1 to 8 (content/Avatar).
     static constexpr int kGuestNameRange = 10000000;
-    static constexpr int kGuestAvatarRange = 41;
+    static constexpr int kGuestAvatarFirst = 1;
+    static constexpr int kGuestAvatarCount = 8;
 
     std::string AccountId;
     int PlayerId = 0;

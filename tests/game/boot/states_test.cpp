@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,7 +134,12 @@ TEST(LastLoginInfoTest, TheRememberedAccountIsReadDefensively) {
 
 TEST(LastLoginInfoTest, ANewGuestHasARandomNameAndStockAvatar) {
     const std::regex name("Guest_(0|[1-9][0-9]{0,6})");
-    const std::regex avatar("http://avatars/(0|[1-9][0-9]?)\\.png");
+    const std::regex avatar("http://avatars/([0-9]+)\\.png");
+    // Every number drawn is a picture the server serves, and every picture is drawn.
+    std::set<int> served, drawn;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(MT_TEST_SOURCE_DIR) /
+                                                             "content" / "Avatar"))
+        if (f.path().extension() == ".png") served.insert(std::stoi(f.path().stem().string()));
     for (int seed = 0; seed < 300; ++seed) {
         engine::Random::InitState(seed);
         const LastLoginInfo guest = LastLoginInfo::NewGuest("dev", "http://avatars/");
@@ -142,8 +148,9 @@ TEST(LastLoginInfoTest, ANewGuestHasARandomNameAndStockAvatar) {
         ASSERT_TRUE(std::regex_match(guest.PlayerName, name)) << guest.PlayerName;
         std::smatch m;
         ASSERT_TRUE(std::regex_match(guest.AvatarUrl, m, avatar)) << guest.AvatarUrl;
-        EXPECT_LT(std::stoi(m[1].str()), LastLoginInfo::kGuestAvatarRange);
+        drawn.insert(std::stoi(m[1].str()));
     }
+    EXPECT_EQ(drawn, served);
 }
 
 TEST(LoginStateTest, AServerOnThisMachineCountsAsReachable) {
