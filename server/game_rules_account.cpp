@@ -75,8 +75,9 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
     if (token.empty()) return StorageFailure();
     // A client that logs in again and again keeps only its newest few tokens; expired ones of
     // everyone are swept in the background.
-    if (!l.Save(tx) || !tx.InsertToken(TokenUtil::HashToken(token), *id, now + _options.TokenTtlSeconds) ||
-        !tx.KeepNewestTokens(*id, S_LiveTokensPerPlayer)) {
+    const std::string tokenHash = TokenUtil::HashToken(token);
+    if (!l.Save(tx) || !tx.InsertToken(tokenHash, *id, now + _options.TokenTtlSeconds) ||
+        !tx.KeepNewestTokens(*id, tokenHash, S_LiveTokensPerPlayer)) {
         return StorageFailure();
     }
 

@@ -168,8 +168,8 @@ public:
         return QueryInt(StorageSql::LookupToken, {tokenHash, S(now)});
     }
 
-    bool KeepNewestTokens(int64_t playerId, int keep) override {
-        return Command(StorageSql::DeleteOldestTokens, {S(playerId), S(playerId), S(keep - 1)});
+    bool KeepNewestTokens(int64_t playerId, const std::string& issuedHash, int keep) override {
+        return Command(StorageSql::DeleteOldestTokens, {S(playerId), S(playerId), issuedHash, S(keep)});
     }
 
     bool SweepExpired(int64_t now) override {

@@ -136,12 +136,13 @@ public:
         return StepInt(s);
     }
 
-    bool KeepNewestTokens(int64_t playerId, int keep) override {
+    bool KeepNewestTokens(int64_t playerId, const std::string& issuedHash, int keep) override {
         sqlite3_stmt* s = Stmt(StorageSql::DeleteOldestTokens);
         if (!s) return false;
         sqlite3_bind_int64(s, 1, playerId);
         sqlite3_bind_int64(s, 2, playerId);
-        sqlite3_bind_int(s, 3, keep - 1);
+        BindText(s, 3, issuedHash);
+        sqlite3_bind_int(s, 4, keep);
         return StepDone(s);
     }
 

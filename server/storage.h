@@ -56,8 +56,8 @@ public:
 
     virtual bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) = 0;
     virtual std::optional<int64_t> LookupToken(const std::string& tokenHash, int64_t now) = 0;
-    // Deletes the player's tokens but the `keep` newest.
-    virtual bool KeepNewestTokens(int64_t playerId, int keep) = 0;
+    // Deletes the player's tokens but exactly the `keep` newest, the one just issued among them.
+    virtual bool KeepNewestTokens(int64_t playerId, const std::string& issuedHash, int keep) = 0;
     // Deletes every expired token and every applied request past its keeping time.
     virtual bool SweepExpired(int64_t now) = 0;
 

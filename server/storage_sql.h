@@ -40,10 +40,12 @@ inline constexpr const char* InsertApplied =
     "excluded.expires_at WHERE applied_requests.expires_at <= ?";
 inline constexpr const char* DeleteExpiredApplied = "DELETE FROM applied_requests WHERE expires_at <= ?";
 inline constexpr const char* DeleteAllExpiredTokens = "DELETE FROM tokens WHERE expires_at <= ?";
-// A player's tokens older than the newest few (those of the same second as the last kept stay).
+// A player's tokens but the newest few: the one just issued first, then by expiry. Tokens of
+// one second expire together; the hash orders them so that exactly the few stay.
 inline constexpr const char* DeleteOldestTokens =
-    "DELETE FROM tokens WHERE player_id = ? AND expires_at <"
-    " (SELECT expires_at FROM tokens WHERE player_id = ? ORDER BY expires_at DESC LIMIT 1 OFFSET ?)";
+    "DELETE FROM tokens WHERE player_id = ? AND token_hash NOT IN"
+    " (SELECT token_hash FROM tokens WHERE player_id = ?"
+    " ORDER BY token_hash = ? DESC, expires_at DESC, token_hash DESC LIMIT ?)";
 
 // A committed write that changes nothing: run at start, so a database that cannot be written
 // (a read-only file, a full disk, a read-only role) stops the server before it says it listens.

@@ -2,6 +2,8 @@
 // cycle, the daily reset of tasks and the periods of the rankings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "server/game_rules.h"
 #include "server/game_tables.h"
 #include "server/storage.h"
@@ -182,20 +184,26 @@ TEST_F(GameRulesDayTest, AnAnswerKeptUnderTheKeysOlderFormIsStillARepeat) {
 }
 
 TEST_F(GameRulesDayTest, APlayerKeepsOnlyItsNewestTokens) {
-    Json body = {{"account_id", "often"}, {"account_type", 0}};
-    std::vector<std::string> hashes;
-    for (int i = 0; i < GameRules::S_LiveTokensPerPlayer + 2; ++i) {
-        const Json login = Do([&](StorageTx& tx) { return _rules->Login(tx, body, kMonday + i); });
-        hashes.push_back(TokenUtil::HashToken(login["data"]["login_token"].get<std::string>()));
+    // Logins a second apart, and logins all in one second (their tokens expire together).
+    for (const int64_t apart : {1, 0}) {
+        Json body = {{"account_id", "often-" + std::to_string(apart)}, {"account_type", 0}};
+        std::vector<std::string> hashes;
+        for (int i = 0; i < GameRules::S_LiveTokensPerPlayer + 2; ++i) {
+            const Json login =
+                Do([&](StorageTx& tx) { return _rules->Login(tx, body, kMonday + i * apart); });
+            hashes.push_back(TokenUtil::HashToken(login["data"]["login_token"].get<std::string>()));
+        }
+        std::vector<bool> live;
+        ASSERT_TRUE(_storage->Run(false, [&](StorageTx& tx) {
+            for (const auto& h : hashes) live.push_back(tx.LookupToken(h, kMonday + 10).has_value());
+            return true;
+        }));
+        EXPECT_EQ(std::count(live.begin(), live.end(), true), GameRules::S_LiveTokensPerPlayer) << apart;
+        EXPECT_TRUE(live.back()) << apart;  // the token just issued is always one of them
+        if (apart == 1) {
+            EXPECT_FALSE(live[0] || live[1]);  // the oldest two went
+        }
     }
-    std::vector<bool> live;
-    ASSERT_TRUE(_storage->Run(false, [&](StorageTx& tx) {
-        for (const auto& h : hashes) live.push_back(tx.LookupToken(h, kMonday + 10).has_value());
-        return true;
-    }));
-    std::vector<bool> expected(hashes.size(), true);
-    expected[0] = expected[1] = false;  // the oldest two went
-    EXPECT_EQ(live, expected);
 }
 
 }  // namespace

@@ -127,6 +127,31 @@ TEST_F(ServerApiTest, LoginMakesOneGuestPerAccountWithItsStartingData) {
     EXPECT_NE(other.PlayerId, c.PlayerId);
 }
 
+// Logins of one account at once, all in the same second: only the newest few tokens stay valid.
+TEST_F(ServerApiTest, ParallelLoginsLeaveOnlyTheNewestTokensValid) {
+    constexpr int kLogins = 100;
+    const std::string account = "parallel-" + std::to_string(std::time(nullptr));
+    std::vector<std::string> tokens(kLogins);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kLogins; ++i) {
+        threads.emplace_back([&, i] {
+            GameClient c(_server->Port());
+            if (c.Login(account).Code() == 0) tokens[static_cast<size_t>(i)] = c.Token;
+        });
+    }
+    for (auto& t : threads) t.join();
+    GameClient c(_server->Port());
+    ASSERT_EQ(c.Login(account).Code(), 0);
+    int valid = 0;
+    for (const auto& token : tokens) {
+        ASSERT_FALSE(token.empty());
+        c.Token = token;
+        if (c.Post(P(Api::BoxList), Who(c)).Code() == 0) ++valid;
+    }
+    // The login just made holds one of the places.
+    EXPECT_EQ(valid, GameRules::S_LiveTokensPerPlayer - 1);
+}
+
 TEST_F(ServerApiTest, EnvelopeChecksRefuseBeforeAnyGameLogic) {
     auto c = NewPlayer("envelope");
     auto other = NewPlayer("envelope-other");
