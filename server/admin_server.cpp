@@ -53,12 +53,18 @@ HttpAnswer AdminServer::Ready() const {
     // not ready either; one that hangs holds this worker, and the prober's own timeout says so.
     const auto start = std::chrono::steady_clock::now();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    const bool ok = _storage.Run(false, [now](StorageTx& tx) {
+    const bool read = _storage.Run(false, [now](StorageTx& tx) {
         tx.LookupToken(std::string(), now);
         return !tx.Failed();
     });
+    // A database that reads but cannot write (a full disk, a read-only file or role) would fail
+    // every change: a write that changes nothing is committed, as at start.
+    bool wrote = false;
+    const bool committed =
+        read && _storage.Run(true, [&wrote](StorageTx& tx) { return wrote = tx.ProbeWrite(); });
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ok) return HttpAnswer{503, "database failed\n", kText};
+    if (!read) return HttpAnswer{503, "database failed\n", kText};
+    if (!committed || !wrote) return HttpAnswer{503, "database cannot be written\n", kText};
     if (took > _readySeconds) return HttpAnswer{503, "database too slow\n", kText};
     return HttpAnswer{200, "ready\n", kText};
 }

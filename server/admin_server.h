@@ -1,8 +1,8 @@
 #pragma once
 // The operator's endpoints, on an address of their own that defaults to loopback:
-// GET /healthz (the process answers), GET /readyz (the database answers a query in time) and
-// GET /metrics (the Prometheus text format). Requests from public addresses are refused, so
-// binding it wider by mistake does not publish it.
+// GET /healthz (the process answers), GET /readyz (the database answers a query and commits a
+// write in time) and GET /metrics (the Prometheus text format). Requests from public addresses
+// are refused, so binding it wider by mistake does not publish it.
 
 #include <functional>
 #include <string>

@@ -219,6 +219,8 @@ public:
         return rows;
     }
 
+    bool ProbeWrite() override { return Command(StorageSql::ProbeWrite, {}); }
+
     bool SharedByServers() const override { return true; }
 
     bool Commit() override {

@@ -210,6 +210,11 @@ public:
         return rows;
     }
 
+    bool ProbeWrite() override {
+        sqlite3_stmt* s = Stmt(StorageSql::ProbeWrite);
+        return s && StepDone(s);
+    }
+
     bool Commit() override {
         if (_batch) return !_failed;
         if (_done) return false;

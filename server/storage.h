@@ -69,6 +69,10 @@ public:
     virtual bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer,
                                int64_t now, int64_t expiresAt) = 0;
 
+    // A write that changes nothing: false when the database cannot be written (a full disk, a
+    // read-only file or role).
+    virtual bool ProbeWrite() = 0;
+
     // A score row changes with the time of its change, which ScoresSince reads by.
     virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) = 0;
     virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score, int64_t now) = 0;

@@ -110,6 +110,40 @@ TEST(AdminServerTest, OnlyLoopbackAndPrivateAddressesReachTheAdminEndpoints) {
         EXPECT_EQ(AdminServer::IsPrivateAddress(address), allowed) << address;
 }
 
+// A database that answers every read and fails every write (a full disk, a read-only file).
+class ReadOnlyStorage : public Storage {
+public:
+    explicit ReadOnlyStorage(Storage& real) : _real(real) {}
+    std::unique_ptr<StorageTx> Begin(bool write) override { return write ? nullptr : _real.Begin(false); }
+    std::string Kind() const override { return "read-only"; }
+
+private:
+    Storage& _real;
+};
+
+TEST(AdminServerTest, ReadinessNeedsADatabaseThatCanBeWritten) {
+    const std::filesystem::path dir = testutil::ProcessDir("readiness");
+    std::filesystem::remove_all(dir);
+    std::string error;
+    auto real = Storage::Open((dir / "s.sqlite").string(), 1, error);
+    ASSERT_TRUE(real) << error;
+    ReadOnlyStorage readOnly(*real);
+    ServerMetrics metrics;
+    for (Storage* storage : {static_cast<Storage*>(real.get()), static_cast<Storage*>(&readOnly)}) {
+        AdminServer admin(*storage, metrics, [] { return 0; });
+        ASSERT_TRUE(admin.Bind("127.0.0.1", 0, error)) << error;
+        std::thread run([&] { admin.Run(); });
+        httplib::Client cli("127.0.0.1", admin.Port());
+        auto res = cli.Get("/readyz");
+        admin.Stop();
+        run.join();
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, storage == real.get() ? 200 : 503) << storage->Kind() << ": " << res->body;
+    }
+    real.reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(GameTablesTest, ItemTextsMustBePropAndCount) {
     ItemList items;
     ASSERT_TRUE(GameTables::ParseItems({"1#100", "10001#3"}, items));
