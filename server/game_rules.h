@@ -28,6 +28,7 @@ struct RuleOptions {
     int64_t TokenTtlSeconds = 7 * 24 * 3600;
     int RankSize = 50;
     CdKeyTable CdKeys;
+    RankIndex::StalenessSink RankStaleness;
 };
 
 class GameRules {
@@ -35,7 +36,7 @@ public:
     using Json = engine::json::Json;
 
     GameRules(const GameTables& tables, RuleOptions options)
-        : _tables(tables), _options(std::move(options)) {}
+        : _tables(tables), _options(std::move(options)), _ranks(_options.RankStaleness) {}
 
     RuleAnswer Login(StorageTx& tx, const Json& body, int64_t now) const;
     RuleAnswer Complete(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;

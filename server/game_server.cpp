@@ -63,15 +63,16 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
     : _settings(std::move(settings)),
       _tables(tables),
       _storage(storage),
-      _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize, std::move(cdKeys)}),
+      _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize, std::move(cdKeys),
+                                 [this](double seconds) { _metrics.RankStaleness(seconds); }}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
       _http(HttpOptions()) {
     // The clock needs nothing but the clock: answered on the I/O thread.
     _http.Route(
         "GET", std::string(ApiPath::Time),
-        [](const HttpRequest&) {
+        [offset = _settings.ClockOffsetSeconds](const HttpRequest&) {
             protocol::TimeSycRsp rsp;
-            rsp.CurrentTime = static_cast<int64_t>(std::time(nullptr));
+            rsp.CurrentTime = static_cast<int64_t>(std::time(nullptr)) + offset;
             return HttpAnswer{200, engine::json::ToJson(rsp), kJson};
         },
         true);
@@ -120,7 +121,7 @@ void GameServer::Route(const char* path, Kind kind, Rule rule) {
 }
 
 HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = static_cast<int64_t>(std::time(nullptr)) + _settings.ClockOffsetSeconds;
     auto refuse = [&](int code, const std::string& why, int status = 200) {
         ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
                            std::to_string(code) + " (" + why + ")");

@@ -31,6 +31,24 @@ std::string Numbered(const char* sql) {
 const std::string kLoadPlayerForUpdate = std::string(StorageSql::LoadPlayer) + " FOR UPDATE";
 const std::string kLockPlayer = "SELECT player_id FROM players WHERE player_id = ? FOR UPDATE";
 
+// The score change feed in one statement, so the rows, the next position and the totals come
+// from one snapshot. The next position is that snapshot's oldest running transaction: every
+// transaction whose changes it could not see has that id or a later one. Kind 0 is the
+// position, 1 a changed row, 2 the totals of one ranking.
+constexpr const char* kScoreChanges =
+    "WITH h AS (SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint AS horizon,"
+    " extract(epoch FROM clock_timestamp())::float8 AS now)"
+    " SELECT 0, 0, 0::bigint, 0::bigint, 0::bigint, '', '', 0::float8, h.horizon, 0::bigint, 0::bigint FROM h"
+    " UNION ALL SELECT 1, s.board, s.period, s.player_id, s.score, p.name, p.avatar, h.now - s.changed_at,"
+    " 0, 0, 0 FROM scores s JOIN players p ON p.player_id = s.player_id CROSS JOIN h"
+    " WHERE s.change_xid >= ?"
+    " AND (s.board = 1 OR (s.board = 2 AND s.period = ?) OR (s.board = 3 AND s.period = ?))"
+    " UNION ALL SELECT 2, board, period, 0, 0, '', '', 0, count(*),"
+    " mod(sum(score::numeric), 4611686018427387904)::bigint,"
+    " mod(sum(player_id::numeric * score), 4611686018427387904)::bigint FROM scores"
+    " WHERE ?::boolean AND (board = 1 OR (board = 2 AND period = ?) OR (board = 3 AND period = ?))"
+    " GROUP BY board, period";
+
 }  // namespace
 
 struct PgConn {
@@ -220,6 +238,32 @@ public:
     }
 
     bool ProbeWrite() override { return Command(StorageSql::ProbeWrite, {}); }
+
+    bool ScoreChanges(int64_t from, int64_t weekKey, int64_t day, bool totals, ScoreFeed& out) override {
+        out = ScoreFeed{};
+        PGresult* r = Run(kScoreChanges, kScoreChanges,
+                          {S(from), S(weekKey), S(day), totals ? "true" : "false", S(weekKey), S(day)});
+        if (!r) return false;
+        for (int i = 0; i < PQntuples(r); ++i) {
+            const int board = static_cast<int>(Int(r, i, 1));
+            switch (Int(r, i, 0)) {
+                case 0:
+                    out.Next = Int(r, i, 8);
+                    break;
+                case 1:
+                    out.Changes.push_back({{board, Int(r, i, 2), Int(r, i, 3), Int(r, i, 4),
+                                            PQgetvalue(r, i, 5), PQgetvalue(r, i, 6)},
+                                           std::strtod(PQgetvalue(r, i, 7), nullptr)});
+                    break;
+                default:
+                    out.Totals.push_back({board, Int(r, i, 2), Int(r, i, 8),
+                                          static_cast<uint64_t>(Int(r, i, 9)),
+                                          static_cast<uint64_t>(Int(r, i, 10))});
+            }
+        }
+        PQclear(r);
+        return true;
+    }
 
     bool SharedByServers() const override { return true; }
 

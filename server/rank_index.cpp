@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 
+#include "server/server_log.h"
 #include "server/utc_calendar.h"
 
 namespace server {
@@ -41,27 +42,22 @@ bool RankIndex::Read(StorageTx& tx, Board board, int64_t period, int64_t playerI
 
 bool RankIndex::Refresh(StorageTx& tx, int64_t now) {
     const int64_t weekKey = UtcCalendar::IsoWeekKey(now), day = UtcCalendar::DayNumber(now);
-    const double clock = Monotonic();
     std::lock_guard<std::mutex> refreshing(_refreshMutex);
-    // One server on its own file has applied every change itself; a shared database also
-    // changes under the other servers.
-    const bool due = !_loaded || weekKey != _weekKey || day != _day ||
-                     (tx.SharedByServers() && clock - _refreshedAt >= S_RefreshSeconds);
-    if (!due) return true;
+    // Taken before the read: a commit of this server that ended earlier is in what it reads.
+    const double clock = Monotonic();
+    const bool newPeriod = !_loaded || weekKey != _weekKey || day != _day;
+    if (tx.SharedByServers()) {
+        const bool due =
+            newPeriod || clock - _refreshedAt >= S_RefreshSeconds || _committedAt >= _refreshedAt;
+        return !due || ReadFeed(tx, weekKey, day, clock);
+    }
+    // One server on its own file has applied every change itself.
+    if (!newPeriod) return true;
     const int64_t since = _loaded ? _fetchedAt - S_OverlapSeconds : INT64_MIN;
     std::vector<ScoreRow> rows = tx.ScoresSince(since, weekKey, day);
     if (tx.Failed()) return false;
     std::unique_lock<std::shared_mutex> lock(_mutex);
-    if (weekKey != _weekKey || day != _day) {
-        // Yesterday and last week are no longer read.
-        for (auto it = _rankings.begin(); it != _rankings.end();) {
-            const bool current =
-                IsCurrent(static_cast<Board>(it->first.first), it->first.second, weekKey, day);
-            it = current ? std::next(it) : _rankings.erase(it);
-        }
-        _weekKey = weekKey;
-        _day = day;
-    }
+    NewPeriodLocked(weekKey, day);
     for (const auto& row : rows) {
         SetLocked(static_cast<Board>(row.Board), row.Period, row.PlayerId, row.Score);
         _names[row.PlayerId] = {row.Name, row.Avatar};
@@ -72,11 +68,80 @@ bool RankIndex::Refresh(StorageTx& tx, int64_t now) {
     return true;
 }
 
+bool RankIndex::ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clock) {
+    // A new day or week is read whole: rows of it may have been written (by a server whose
+    // clock went first) while the feed was still read for the period before.
+    const bool reload = !_loaded || weekKey != _weekKey || day != _day;
+    const bool check = !reload && clock - _checkedAt >= S_CheckSeconds;
+    ScoreFeed feed;
+    if (!tx.ScoreChanges(reload ? ScoreFeed::kStart : _feedFrom, weekKey, day, check, feed)) return false;
+    std::vector<double> ages;
+    bool drifted = false;
+    {
+        std::unique_lock<std::shared_mutex> lock(_mutex);
+        if (reload) {
+            _rankings.clear();
+            _weekKey = weekKey;
+            _day = day;
+        }
+        for (const auto& change : feed.Changes) {
+            const ScoreRow& row = change.Row;
+            const int64_t before =
+                SetLocked(static_cast<Board>(row.Board), row.Period, row.PlayerId, row.Score);
+            _names[row.PlayerId] = {row.Name, row.Avatar};
+            // A change read again (the feed may repeat one) moves nothing and is not counted.
+            if (!reload && before != row.Score) ages.push_back(change.AgeSeconds);
+        }
+        _feedFrom = feed.Next;
+        _fedByDatabase = true;
+        _loaded = true;
+        _refreshedAt = clock;
+        if (check) {
+            _checkedAt = clock;
+            drifted = !MatchesLocked(feed.Totals);
+            if (drifted) _loaded = false;
+        }
+    }
+    if (_staleness)
+        for (double age : ages) _staleness(age);
+    if (!drifted) return true;
+    ServerLog::Warning("the rank index differed from the database's scores; read again whole");
+    return ReadFeed(tx, weekKey, day, clock);
+}
+
+bool RankIndex::MatchesLocked(const std::vector<ScoreFeed::RankingTotals>& totals) const {
+    size_t ranked = 0;
+    for (const auto& entry : _rankings) ranked += entry.second.Scores.empty() ? 0 : 1;
+    if (ranked != totals.size()) return false;
+    constexpr uint64_t kMask = ScoreFeed::kChecksumModulus - 1;
+    for (const auto& t : totals) {
+        auto it = _rankings.find({t.Board, t.Period});
+        if (it == _rankings.end()) return false;
+        const Ranking& r = it->second;
+        if (static_cast<int64_t>(r.Scores.size()) != t.Rows || (r.ScoreSum & kMask) != t.ScoreSum ||
+            (r.WeightedSum & kMask) != t.WeightedSum)
+            return false;
+    }
+    return true;
+}
+
+void RankIndex::NewPeriodLocked(int64_t weekKey, int64_t day) {
+    if (weekKey == _weekKey && day == _day) return;
+    // Yesterday and last week are no longer read.
+    for (auto it = _rankings.begin(); it != _rankings.end();) {
+        const bool current = IsCurrent(static_cast<Board>(it->first.first), it->first.second, weekKey, day);
+        it = current ? std::next(it) : _rankings.erase(it);
+    }
+    _weekKey = weekKey;
+    _day = day;
+}
+
 void RankIndex::Apply(Board board, int64_t period, int64_t playerId, int64_t value, bool isDelta,
                       const std::string& name, const std::string& avatar) {
+    _committedAt = Monotonic();
     std::unique_lock<std::shared_mutex> lock(_mutex);
-    // Before the first read the load brings it in anyway.
-    if (!_loaded || !IsCurrent(board, period, _weekKey, _day)) return;
+    // Before the first read the load brings it in anyway; a shared database's feed brings it.
+    if (_fedByDatabase || !_loaded || !IsCurrent(board, period, _weekKey, _day)) return;
     int64_t score = value;
     if (isDelta) {
         auto& scores = _rankings[{static_cast<int>(board), period}].Scores;
@@ -87,17 +152,25 @@ void RankIndex::Apply(Board board, int64_t period, int64_t playerId, int64_t val
     _names[playerId] = {name, avatar};
 }
 
-void RankIndex::SetLocked(Board board, int64_t period, int64_t playerId, int64_t score) {
+int64_t RankIndex::SetLocked(Board board, int64_t period, int64_t playerId, int64_t score) {
     Ranking& r = _rankings[{static_cast<int>(board), period}];
+    int64_t before = -1;
     auto it = r.Scores.find(playerId);
     if (it != r.Scores.end()) {
-        if (it->second == score) return;
-        r.Order.erase({-it->second, playerId});
+        before = it->second;
+        if (before == score) return before;
+        r.Order.erase({-before, playerId});
         it->second = score;
     } else {
         r.Scores.emplace(playerId, score);
     }
     r.Order.insert({-score, playerId});
+    // Unsigned, so the sums wrap as the database's modulus expects.
+    const auto pid = static_cast<uint64_t>(playerId);
+    const auto fresh = static_cast<uint64_t>(score), old = static_cast<uint64_t>(before < 0 ? 0 : before);
+    r.ScoreSum += fresh - old;
+    r.WeightedSum += pid * fresh - pid * old;
+    return before;
 }
 
 }  // namespace server

@@ -1,14 +1,17 @@
 #pragma once
 // The rankings in memory: one order-statistic tree per ranking and period, so a player's own
 // rank and the top list are answered in O(log n) of the ranked players, from one moment.
-// Loaded from the scores at the first read; this server's accepted scores are applied as their
-// transactions commit; on a database several servers share, the changes of the others are read
-// back at most every half second (by the time each score row last changed).
+// Loaded from the scores at the first read. On a database of its own the server applies its
+// accepted scores as their transactions commit. On a database several servers share, every
+// change comes from the database's change feed, in commit order: at most every half second, and
+// at the next read after a commit of this server (so a player sees the own score at once); a
+// periodic check against the database's totals repairs an index that drifted.
 
 #include <atomic>
 #include <cstdint>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -24,8 +27,15 @@ namespace server {
 class RankIndex {
 public:
     static constexpr double S_RefreshSeconds = 0.5;
-    // Changes re-read before the last refresh, for the transactions that committed late.
+    // On a file of its own: changes re-read before the last refresh at a change of day.
     static constexpr int64_t S_OverlapSeconds = 2;
+    // On a shared database: how often the index is compared with the database's totals.
+    static constexpr double S_CheckSeconds = 30.0;
+
+    // Hears, for each change read from the feed that moved a score, how long it took from its
+    // write in the database to this index.
+    using StalenessSink = std::function<void(double seconds)>;
+    explicit RankIndex(StalenessSink staleness = {}) : _staleness(std::move(staleness)) {}
 
     struct Line {
         std::string Name;
@@ -42,6 +52,7 @@ public:
     // same moment. False when the storage failed while the index was being brought up to date.
     bool Read(StorageTx& tx, Board board, int64_t period, int64_t playerId, int size, int64_t now, View& out);
     // A committed score of a player: the total set to value, a weekly or daily one raised by it.
+    // On a shared database it only makes the next read fetch the feed.
     void Apply(Board board, int64_t period, int64_t playerId, int64_t value, bool isDelta,
                const std::string& name, const std::string& avatar);
 
@@ -53,10 +64,15 @@ private:
     struct Ranking {
         Tree Order;
         std::unordered_map<int64_t, int64_t> Scores;
+        uint64_t ScoreSum = 0, WeightedSum = 0;  // as ScoreFeed::RankingTotals counts them
     };
 
     bool Refresh(StorageTx& tx, int64_t now);
-    void SetLocked(Board board, int64_t period, int64_t playerId, int64_t score);
+    bool ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clock);
+    bool MatchesLocked(const std::vector<ScoreFeed::RankingTotals>& totals) const;
+    void NewPeriodLocked(int64_t weekKey, int64_t day);
+    // The score before, or -1 when the player had none.
+    int64_t SetLocked(Board board, int64_t period, int64_t playerId, int64_t score);
     static bool IsCurrent(Board board, int64_t period, int64_t weekKey, int64_t day);
 
     std::mutex _refreshMutex;
@@ -67,6 +83,12 @@ private:
     int64_t _fetchedAt = 0;  // wall second of the last read of changes
     double _refreshedAt = 0;
     int64_t _weekKey = 0, _day = 0;
+    // The shared database's feed: where to read next, the last check, this server's last commit.
+    int64_t _feedFrom = ScoreFeed::kStart;
+    bool _fedByDatabase = false;
+    double _checkedAt = 0;
+    std::atomic<double> _committedAt{0};
+    StalenessSink _staleness;
 };
 
 }  // namespace server

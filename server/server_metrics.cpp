@@ -31,6 +31,11 @@ void ServerMetrics::RateLimited() {
     ++_rateLimited;
 }
 
+void ServerMetrics::RankStaleness(double seconds) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _rankStaleness.Add(seconds);
+}
+
 std::string ServerMetrics::Render(int openConnections, const WriterStats* writer) const {
     std::lock_guard<std::mutex> lock(_mutex);
     std::string out;
@@ -61,6 +66,11 @@ std::string ServerMetrics::Render(int openConnections, const WriterStats* writer
     out += "# HELP monstertiles_rate_limited_total Requests refused by the rate limit.\n";
     out += "# TYPE monstertiles_rate_limited_total counter\n";
     out += "monstertiles_rate_limited_total " + std::to_string(_rateLimited) + "\n";
+    out +=
+        "# HELP monstertiles_rank_staleness_seconds Time from a score's write in the shared database "
+        "to its arrival in this server's rankings.\n";
+    out += "# TYPE monstertiles_rank_staleness_seconds histogram\n";
+    _rankStaleness.Render(out, "monstertiles_rank_staleness_seconds", "");
     out += "# HELP monstertiles_open_connections Client connections open now.\n";
     out += "# TYPE monstertiles_open_connections gauge\n";
     out += "monstertiles_open_connections " + std::to_string(openConnections) + "\n";

@@ -1,7 +1,8 @@
 #pragma once
 // What the server counts for its operators, written out in the Prometheus text format:
 // requests by path and status, their latency, storage transaction time, refusals by code,
-// rate-limited requests, open connections and, on SQLite, the writer's queue.
+// rate-limited requests, open connections, the rankings' staleness on a shared database and,
+// on SQLite, the writer's queue.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     // Latency buckets in seconds, from a quick read to a request that waited for a slow disk.
     static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                         0.05,   0.1,   0.25,   0.5,   1.0,  5.0};
+    // Around the half-second read-back of the rankings, up to a stuck feed.
+    static constexpr std::array<double, 10> kStalenessBuckets = {0.05, 0.1, 0.25, 0.5,  0.75,
+                                                                 1.0,  2.0, 5.0,  10.0, 30.0};
 
     // Only these paths get series of their own; any other is counted as "other", so a client
     // making up paths cannot grow the metrics without bound.
@@ -30,6 +34,8 @@ public:
     void Transaction(double seconds);
     void Refusal(int code);
     void RateLimited();
+    // From a score change's write in a shared database to its arrival in this server's rankings.
+    void RankStaleness(double seconds);
 
     // The exposition text, with the open connections as a gauge and the writer's queue when
     // the storage has one.
@@ -41,6 +47,7 @@ private:
     std::map<std::pair<std::string, int>, uint64_t> _requests;
     std::map<std::string, MetricHistogram> _latency;
     MetricHistogram _transactions{kBuckets};
+    MetricHistogram _rankStaleness{kStalenessBuckets};
     std::map<int, uint64_t> _refusals;
     uint64_t _rateLimited = 0;
 };

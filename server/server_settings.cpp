@@ -77,6 +77,7 @@ const Option kOptions[] = {
     {"admin-address", "MT_ADMIN_ADDRESS", "address of /healthz, /readyz and /metrics (default 127.0.0.1)"},
     {"admin-port", "MT_ADMIN_PORT",
      "port of the admin endpoints; 0 picks a free one, -1 none (default 18651)"},
+    {"clock-offset", "MT_CLOCK_OFFSET", "seconds added to this server's clock, for tests (default 0)"},
 };
 
 }  // namespace
@@ -179,6 +180,7 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
         !integer("header-limit", 1024, 1024 * 1024, HeaderLimit) ||
         !integer("max-headers", 8, 1000, MaxHeaders) ||
         !integer("connections-per-address", 0, 1000000, ConnectionsPerAddress) ||
+        !integer("clock-offset", -86400, 86400, ClockOffsetSeconds) ||
         !real("request-timeout", 0.1, RequestTimeout) || !real("idle-timeout", 0.1, IdleTimeout) ||
         !real("keep-alive-timeout", 0.1, KeepAliveTimeout) || !real("shutdown-grace", 0.0, ShutdownGrace) ||
         !real("rate-limit", 0.0, RateLimitPerSecond) || !real("rate-burst", 1.0, RateBurst)) {

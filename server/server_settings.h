@@ -44,6 +44,8 @@ struct ServerSettings {
     // The operator's endpoints (health, readiness, metrics): loopback unless asked otherwise.
     std::string AdminAddress = "127.0.0.1";
     int AdminPort = 18651;  // 0: any free port; -1: none
+    // Seconds added to this server's clock: how a test runs a server whose clock is off.
+    int64_t ClockOffsetSeconds = 0;
     bool ShowHelp = false;
 
     // Reads argv (without argv[0]) and the environment. False with an error text on a bad value.

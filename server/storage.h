@@ -3,6 +3,7 @@
 // one transaction: a step that fails marks the transaction failed, Commit then rolls back and
 // answers false, and the destructor rolls back whatever was not committed.
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,30 @@ struct ScoreRow {
 };
 
 enum class Board : int { Total = 1, Weekly = 2, Daily = 3 };
+
+// What a database several servers write tells of its score changes since a reader's last look,
+// in commit order (see StorageTx::ScoreChanges).
+struct ScoreFeed {
+    struct Change {
+        ScoreRow Row;
+        double AgeSeconds = 0;  // since the change was written, on the database's clock
+    };
+    // Count and checksums of one ranking's rows, for comparing an index with the database.
+    struct RankingTotals {
+        int Board = 0;
+        int64_t Period = 0;
+        int64_t Rows = 0;
+        uint64_t ScoreSum = 0;     // modulo kChecksumModulus
+        uint64_t WeightedSum = 0;  // of player id times score, modulo kChecksumModulus
+    };
+    static constexpr uint64_t kChecksumModulus = uint64_t{1} << 62;
+    // Where every row is read from.
+    static constexpr int64_t kStart = INT64_MIN;
+
+    std::vector<Change> Changes;
+    int64_t Next = kStart;              // the position to read from the next time
+    std::vector<RankingTotals> Totals;  // when asked for: every current ranking, from the same moment
+};
 
 class WriterStats;
 
@@ -73,12 +98,24 @@ public:
     // read-only file or role).
     virtual bool ProbeWrite() = 0;
 
-    // A score row changes with the time of its change, which ScoresSince reads by.
+    // A score row changes with the time of its change, which ScoresSince reads by (on a
+    // database of one server; several servers read ScoreChanges).
     virtual bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) = 0;
     virtual bool SetScore(Board board, int64_t period, int64_t playerId, int64_t score, int64_t now) = 0;
     // The scores of the total ranking, the week `weekKey` and the day `day` that changed at or
     // after `since`.
     virtual std::vector<ScoreRow> ScoresSince(int64_t since, int64_t weekKey, int64_t day) = 0;
+
+    // On a database other servers change too: the scores of the total ranking, the week
+    // `weekKey` and the day `day` whose change may not have been visible at position `from`
+    // (ScoreFeed::kStart: all of them), and the position for the next read. A commit is never
+    // skipped, however late it comes or whatever the servers' clocks say; a change may come
+    // twice. With `totals` also the totals of those rankings, from the same snapshot. False on
+    // a failure, or where the backend has no such feed.
+    virtual bool ScoreChanges(int64_t from, int64_t weekKey, int64_t day, bool totals, ScoreFeed& out) {
+        (void)from, (void)weekKey, (void)day, (void)totals, (void)out;
+        return false;
+    }
 
     virtual bool Commit() = 0;
     bool Failed() const { return _failed; }

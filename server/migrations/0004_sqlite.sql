@@ -1,0 +1,2 @@
+-- One server owns an SQLite file and applies its own score changes: it needs no change feed.
+-- (The version exists so both dialects count the same.)
