@@ -28,6 +28,9 @@ std::string Numbered(const char* sql) {
     return out;
 }
 
+// The advisory lock key of the migrations, the same for every server of one database.
+constexpr int64_t kMigrationLock = 7314001;
+
 const std::string kLoadPlayerForUpdate = std::string(StorageSql::LoadPlayer) + " FOR UPDATE";
 const std::string kLockPlayer = "SELECT player_id FROM players WHERE player_id = ? FOR UPDATE";
 
@@ -345,14 +348,21 @@ std::unique_ptr<PgStorage> PgStorage::Open(const std::string& conninfo, int conn
 
 bool PgStorage::Migrate(std::string& error) {
     PgConn& c = *_all.front();
+    // Several servers may start at once against one database: the lock, held for the whole
+    // migration from before the migration table is made, lets one at a time migrate. It goes
+    // with the connection should a step fail.
+    const std::string lock = "SELECT pg_advisory_lock(" + std::to_string(kMigrationLock) + ")";
+    if (!c.Exec(lock.c_str())) {
+        error = "cannot start a migration";
+        return false;
+    }
     if (!c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at "
                 "BIGINT NOT NULL)")) {
         error = "cannot create the migration table";
         return false;
     }
     for (const auto& m : SchemaMigrations()) {
-        // Several servers may start at once against one database: the lock lets one migrate.
-        if (!c.Exec("BEGIN") || !c.Exec("SELECT pg_advisory_xact_lock(7314001)")) {
+        if (!c.Exec("BEGIN")) {
             error = "cannot start a migration";
             return false;
         }
@@ -374,7 +384,8 @@ bool PgStorage::Migrate(std::string& error) {
         }
         ServerLog::Info("applied schema migration " + std::to_string(m.Version));
     }
-    return true;
+    const std::string unlock = "SELECT pg_advisory_unlock(" + std::to_string(kMigrationLock) + ")";
+    return c.Exec(unlock.c_str());
 }
 
 PgConn* PgStorage::Acquire() {

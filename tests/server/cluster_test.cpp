@@ -1,5 +1,6 @@
 // Several server processes on one PostgreSQL, as they run behind a balancer: the rankings of
-// every server see every commit (however late it comes, whatever a server's clock says).
+// every server see every commit (however late it comes, whatever a server's clock says), and
+// servers started together on an empty database all come up.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -158,6 +159,30 @@ TEST(ClusterMigrationTest, ADatabaseFromBeforeTheFeedOpensAndServesItsScores) {
     EXPECT_EQ(player.Post(std::string(Api::TotalRank), {{"player_id", player.PlayerId}})
                   .Body["data"]["player_score"],
               77);
+}
+
+// Servers started at once on an empty database: one migrates, the others wait and all serve.
+TEST(ClusterMigrationTest, FiveServersStartedTogetherOnAnEmptyDatabaseAllServe) {
+    constexpr int kRounds = 20, kServers = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        TestDatabase db(true);
+        if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+        std::vector<std::unique_ptr<ServerProcess>> servers;
+        for (int i = 0; i < kServers; ++i) servers.push_back(std::make_unique<ServerProcess>());
+        std::vector<std::thread> starting;
+        std::vector<int> started(kServers, 0);
+        for (int i = 0; i < kServers; ++i)
+            starting.emplace_back(
+                [&, i] { started[i] = servers[i]->Start(db.Database(), FixtureContentDir()) ? 1 : 0; });
+        for (auto& t : starting) t.join();
+        for (int i = 0; i < kServers; ++i) {
+            ASSERT_TRUE(started[i]) << "round " << round << ", server " << i << ": " << servers[i]->Error
+                                    << "\n"
+                                    << servers[i]->Log();
+        }
+        GameClient c(servers.back()->Port());
+        ASSERT_EQ(c.Login("together").Code(), 0) << "round " << round;
+    }
 }
 
 }  // namespace
