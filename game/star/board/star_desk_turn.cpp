@@ -147,13 +147,17 @@ void StarDesk::DoCrushEffect() {
 fw::CorRoutine StarDesk::AllEffFinish() {
     co_await fw::WaitForFrames{1};
     StarMonster* monster = _game ? _game->Monster() : nullptr;
+    int hurt = 0;
     if (_oneCrushOpResult && _oneCrushOpResult->HurtMonsterHpValue > 0 && monster && !monster->IsDied) {
+        hurt = _oneCrushOpResult->HurtMonsterHpValue;
         if (fw::CorMgr::IsValidate())
-            _monsterHitSession = fw::CorMgr::GetInstance()->StartSessionWithTag(
-                S_RoutineTag, monster->OnAttacked(_oneCrushOpResult->HurtMonsterHpValue));
+            _monsterHitSession =
+                fw::CorMgr::GetInstance()->StartSessionWithTag(S_RoutineTag, monster->OnAttacked(hurt));
     }
     co_await OnGridCrushEnd();
     if (!_oneCrushOpResult || _cachedLvInfo->MonsterInfo.CurHp <= 0) co_return;
+    // A hit still on its way that kills: the monster is done, though its points have not dropped.
+    if (MonsterHitPending() && _cachedLvInfo->MonsterInfo.CurHp <= hurt) co_return;
     if (monster) co_await monster->DoSkill();
 }
 

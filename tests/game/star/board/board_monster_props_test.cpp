@@ -81,7 +81,12 @@ TEST_F(BoardTest, AKillShowsZeroStopsSkillsAndTheLevelGoesOn) {
 // A kill whose turn settles at once (nothing falls or refills and no skill is used): the
 // monster's hit is still on its way when the board finds no move left.
 TEST_F(BoardTest, AKillingCrushThatSettlesAtOnceIsReadAsAWin) {
-    Play(MakeLv({"11", "23"}, "", 1));
+    auto lv = MakeLv({"11", "23"}, "", 1);
+    // Its skill is due, but a monster the turn has killed takes no skill turn.
+    lv->MonsterInfo.CfgSkillRequireHp = 10000;
+    lv->MonsterInfo.CfgSkillColdTime = 2;
+    lv->MonsterInfo.CfgSkillArray = {MonsterSkill{1, 1, 1301}};
+    Play(lv);
     bool diedAtLock = false;
     int hpAtLock = -1;
     Game().OnInnerEvent = [&](const std::string& key) {
@@ -94,6 +99,8 @@ TEST_F(BoardTest, AKillingCrushThatSettlesAtOnceIsReadAsAWin) {
     EXPECT_EQ(1, Game().DeskLockCount());
     EXPECT_TRUE(diedAtLock);
     EXPECT_EQ(0, hpAtLock);
+    EXPECT_EQ(0, Lv().MonsterInfo.CurSkillColdTime) << "a skill turn followed the kill";
+    EXPECT_EQ(102, Lv().GetGrid(0, 0)->CurBindCfgInfo.CfgId);
 }
 
 // A second crush as soon as the board takes taps after a killing one: one damage number, one
