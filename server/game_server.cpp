@@ -26,6 +26,14 @@ double MonotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+// The settings were checked when they were read.
+TrustedProxies ProxiesOf(const ServerSettings& s) {
+    TrustedProxies proxies;
+    std::string unused;
+    proxies.Parse(s.TrustedProxyList, s.ProxyHeader, unused);
+    return proxies;
+}
 }  // namespace
 
 HttpServer::Options GameServer::HttpOptions() {
@@ -39,6 +47,8 @@ HttpServer::Options GameServer::HttpOptions() {
     o.Limits.KeepAliveSeconds = s.KeepAliveTimeout;
     o.Limits.KeepAliveMax = s.KeepAliveMax;
     o.Limits.ConnectionsPerAddress = s.ConnectionsPerAddress;
+    // A balancer carries the connections of many players: it caps them per player itself.
+    o.Uncapped = [this](const std::string& address) { return _proxies.Trusts(address); };
     o.IoThreads = s.IoThreads;
     o.Workers = s.Threads;
     o.TlsCertFile = s.TlsCertFile;
@@ -66,6 +76,7 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
       _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize, std::move(cdKeys),
                                  [this](double seconds) { _metrics.RankStaleness(seconds); }}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
+      _proxies(ProxiesOf(_settings)),
       _http(HttpOptions()) {
     // The clock needs nothing but the clock: answered on the I/O thread.
     _http.Route(
@@ -122,9 +133,11 @@ void GameServer::Route(const char* path, Kind kind, Rule rule) {
 
 HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     const int64_t now = static_cast<int64_t>(std::time(nullptr)) + _settings.ClockOffsetSeconds;
+    // Behind a trusted balancer the player's address comes from its forwarding header.
+    const std::string client = _proxies.ClientAddress(req.RemoteAddress, req.Headers);
     auto refuse = [&](int code, const std::string& why, int status = 200) {
-        ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
-                           std::to_string(code) + " (" + why + ")");
+        ServerLog::Warning("refused " + req.Path + " from " + client + ": code " + std::to_string(code) +
+                           " (" + why + ")");
         _metrics.Refusal(code);
         if (code == NetCode::TooManyRequests) _metrics.RateLimited();
         return HttpAnswer{status, GameRules::Refuse(code, why).Body, kJson};
@@ -133,7 +146,7 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     // A request counts against its address until its token proves valid, then against the
     // token's player: made-up tokens buy no fresh allowance, and the buckets stay one per
     // address and one per real player.
-    const std::string address = "a:" + req.RemoteAddress;
+    const std::string address = "a:" + client;
     if (!_limiter.Allow(address, MonotonicSeconds()))
         return refuse(NetCode::TooManyRequests, "rate limited", 429);
 
@@ -219,7 +232,7 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
         _metrics.Refusal(result.Code);
         if (result.Code == NetCode::TooManyRequests) _metrics.RateLimited();
         // Nothing of a refused request is kept.
-        ServerLog::Warning("refused " + req.Path + " from " + req.RemoteAddress + ": code " +
+        ServerLog::Warning("refused " + req.Path + " from " + client + ": code " +
                            std::to_string(result.Code) + " (" + result.Why + ")");
     }
     const int status = result.Code == NetCode::ServerError       ? 503

@@ -14,6 +14,7 @@
 #include "server/server_metrics.h"
 #include "server/server_settings.h"
 #include "server/storage.h"
+#include "server/trusted_proxies.h"
 
 namespace server {
 
@@ -91,6 +92,7 @@ private:
     Storage& _storage;
     GameRules _rules;
     RateLimiter _limiter;
+    TrustedProxies _proxies;  // before _http, which asks it at every accept
     ServerMetrics _metrics;
     HttpServer _http;
     int _port = 0;

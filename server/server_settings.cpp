@@ -8,6 +8,7 @@
 
 #include "engine/core/paths.h"
 #include "protocol/net_sign.h"
+#include "server/trusted_proxies.h"
 
 namespace server {
 
@@ -77,6 +78,10 @@ const Option kOptions[] = {
     {"admin-address", "MT_ADMIN_ADDRESS", "address of /healthz, /readyz and /metrics (default 127.0.0.1)"},
     {"admin-port", "MT_ADMIN_PORT",
      "port of the admin endpoints; 0 picks a free one, -1 none (default 18651)"},
+    {"trusted-proxies", "MT_TRUSTED_PROXIES",
+     "balancer addresses or CIDR ranges whose forwarding header names the player (default none)"},
+    {"proxy-header", "MT_PROXY_HEADER",
+     "the header the balancers set: x-forwarded-for or forwarded (default x-forwarded-for)"},
     {"clock-offset", "MT_CLOCK_OFFSET", "seconds added to this server's clock, for tests (default 0)"},
 };
 
@@ -171,6 +176,8 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     text("log-level", LogLevel);
     text("log-format", LogFormat);
     text("admin-address", AdminAddress);
+    text("trusted-proxies", TrustedProxyList);
+    text("proxy-header", ProxyHeader);
     if (!integer("port", 0, 65535, Port) || !integer("admin-port", -1, 65535, AdminPort) ||
         !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
         !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) ||
@@ -196,6 +203,10 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     }
     if (LogFormat != "text" && LogFormat != "json") {
         error = "--log-format is text or json";
+        return false;
+    }
+    if (TrustedProxies proxies; !proxies.Parse(TrustedProxyList, ProxyHeader, error)) {
+        error = "--trusted-proxies / --proxy-header: " + error;
         return false;
     }
     if (DbConnections == 0) DbConnections = std::min(Threads, 16);

@@ -3,7 +3,7 @@
 namespace server {
 
 bool AddressCap::TryTake(const std::string& address) {
-    if (_perAddress <= 0) return true;
+    if (_perAddress <= 0 || (_uncapped && _uncapped(address))) return true;
     std::lock_guard<std::mutex> lock(_mutex);
     int& open = _open[address];
     if (open >= _perAddress) return false;

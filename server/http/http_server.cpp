@@ -19,7 +19,7 @@ using tcp = asio::ip::tcp;
 
 HttpCore::HttpCore(const HttpServer::Options& options)
     : Options(options),
-      Cap(options.Limits.ConnectionsPerAddress),
+      Cap(options.Limits.ConnectionsPerAddress, options.Uncapped),
       RequestIdPrefix(static_cast<uint32_t>(std::random_device{}())),
       Workers(static_cast<size_t>(std::max(1, options.Workers))),
       Acceptor(Io) {}

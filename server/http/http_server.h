@@ -25,6 +25,8 @@ public:
         int Workers = 64;
         std::string TlsCertFile;  // HTTPS when both are given
         std::string TlsKeyFile;
+        // Peers the per-address connection cap does not count; asked at every accept.
+        std::function<bool(const std::string& address)> Uncapped;
         // Told of every answered request on an I/O thread, so it must be quick.
         std::function<void(const HttpExchange&)> OnAnswered;
     };

@@ -279,6 +279,7 @@ Reply GameClient::PostRaw(const std::string& path, const std::string& body, cons
     httplib::Headers headers = {{std::string(NetHeader::XToken), xtoken}};
     if (!token.empty()) headers.emplace(std::string(NetHeader::Token), token);
     if (!IdempotencyKey.empty()) headers.emplace(std::string(NetHeader::IdempotencyKey), IdempotencyKey);
+    for (const auto& [name, value] : ExtraHeaders) headers.emplace(name, value);
     Reply r;
     auto res = _http->Post(path.c_str(), headers, body, NetHeader::JsonContentType.data());
     if (!res) return r;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/json_record.h"
@@ -95,6 +96,8 @@ public:
     int PlayerId = 0;
     // Sent as the Idempotency-Key header when not empty.
     std::string IdempotencyKey;
+    // Sent with every post (a balancer's forwarding headers, say).
+    std::vector<std::pair<std::string, std::string>> ExtraHeaders;
 
 private:
     std::unique_ptr<httplib::Client> _http;
