@@ -15,7 +15,7 @@ namespace engine {
 
 struct AppOptions;
 
-enum class AppEventType { Quit, Pause, Resume, PointerDown, PointerUp, PointerMove, Resize, Key };
+enum class AppEventType { Quit, Pause, Resume, PointerDown, PointerUp, PointerMove, Resize, Key, Scroll };
 
 struct AppEvent {
     AppEvent() = default;
@@ -28,7 +28,8 @@ struct AppEvent {
     }
 
     AppEventType Type = AppEventType::Quit;
-    Vector2 Position;  // pointer events: screen pixels, origin at the lower left
+    Vector2 Position;  // pointer events and Scroll: screen pixels, origin at the lower left
+    Vector2 Scroll;    // Scroll: wheel steps, y > 0 away from the user, x > 0 to the right
     int PointerId = 0;
     int Width = 0;  // Resize
     int Height = 0;

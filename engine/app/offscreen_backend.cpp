@@ -99,6 +99,9 @@ void FrameDrawer::ForwardToInput(const AppEvent& e) {
         case AppEventType::Key:
             if (e.Pressed) es->PushKey(e.KeyCode);
             break;
+        case AppEventType::Scroll:
+            es->PushScroll(e.Position, e.Scroll);
+            break;
         default:
             break;
     }

@@ -84,6 +84,14 @@ void WindowBackend::Resized(int w, int h, std::vector<AppEvent>& out) {
     out.push_back(e);
 }
 
+Vector2 WindowBackend::WindowToPixels(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    // Window points to pixels (high-DPI), y up from the bottom.
+    return {(x + 0.5f) * _width / static_cast<float>(ww),
+            _height - (y + 0.5f) * _height / static_cast<float>(wh)};
+}
+
 void WindowBackend::PollEvents(std::vector<AppEvent>& out) {
     size_t first = out.size();
     SDL_Event ev;
@@ -111,17 +119,31 @@ void WindowBackend::PollEvents(std::vector<AppEvent>& out) {
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEMOTION: {
                 if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(_window, &ww, &wh);
                 int mx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
                 int my = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
-                // Window points to pixels (high-DPI), y up from the bottom.
-                float px = (mx + 0.5f) * _width / static_cast<float>(ww);
-                float py = _height - (my + 0.5f) * _height / static_cast<float>(wh);
                 e.Type = ev.type == SDL_MOUSEBUTTONDOWN ? AppEventType::PointerDown
                          : ev.type == SDL_MOUSEBUTTONUP ? AppEventType::PointerUp
                                                         : AppEventType::PointerMove;
-                e.Position = {px, py};
+                e.Position = WindowToPixels(mx, my);
+                out.push_back(e);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                // The wheel scrolls what lies under the mouse pointer.
+                int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                mx = ev.wheel.mouseX;
+                my = ev.wheel.mouseY;
+#else
+                SDL_GetMouseState(&mx, &my);
+#endif
+                e = AppEvent::Pointer(AppEventType::Scroll, WindowToPixels(mx, my));
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+                e.Scroll = {ev.wheel.preciseX, ev.wheel.preciseY};
+#else
+                e.Scroll = {static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)};
+#endif
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) e.Scroll = e.Scroll * -1.0f;
                 out.push_back(e);
                 break;
             }

@@ -1,7 +1,7 @@
 #pragma once
 // The windowed backend: a resizable portrait window on SDL2 sized to fit the display, mouse
-// and one touch point as the pointer, and the frames of the software compositor shown in it.
-// The screen the game sees is the window's size in pixels.
+// and one touch point as the pointer, the mouse wheel as scrolling, and the frames of the
+// software compositor shown in it. The screen the game sees is the window's size in pixels.
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +28,8 @@ public:
 
 private:
     void Resized(int w, int h, std::vector<AppEvent>& out);
+    // A position in window points as screen pixels from the lower left.
+    Vector2 WindowToPixels(int x, int y) const;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _texture = nullptr;

@@ -40,6 +40,10 @@ struct IEndDragHandler : virtual IEventSystemHandler {
 struct IDropHandler : virtual IEventSystemHandler {
     virtual void OnDrop(PointerEventData& e) = 0;
 };
+// The mouse wheel (or a touchpad's scroll) over the object; PointerEventData::ScrollDelta.
+struct IScrollHandler : virtual IEventSystemHandler {
+    virtual void OnScroll(PointerEventData& e) = 0;
+};
 
 // Dispatch helpers.
 namespace events {

@@ -18,6 +18,7 @@ std::vector<EventSystem*>& Systems() {
     return r;
 }
 constexpr float kDoubleClickTime = 0.3f;
+constexpr int kQueuedScroll = 3;
 }  // namespace
 
 EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
@@ -45,6 +46,14 @@ void EventSystem::PushPointer(PointerAction action, Vector2 screen, int pointerI
     _queue.push_back(q);
 }
 
+void EventSystem::PushScroll(Vector2 screen, Vector2 delta) {
+    Queued q;
+    q.Kind = kQueuedScroll;
+    q.Position = screen;
+    q.Scroll = delta;
+    _queue.push_back(q);
+}
+
 void EventSystem::PushText(const std::string& utf8) {
     Queued q;
     q.Kind = 1;
@@ -67,6 +76,10 @@ void EventSystem::ProcessQueued() {
         _queue.pop_front();
         if (q.Kind == 0) {
             HandlePointer(q.Action, q.Position);
+            continue;
+        }
+        if (q.Kind == kQueuedScroll) {
+            HandleScroll(q.Position, q.Scroll);
             continue;
         }
         InputField* field = _selected ? _selected->GetComponent<InputField>() : nullptr;
@@ -144,6 +157,19 @@ void EventSystem::HandlePointer(PointerAction action, Vector2 screen) {
         HandleEnterExit(over);
         if (_pressed) HandleDrag();
     }
+}
+
+void EventSystem::HandleScroll(Vector2 screen, Vector2 delta) {
+    // A copy: the wheel neither moves nor presses the pointer.
+    PointerEventData e = _pointer;
+    e.Position = screen;
+    e.ScrollDelta = delta;
+    e.Used = false;
+    std::vector<RaycastResult> hits;
+    RaycastAll(screen, hits);
+    if (hits.empty()) return;
+    e.PointerCurrentRaycast = hits.front();
+    events::ExecuteHierarchy(hits.front().Object.Get(), &IScrollHandler::OnScroll, e);
 }
 
 void EventSystem::HandlePress(const Ref<GameObject>& over) {

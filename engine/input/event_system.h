@@ -1,8 +1,8 @@
 #pragma once
 // Turns the pointer (mouse or one touch) into events on objects: down, up, click, begin drag,
-// drag, end drag, drop, enter and exit. Each event goes to the topmost receiver under the
-// pointer whose canvas raycaster is enabled, interface elements first, then scene receivers
-// (2D colliders seen by a camera with a Physics2DRaycaster). Pointer actions are queued by the
+// drag, end drag, drop, enter and exit, and the mouse wheel into scroll events. Each event goes to the
+// topmost receiver under the pointer whose canvas raycaster is enabled, interface elements first, then scene
+// receivers (2D colliders seen by a camera with a Physics2DRaycaster). Pointer actions are queued by the
 // backend and handled in this component's Update, on the main thread.
 
 #include <deque>
@@ -27,6 +27,9 @@ public:
 
     // Queued input, handled at the next Update (or at once with ProcessQueued()).
     void PushPointer(PointerAction action, Vector2 screen, int pointerId = 0);
+    // The wheel turned by delta steps with the pointer at screen: the nearest scroll handler
+    // under it hears it; the pointer's press and drag are not touched.
+    void PushScroll(Vector2 screen, Vector2 delta);
     void PushText(const std::string& utf8);
     void PushKey(int keyCode);  // 8 backspace, 13 return, 27 escape
     void ProcessQueued();
@@ -46,13 +49,15 @@ public:
 
 private:
     struct Queued {
-        int Kind = 0;  // 0 pointer, 1 text, 2 key
+        int Kind = 0;  // 0 pointer, 1 text, 2 key, 3 scroll
         PointerAction Action = PointerAction::Move;
         Vector2 Position;
+        Vector2 Scroll;
         std::string Text;
         int Key = 0;
     };
     void HandlePointer(PointerAction action, Vector2 screen);
+    void HandleScroll(Vector2 screen, Vector2 delta);
     // Objects are held by reference: any handler may destroy any of them.
     void HandlePress(const Ref<GameObject>& over);
     void HandleRelease(const Ref<GameObject>& over);

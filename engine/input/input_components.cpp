@@ -74,7 +74,8 @@ void RegisterInputComponents() {
         .Field("MovementType", &ScrollRect::Movement)
         .Field("Elasticity", &ScrollRect::Elasticity)
         .Field("Inertia", &ScrollRect::Inertia)
-        .Field("DecelerationRate", &ScrollRect::DecelerationRate);
+        .Field("DecelerationRate", &ScrollRect::DecelerationRate)
+        .Field("ScrollSensitivity", &ScrollRect::ScrollSensitivity);
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 //                        Interactable, Value
 //   InputField           TextComponent, Placeholder (references), CharacterLimit, Interactable, Text
 //   ScrollRect           Content, Viewport (references), Horizontal, Vertical, MovementType, Elasticity,
-//                        Inertia, DecelerationRate
+//                        Inertia, DecelerationRate, ScrollSensitivity
 //
 // References to rect transforms name only the object: {"object": "Hp/Fill"}.
 

@@ -23,6 +23,8 @@ struct PointerEventData {
     Vector2 Position;
     Vector2 Delta;
     Vector2 PressPosition;
+    // A scroll event's wheel steps: y > 0 away from the user, x > 0 to the right.
+    Vector2 ScrollDelta;
     float ClickTime = 0;
     int ClickCount = 0;
     bool EligibleForClick = false;

@@ -149,6 +149,26 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
     _dragging = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!IsActiveAndEnabled() || !Content || _dragging) return;
+    Vector2 wheel = e.ScrollDelta;
+    // An area that scrolls one way takes the wheel's other axis as well. Turning the wheel
+    // towards the user shows what lies further on: below, or to the right.
+    if (Vertical && !Horizontal) {
+        if (std::fabs(wheel.x) > std::fabs(wheel.y)) wheel.y = -wheel.x;
+        wheel.x = 0;
+    } else if (Horizontal && !Vertical) {
+        if (std::fabs(wheel.y) > std::fabs(wheel.x)) wheel.x = -wheel.y;
+        wheel.y = 0;
+    }
+    Vector2 pos = Content->AnchoredPosition();
+    pos.x -= wheel.x * ScrollSensitivity;
+    pos.y -= wheel.y * ScrollSensitivity;
+    if (Movement != MovementType::Unrestricted) pos += CalculateOffset(pos - Content->AnchoredPosition());
+    _velocity = {};
+    SetContentAnchoredPosition(pos);
+}
+
 void ScrollRect::LateUpdate() {
     RectTransform* c = Content.Get();
     if (!c) return;

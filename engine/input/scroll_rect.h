@@ -1,6 +1,7 @@
 #pragma once
 // A scroll area: dragging moves the content inside the viewport; on release it glides on with
-// inertia and, when elastic, springs back inside its bounds. NormalizedPosition is 0..1 per axis
+// inertia and, when elastic, springs back inside its bounds. The mouse wheel moves it by
+// ScrollSensitivity units a step, never past its bounds. NormalizedPosition is 0..1 per axis
 // (0 = left / bottom).
 
 #include <functional>
@@ -19,7 +20,8 @@ class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     Ref<RectTransform> Content;
     Ref<RectTransform> Viewport;  // the own rect when empty
@@ -29,6 +31,8 @@ public:
     float Elasticity = 0.1f;
     bool Inertia = true;
     float DecelerationRate = 0.135f;
+    // Content units per wheel step.
+    float ScrollSensitivity = 60.0f;
     std::function<void(Vector2)> OnValueChanged;
 
     Vector2 Velocity() const { return _velocity; }
@@ -42,6 +46,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
     void LateUpdate() override;
 
 private:

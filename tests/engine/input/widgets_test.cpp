@@ -157,5 +157,41 @@ TEST_F(WidgetsTest, ScrollAreaDragsGlidesAndSpringsBack) {
     EXPECT_NEAR(crt->AnchoredPosition().y, 0.0f, 0.5f);
 }
 
+TEST_F(WidgetsTest, TheWheelScrollsTheAreaUnderThePointerWithinItsBounds) {
+    // The same 200 x 100 viewport over content three times as tall, with a row on it.
+    GameObject* view = AddElement(_canvas->GetGameObject(), "Viewport", 0, 0, 1, 0.5f);
+    view->AddComponent<RectMask2D>();
+    GameObject* content = GameObject::Create("Content", view);
+    auto* crt = content->AddComponent<RectTransform>();
+    crt->SetAnchors({0, 1}, {1, 1});
+    crt->SetPivot({0.5f, 1});
+    crt->SetSizeDelta({0, 300});
+    AddElement(content, "Row", 0, 0.7f, 1, 1);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->Content = crt;
+    scroll->Horizontal = false;
+    scroll->ScrollSensitivity = 60;
+    Frames(1);
+    auto wheel = [&](float x, float y, Vector2 steps) {
+        _events->PushScroll({x, y}, steps);
+        _events->ProcessQueued();
+        Frames(1);
+        return crt->AnchoredPosition().y;
+    };
+    // Towards the user shows what lies below, over the row as over the area itself.
+    EXPECT_FLOAT_EQ(wheel(100, 90, {0, -1}), 60);
+    EXPECT_FLOAT_EQ(wheel(100, 20, {0, -1}), 120);
+    // A sideways wheel scrolls an area that only scrolls up and down.
+    EXPECT_FLOAT_EQ(wheel(100, 20, {1, 0}), 180);
+    // Never past the end or the start.
+    EXPECT_FLOAT_EQ(wheel(100, 20, {0, -5}), 200);
+    EXPECT_FLOAT_EQ(wheel(100, 20, {0, 10}), 0);
+    // Outside the area, or with the area off, the wheel moves nothing.
+    EXPECT_FLOAT_EQ(wheel(100, 150, {0, -1}), 0);
+    scroll->SetEnabled(false);
+    EXPECT_FLOAT_EQ(wheel(100, 20, {0, -1}), 0);
+    EXPECT_FALSE(_events->PointerPressed());
+}
+
 }  // namespace
 }  // namespace engine

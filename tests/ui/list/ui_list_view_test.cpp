@@ -213,6 +213,25 @@ TEST_F(UIListViewTest, DragOnAnItemScrollsTheListAndClicksNothing) {
     EXPECT_EQ(selections, 0);
 }
 
+TEST_F(UIListViewTest, TheMouseWheelScrollsTheListUnderThePointer) {
+    UIListView* list = Open(R"("ListType": 0, "UseOptimized": true, "ElementAmount": 1000)");
+    int scrolled = 0;
+    list->ScrollChangedHandler = [&] { ++scrolled; };
+    // Over an item: the item's pointer listener passes the wheel on to the list's area.
+    root->GetEventSystem()->PushScroll({listLeft + 50, listTop - 100}, {0, -2});
+    Frame();
+    EXPECT_FLOAT_EQ(list->GetContent()->AnchoredPosition().y, 120);
+    EXPECT_EQ(scrolled, 1);
+    // The rows scrolled out went to the pool and the rows scrolled in were made.
+    EXPECT_EQ(list->GetElemenet(1), nullptr);
+    EXPECT_NE(list->GetElemenet(2), nullptr);
+    EXPECT_NE(list->GetElemenet(10), nullptr);
+    // Beside the list nothing scrolls.
+    root->GetEventSystem()->PushScroll({listLeft - 50, listTop - 100}, {0, -2});
+    Frame();
+    EXPECT_FLOAT_EQ(list->GetContent()->AnchoredPosition().y, 120);
+}
+
 TEST_F(UIListViewTest, EntryAnimationMovesTheFirstItemsInFromTheirSide) {
     UIListView* list = Open(R"("ListType": 0, "ElementAmount": 8)");
     const float rest = list->GetElemenet(0)->GetTransform()->LocalPosition().x;
