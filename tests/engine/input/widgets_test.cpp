@@ -31,6 +31,21 @@ protected:
             _scene.Tick();
         }
     }
+    // A 200 x 100 viewport over the lower half, scrolling up and down over content three times
+    // as tall.
+    ScrollRect* AddScrollArea() {
+        GameObject* view = AddElement(_canvas->GetGameObject(), "Viewport", 0, 0, 1, 0.5f);
+        view->AddComponent<RectMask2D>();
+        GameObject* content = GameObject::Create("Content", view);
+        auto* crt = content->AddComponent<RectTransform>();
+        crt->SetAnchors({0, 1}, {1, 1});
+        crt->SetPivot({0.5f, 1});
+        crt->SetSizeDelta({0, 300});
+        auto* scroll = view->AddComponent<ScrollRect>();
+        scroll->Content = crt;
+        scroll->Horizontal = false;
+        return scroll;
+    }
     VirtualClock _clock{1.0f / 60.0f};
     Canvas* _canvas = nullptr;
 };
@@ -113,18 +128,9 @@ TEST_F(WidgetsTest, InputFieldTakesTextWhileFocused) {
 }
 
 TEST_F(WidgetsTest, ScrollAreaDragsGlidesAndSpringsBack) {
-    // A 200 x 100 viewport over a list three times as tall.
-    GameObject* view = AddElement(_canvas->GetGameObject(), "Viewport", 0, 0, 1, 0.5f);
-    view->AddComponent<RectMask2D>();
-    GameObject* content = GameObject::Create("Content", view);
-    auto* crt = content->AddComponent<RectTransform>();
-    crt->SetAnchors({0, 1}, {1, 1});
-    crt->SetPivot({0.5f, 1});
-    crt->SetSizeDelta({0, 300});
-    content->AddComponent<Image>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->Content = crt;
-    scroll->Horizontal = false;
+    ScrollRect* scroll = AddScrollArea();
+    RectTransform* crt = scroll->Content.Get();
+    crt->GetGameObject()->AddComponent<Image>();
     Frames(1);
     EXPECT_NEAR(scroll->NormalizedPosition().y, 1.0f, 1e-3f) << "starts at the top";
 
@@ -158,18 +164,9 @@ TEST_F(WidgetsTest, ScrollAreaDragsGlidesAndSpringsBack) {
 }
 
 TEST_F(WidgetsTest, TheWheelScrollsTheAreaUnderThePointerWithinItsBounds) {
-    // The same 200 x 100 viewport over content three times as tall, with a row on it.
-    GameObject* view = AddElement(_canvas->GetGameObject(), "Viewport", 0, 0, 1, 0.5f);
-    view->AddComponent<RectMask2D>();
-    GameObject* content = GameObject::Create("Content", view);
-    auto* crt = content->AddComponent<RectTransform>();
-    crt->SetAnchors({0, 1}, {1, 1});
-    crt->SetPivot({0.5f, 1});
-    crt->SetSizeDelta({0, 300});
-    AddElement(content, "Row", 0, 0.7f, 1, 1);
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->Content = crt;
-    scroll->Horizontal = false;
+    ScrollRect* scroll = AddScrollArea();
+    RectTransform* crt = scroll->Content.Get();
+    AddElement(crt->GetGameObject(), "Row", 0, 0.7f, 1, 1);
     scroll->ScrollSensitivity = 60;
     Frames(1);
     auto wheel = [&](float x, float y, Vector2 steps) {
