@@ -203,6 +203,15 @@ TEST_F(SettingSysTest, TheLanguageSwitchesEveryOpenLabelAndIsKept) {
     EXPECT_TRUE(WndTaps::Shown(wnd, "Panel/Lang/LangEn/Sel"));
     EXPECT_FALSE(WndTaps::Shown(wnd, "Panel/Lang/LangCn/Sel"));
 
+    // Closed and opened again, the window comes back from the pool and its labels still follow.
+    ASSERT_TRUE(Tap(wnd, "Panel/Close"));
+    OpenSettings(false);
+    ASSERT_EQ(wnd, Setting().SettingPopUp());
+    ASSERT_TRUE(Tap(wnd, "Panel/Lang/LangCn"));
+    EXPECT_EQ("设置", Label(wnd, "Panel/Title"));
+    ASSERT_TRUE(Tap(wnd, "Panel/Lang/LangEn"));
+    EXPECT_EQ("Settings", Label(wnd, "Panel/Title"));
+
     // The next start puts the stored choice back.
     fw::SysMgr::DestroyInstance();
     localize::LocalizeMgr::DestroyInstance();
