@@ -115,4 +115,10 @@ std::string LocalizeMgr::Text(const std::string& textId) {
     return GetInstance()->GetTextById(textId);
 }
 
+std::string LocalizeMgr::TextOrSelf(const std::string& idOrText) {
+    if (idOrText.empty()) return idOrText;
+    const std::string text = Text(idOrText);
+    return text.empty() ? idOrText : text;
+}
+
 }  // namespace localize

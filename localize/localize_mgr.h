@@ -49,6 +49,9 @@ public:
     // The text of an id from the live manager, or "" when there is none (widgets built before
     // or after the manager lives).
     static std::string Text(const std::string& textId);
+    // A table value that names a text by its id (a monster's name) as the player reads it; a
+    // value that is no id of the table (an older snapshot's own name) stands as it is.
+    static std::string TextOrSelf(const std::string& idOrText);
 
 private:
     struct Listener {

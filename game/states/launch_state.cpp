@@ -9,6 +9,7 @@
 #if MT_HAS_UI
 #include "game/states/launch/ui_agree_pop_up.h"
 #include "game/states/launch/ui_launch_wnd.h"
+#include "ui/common/ui_page_opener.h"
 #include "ui/wnd/ui_wnd_helper.h"
 #else
 namespace game {
@@ -91,7 +92,11 @@ void LaunchState::OpenPage(const std::string& url, const char* what) {
         fw::LumLog::LogW(std::string("LaunchState: no address of the ") + what + " page is set");
         return;
     }
+#if MT_HAS_UI
+    ui::UIPageOpener::Open(url);
+#else
     engine::Device::OpenURL(url);
+#endif
 }
 
 void LaunchState::OnStateLeave() {

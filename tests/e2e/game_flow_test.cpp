@@ -10,6 +10,7 @@
 #include "engine/core/device.h"
 #include "engine/core/json_record.h"
 #include "engine/core/settings.h"
+#include "engine/render/text.h"
 #include "framework/state/state_mgr.h"
 #include "game/data/bag_data_storage.h"
 #include "game/data/data_mgr.h"
@@ -24,8 +25,10 @@
 #include "game/states/lobby/ui_lobby_wnd.h"
 #include "game/states/lobby_state.h"
 #include "game/states/login/last_login_info.h"
+#include "game/states/login/ui_login_wnd.h"
 #include "game/states/login_state.h"
 #include "game/states/switch/switch_mgr.h"
+#include "localize/localize_mgr.h"
 #include "server_harness.h"
 #include "ui/common/ui_common.h"
 
@@ -98,6 +101,9 @@ TEST_F(E2eTest, LoginRetriesWhileTheServerIsDownAndCompletesOnceItIsUp) {
     EXPECT_EQ(game::LoginState::Step::SyncTime, login->CurStep());
     ASSERT_TRUE(login->UiParam().has_value());
     EXPECT_EQ(game::LoginState::kTipSyncTimeRetry, login->UiParam()->Tip);
+    // The player reads it in the game's language, not the step's name.
+    const auto* tip = e2e::E2eClient::Find(login->LoginForm(), "Progress/Tip")->GetComponent<engine::Text>();
+    EXPECT_EQ(localize::LocalizeMgr::Text(game::UILoginWnd::kTextConnectingId), tip->GetText());
 
     ASSERT_TRUE(StartServer(port));
     ASSERT_TRUE(client.RunUntil([&] { return client.CurrentState() == GConst::StateKey::Lobby; }));

@@ -103,6 +103,15 @@ TEST_F(LocalizeMgrTest, LooksUpTheChineseTableByDefault) {
     EXPECT_TRUE(capture.Contains("GetTextByURI Error Uri"));
 }
 
+TEST_F(LocalizeMgrTest, ATableValueNamingATextReadsAsThatTextAndAnyOtherAsItself) {
+    Packaged("text_cn", kCnTable);
+    LocalizeMgr::GetInstance();
+    EXPECT_EQ(LocalizeMgr::TextOrSelf("10501"), "网络异常");
+    EXPECT_EQ(LocalizeMgr::TextOrSelf("泡泡团"), "泡泡团");
+    EXPECT_EQ(LocalizeMgr::TextOrSelf("99999"), "99999");
+    EXPECT_EQ(LocalizeMgr::TextOrSelf(""), "");
+}
+
 TEST_F(LocalizeMgrTest, FirstEntryOfADuplicateIdWins) {
     Packaged("text_cn",
              R"({"_entryList":[{"Id":"1","Value":"a"},{"Id":"1","Value":"b"},{"Id":"2","Value":"c"}]})");

@@ -20,6 +20,7 @@
 #include "game/star/board/star_ef.h"
 #include "game/star/board/star_game.h"
 #include "game/star/board/star_sound.h"
+#include "localize/localize_mgr.h"
 
 namespace game {
 
@@ -65,7 +66,7 @@ void StarMonster::EnterLv(std::shared_ptr<LvInfo> lvInfo) {
     go->GetTransform()->SetLocalPositionAndRotation(engine::Vector3::Zero(), engine::Vector3::Zero());
     go->GetTransform()->SetLocalScale(engine::Vector3::One());
     go->SetActive(true);
-    if (_nameText) _nameText->SetText(info.CfgName);
+    if (_nameText) _nameText->SetText(localize::LocalizeMgr::TextOrSelf(info.CfgName));
     _monsterAnimation = go->GetComponent<engine::AnimationPlayer>();
     IsDied = false;
     if (info.CurHp <= 0) {

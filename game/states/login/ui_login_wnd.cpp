@@ -6,6 +6,8 @@
 #include "engine/render/text.h"
 #include "engine/tween/tweens.h"
 #include "game/states/login/login_progress.h"
+#include "game/states/login_state.h"
+#include "localize/localize_mgr.h"
 
 namespace game {
 
@@ -29,7 +31,7 @@ void UILoginWnd::OnUpdateUI(const std::string& id, const std::any& param) {
     const auto* progress = std::any_cast<LoginProgress>(&param);
     if (progress == nullptr) return;
     if (id != kShowProgress && id != kWaitProgress) return;
-    if (_tipText) _tipText->SetText(progress->Tip);
+    if (_tipText) _tipText->SetText(TipText(progress->Tip));
     if (id == kWaitProgress) return;
     StopBar();
     std::weak_ptr<int> life = _life;
@@ -50,6 +52,24 @@ void UILoginWnd::SetBar(float value) {
 void UILoginWnd::StopBar() {
     if (_progressTW && _progressTW->IsActive()) _progressTW->Kill();
     _progressTW.reset();
+}
+
+std::string UILoginWnd::TipText(const std::string& tip) {
+    struct StepText {
+        const char* Tip;
+        const char* TextId;
+    };
+    static constexpr StepText kTexts[] = {
+        {LoginState::kTipCheckNet, kTextCheckingNetId}, {LoginState::kTipWaitNet, kTextCheckingNetId},
+        {LoginState::kTipSyncTime, kTextConnectingId},  {LoginState::kTipSyncTimeRetry, kTextConnectingId},
+        {LoginState::kTipLogin, kTextSigningInId},
+    };
+    for (const StepText& t : kTexts) {
+        if (tip != t.Tip) continue;
+        const std::string text = localize::LocalizeMgr::Text(t.TextId);
+        return text.empty() ? tip : text;
+    }
+    return tip;
 }
 
 std::string UILoginWnd::PercentText(float value) {

@@ -23,6 +23,9 @@ public:
     static constexpr const char* kShowProgress = "ShowProgress";
     static constexpr const char* kWaitProgress = "WaitProgress";
     static constexpr float kBarSeconds = 1.0f;
+    static constexpr const char* kTextCheckingNetId = "11506";
+    static constexpr const char* kTextConnectingId = "10503";
+    static constexpr const char* kTextSigningInId = "11505";
     enum Element : int { ElemProgress = 0, ElemTip = 1, ElemPercent = 2 };
 
     UILoginWnd();
@@ -37,6 +40,10 @@ public:
     float CurProgress() const { return _curProgress; }
     // "37%": the bar's value times 100, cut to an integer.
     static std::string PercentText(float value);
+    // What the player reads for a step's tip: the tips name the steps as the log does, the
+    // label says it in the game's language ("Signing in…" for "Update Game Cfg...."); a tip
+    // without a text of its own shows as it is.
+    static std::string TipText(const std::string& tip);
 
 private:
     void SetBar(float value);

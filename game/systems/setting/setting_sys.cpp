@@ -1,7 +1,6 @@
 #include "game/systems/setting/setting_sys.h"
 
 #include "engine/core/command_line.h"
-#include "engine/core/device.h"
 #include "engine/core/settings.h"
 #include "framework/base/g_log.h"
 #include "framework/event/event_mgr.h"
@@ -16,6 +15,7 @@
 #include "protocol/api_path.h"
 #include "protocol/cd_key_proto.h"
 #include "protocol/net_code.h"
+#include "ui/common/ui_page_opener.h"
 #include "ui/wnd/ui_wnd_helper.h"
 
 namespace game {
@@ -27,7 +27,7 @@ void OpenPage(const std::string& url) {
         fw::GLog::LogE("SettingSys: no address set for this page");
         return;
     }
-    engine::Device::OpenURL(url);
+    ui::UIPageOpener::Open(url);
 }
 
 }  // namespace

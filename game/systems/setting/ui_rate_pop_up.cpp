@@ -1,8 +1,8 @@
 #include "game/systems/setting/ui_rate_pop_up.h"
 
-#include "engine/core/device.h"
 #include "engine/scene/game_object.h"
 #include "game/net/net_settings.h"
+#include "ui/common/ui_page_opener.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void UIRatePopUp::SetRateLv(int n) {
     if (n < kStarCount) return;
     // Opened before the window goes: closing it releases this class.
     const std::string url = NetSettings::Current().rating_url;
-    if (!url.empty()) engine::Device::OpenURL(url);
+    if (!url.empty()) ui::UIPageOpener::Open(url);
     SendAction("Close");
 }
 

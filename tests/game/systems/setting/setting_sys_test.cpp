@@ -11,6 +11,7 @@
 #include "engine/core/settings.h"
 #include "engine/input/input_field.h"
 #include "engine/render/text.h"
+#include "framework/base/composite_format.h"
 #include "game/systems/guide/guide_sys.h"
 #include "game/systems/guide/ui_guide_pop_up.h"
 #include "game/systems/setting/ui_cd_key_pop_up.h"
@@ -22,6 +23,7 @@
 #include "tests/game/systems/award/meta_sys_fixture.h"
 #include "tests/game/systems/sdk/wnd_taps.h"
 #include "ui/common/ui_bubble.h"
+#include "ui/common/ui_page_opener.h"
 
 namespace game::testing {
 namespace {
@@ -151,6 +153,15 @@ TEST_F(SettingSysTest, DoorsCloseTheSettingsFirstAndPagesOpenInTheBrowser) {
     EXPECT_EQ((std::vector<std::string>{"https://example.com/privacy", "https://example.com/terms"}),
               g_opened);
     ASSERT_NE(nullptr, Setting().SettingPopUp());
+    EXPECT_TRUE(Bubbles().empty());
+    // A machine that starts no browser: the player is told where the page is.
+    engine::Device::SetUrlOpener([](const std::string&) { return false; });
+    ASSERT_TRUE(Tap(Setting().SettingPopUp(), "Panel/Privacy"));
+    EXPECT_EQ((std::vector<std::string>{fw::CompositeFormat::Format(Text(ui::UIPageOpener::kTextCannotOpenId),
+                                                                    "https://example.com/privacy")}),
+              Bubbles());
+    engine::Device::SetUrlOpener(&RecordUrl);
+    Frames(150);  // the bubble has gone
 
     ASSERT_TRUE(Tap(Setting().SettingPopUp(), "Panel/GoRate"));
     EXPECT_EQ(nullptr, Setting().SettingPopUp());
