@@ -10,6 +10,9 @@ namespace server {
 namespace {
 // The body's own copy of the key, which the client signs with the body.
 constexpr const char* kRequestId = "request_id";
+// Marks a kept answer that is only the key of the one holding it. An answer is a JSON object,
+// which never starts so.
+constexpr std::string_view kReferencePrefix = "=";
 }  // namespace
 
 bool GameRules::RequestKeys(std::string_view route, const std::string& idempotencyKey, const Json& body,
@@ -55,12 +58,18 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
     // answer instead of applying the change again.
     if (!tx.LockPlayer(playerId)) return StorageFailure();
     for (const auto& k : keys) {
-        if (auto stored = tx.FindApplied(playerId, k.Key, now)) {
-            RuleAnswer repeat;
-            repeat.Body = std::move(*stored);
-            return repeat;
-        }
+        auto stored = tx.FindApplied(playerId, k.Key, now);
         if (tx.Failed()) return StorageFailure();
+        if (!stored) continue;
+        // A key kept as a reference names the key that holds the answer, which is kept at
+        // least as long; should it be gone all the same, nothing is applied again.
+        if (stored->rfind(kReferencePrefix, 0) == 0) {
+            stored = tx.FindApplied(playerId, stored->substr(kReferencePrefix.size()), now);
+            if (!stored || tx.Failed()) return StorageFailure();
+        }
+        RuleAnswer repeat;
+        repeat.Body = std::move(*stored);
+        return repeat;
     }
     RuleAnswer answer = rule();
     // A refusal changed nothing: sent again, the request is judged again.
@@ -69,9 +78,15 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
     answer.Write = nullptr;
     // An answer kept under a key meanwhile (the hold failed somehow) rolls this copy back; its
     // client sends again and gets the kept answer.
-    for (const auto& k : keys) {
-        if (k.Kept && !tx.InsertApplied(playerId, k.Key, answer.Body, now, now + k.KeepSeconds))
-            return StorageFailure();
+    // The answer is kept once, under the kept key kept longest; the others refer to it.
+    auto holder = keys.end();
+    for (auto k = keys.begin(); k != keys.end(); ++k) {
+        if (k->Kept && (holder == keys.end() || k->KeepSeconds > holder->KeepSeconds)) holder = k;
+    }
+    for (auto k = keys.begin(); k != keys.end(); ++k) {
+        if (!k->Kept) continue;
+        const std::string kept = k == holder ? answer.Body : std::string(kReferencePrefix) + holder->Key;
+        if (!tx.InsertApplied(playerId, k->Key, kept, now, now + k->KeepSeconds)) return StorageFailure();
     }
     return answer;
 }

@@ -432,8 +432,16 @@ TEST_F(ServerApiTest, AStateChangeIsAppliedOnceHoweverOftenItComes) {
     EXPECT_EQ(c->PostRaw(P(Api::StageConsume), body, sig, c->Token).Body, original.Body);
     c->IdempotencyKey = "once-" + std::to_string(c->PlayerId) + "-replayed";
     EXPECT_EQ(c->PostRaw(P(Api::StageConsume), body, sig, c->Token).Body, original.Body);
+    // A body first sent with its key and replayed without it: the answer is kept once, under the
+    // key, and the signature finds it there.
+    c->IdempotencyKey = "once-" + std::to_string(c->PlayerId) + "-keyed";
+    const std::string keyedBody = c->Body(revive(100), now + 1);
+    const std::string keyedSig = GameClient::Sign(keyedBody, now + 1);
+    const Reply keyed = c->PostRaw(P(Api::StageConsume), keyedBody, keyedSig, c->Token);
+    ASSERT_EQ(keyed.Item(1), 100);
     c->IdempotencyKey.clear();
-    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 100);  // nothing else was taken
+    EXPECT_EQ(c->PostRaw(P(Api::StageConsume), keyedBody, keyedSig, c->Token).Body, keyed.Body);
+    EXPECT_EQ(c->Post(P(Api::StageConsume), revive(100)).Item(1), 0);  // nothing else was taken
 }
 
 TEST_F(ServerApiTest, AnIdempotencyKeyBelongsToItsRouteAndToTheBodysRequestId) {
