@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/net_code.h"
+#include "server/player_state_memo.h"
 #include "server/server_log.h"
 #include "server/utc_calendar.h"
 
@@ -16,7 +17,12 @@ PlayerRecord PlayerRecord::Load(StorageTx& tx, int64_t playerId, int64_t now) {
         return r;
     }
     r.Row = std::move(*row);
-    if (!engine::json::FromJson(r.Row.State, r.State)) {
+    PlayerStateMemo& memo = PlayerStateMemo::Shared();
+    if (memo.Find(playerId, r.Row.State, r.State)) {
+        // The very text last written or read: parsed already.
+    } else if (engine::json::FromJson(r.Row.State, r.State)) {
+        memo.Keep(playerId, r.Row.State, r.State);
+    } else {
         // Nothing the rules could do with it: treated as a storage fault, so nothing is changed.
         ServerLog::Error("player " + std::to_string(playerId) + " has an unreadable state");
         r._storageFailed = true;
@@ -48,7 +54,10 @@ RuleAnswer PlayerRecord::Failure() const {
 
 bool PlayerRecord::Save(StorageTx& tx) {
     Row.State = engine::json::ToJson(State);
-    return tx.SavePlayer(Row);
+    if (!tx.SavePlayer(Row)) return false;
+    // Should the change be rolled back, the row keeps another text and this entry is passed by.
+    PlayerStateMemo::Shared().Keep(Row.PlayerId, Row.State, State);
+    return true;
 }
 
 StateColor& PlayerRecord::Color(int c) {

@@ -19,6 +19,7 @@
 #include "server/game_server.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
+#include "server/player_state_memo.h"
 #include "server/rate_limiter.h"
 #include "server/request_fields.h"
 #include "server/server_log.h"
@@ -69,6 +70,41 @@ TEST(PlayerStateTest, StoredRowsKeepTheirShortKeys) {
     // A row from before redeem codes reads with none redeemed and is written back with the list.
     EXPECT_TRUE(state.cd_keys.empty());
     EXPECT_EQ(engine::json::ToJson(state), stored.substr(0, stored.size() - 1) + R"(,"cd_keys":[]})");
+}
+
+// A load takes the kept parse only for the very text it came from, which is safe only while
+// every document reads back as exactly what it was written from.
+TEST(PlayerStateTest, TheMemoAnswersOnlyForTheTextAStateIsWrittenAs) {
+    PlayerState state;
+    state.last_stage_id = 10003;
+    state.bag = {{1, 1234567890123}, {13, 2}};
+    state.colors = {{1, 4, 900}, {2, 1, 0}};
+    state.stages = {{10001, 3}, {10002, 1}};
+    state.sign_in = {3, 20100};
+    state.daily = {20101, {1, 2, 3}, {7}};
+    state.totals = {9, 8, 7};
+    state.achievements = {{5, 2}};
+    state.revives = 1;
+    state.cd_keys = {"0cc175b9c0f1b6a831c399e269772661"};
+    const std::string text = engine::json::ToJson(state);
+    PlayerState read;
+    ASSERT_TRUE(engine::json::FromJson(text, read));
+    EXPECT_EQ(engine::json::ToJson(read), text);
+
+    PlayerStateMemo memo(2);
+    memo.Keep(1, text, state);
+    PlayerState found;
+    ASSERT_TRUE(memo.Find(1, text, found));
+    EXPECT_EQ(engine::json::ToJson(found), text);
+    // Another text of the player (a change rolled back, another server's write), another player.
+    EXPECT_FALSE(memo.Find(1, text + " ", found));
+    EXPECT_FALSE(memo.Find(2, text, found));
+    // Bounded: a third player makes room.
+    memo.Keep(2, text, state);
+    memo.Keep(3, text, state);
+    int kept = 0;
+    for (int64_t p : {1, 2, 3}) kept += memo.Find(p, text, found) ? 1 : 0;
+    EXPECT_EQ(kept, 2);
 }
 
 TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
