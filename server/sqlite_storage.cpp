@@ -22,6 +22,10 @@ namespace {
 constexpr int kWalRestartWaitMs = 100;
 constexpr auto kWalRestartFirstRetry = std::chrono::milliseconds(10);
 constexpr auto kWalRestartLongestRetry = std::chrono::milliseconds(1000);
+// How often the background checkpoint copies the log into the database file, and how often
+// once the log is past half its limit.
+constexpr auto kCheckpointPause = std::chrono::milliseconds(500);
+constexpr auto kCheckpointNearLimitPause = std::chrono::milliseconds(5);
 // What a frame of the log holds beside its page.
 constexpr int kWalFrameHeaderBytes = 24;
 
@@ -309,7 +313,10 @@ SqliteStorage::~SqliteStorage() {
 void SqliteStorage::CheckpointLoop() {
     std::unique_lock<std::mutex> lock(_stopMutex);
     while (!_stopping) {
-        _stopSignal.wait_for(lock, std::chrono::milliseconds(500));
+        // Once the log nears its limit the copies follow each other closely: what the writer's
+        // restart still has to copy and flush itself, while no write can go on, stays small.
+        const bool nearLimit = _walFrames >= _walRestartFrames / 2;
+        _stopSignal.wait_for(lock, nearLimit ? kCheckpointNearLimitPause : kCheckpointPause);
         if (_stopping) break;
         lock.unlock();
         // PASSIVE never blocks a writer or a reader; what it cannot copy now waits for the next
