@@ -112,7 +112,7 @@ std::string Paths::InstalledContentDir(const std::string& exeDir, const std::str
     if (!exeDir.empty()) shares.push_back(fs::path(exeDir).parent_path() / "share");
     std::stringstream dirs(xdgDataDirs.empty() ? std::string(kStandardDataDirs) : xdgDataDirs);
     for (std::string dir; std::getline(dirs, dir, ':');) {
-        // The base directory specification takes absolute paths only.
+        // XDG data directories count only as absolute paths; a relative one is skipped.
         if (!dir.empty() && dir[0] == '/') shares.emplace_back(dir);
     }
     for (const fs::path& share : shares) {
