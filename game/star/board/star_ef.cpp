@@ -18,6 +18,8 @@ namespace {
 constexpr int kFlyStarSortingOrder = 400;
 // The praise effects are made at one hundredth and shown at full size.
 constexpr float kComboScale = 100.0f;
+// The praise effects (Good, Great, ...), one of which shows at a time.
+constexpr const char* kComboPathPrefix = "Prefab/Combo/";
 
 }  // namespace
 
@@ -66,6 +68,12 @@ StarEfItem* StarEf::PlayPropEf(const std::string& path, float life, engine::Vect
 }
 
 StarEfItem* StarEf::PlayComboEffect(const std::string& path, float life, float delay) {
+    // One praise at a time: a new one ends the one still showing, whose words would read
+    // through it as one mixed text.
+    for (auto* items : {&_items, &_adding}) {
+        for (auto& shown : *items)
+            if (!shown->IsEnded() && shown->Path().rfind(kComboPathPrefix, 0) == 0) shown->Destroy(true);
+    }
     StarEfItem* item = Add(path, _hudEfRoot, engine::Vector3::Zero(), false, delay, life, true);
     if (engine::GameObject* go = item->Go())
         go->GetTransform()->SetLocalScale({kComboScale, kComboScale, kComboScale});

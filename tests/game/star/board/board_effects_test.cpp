@@ -47,6 +47,22 @@ TEST_F(BoardTest, AnEndedEffectIsReusedFromItsStart) {
     EXPECT_NE(go, third->Go());
 }
 
+// A praise while another still shows takes its place: their words never read through each other.
+TEST_F(BoardTest, APraiseEndsThePraiseStillShowing) {
+    StarEf& ef = *Game().Ef();
+    ef.PlayComboEffect("Prefab/Combo/Good", 2.0f, 0);
+    RunSeconds(0.3f);
+    ASSERT_EQ(1, ef.LiveCount("Prefab/Combo/Good"));
+    ef.PlayComboEffect("Prefab/Combo/Great", 2.0f, 0);
+    RunFrames(1);
+    EXPECT_EQ(0, ef.LiveCount("Prefab/Combo/Good"));
+    EXPECT_EQ(1, ef.LiveCount("Prefab/Combo/Great"));
+    // Other effects are left alone.
+    ef.PlayGridEf(kCrush, 0.8f, {0, 0, 0}, 0);
+    ef.PlayComboEffect("Prefab/Combo/Perfect", 2.0f, 0);
+    EXPECT_EQ(1, ef.LiveCount(kCrush));
+}
+
 // One that cannot be made is logged and over at once, or at its start when it waits for one.
 TEST_F(BoardTest, AnEffectThatCannotBeMadeEndsAtOnce) {
     StarEf& ef = *Game().Ef();
