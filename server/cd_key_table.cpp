@@ -3,12 +3,30 @@
 #include "engine/core/file_io.h"
 #include "engine/core/json_record.h"
 #include "engine/core/md5.h"
+#include "protocol/prop_id.h"
 
 namespace server {
 
 namespace {
 std::string EntryName(size_t index, const std::string& code) {
     return "entry " + std::to_string(index + 1) + " (a code of " + std::to_string(code.size()) + " bytes)";
+}
+
+// What a player owns and spends: coins, hearts, the board's props and the colours' upgrade
+// materials. The counters the game keeps as items (score multiplier, stars collected, total
+// score, boxes opened) follow from play and are never handed out.
+bool Grantable(int propId) {
+    namespace PropId = protocol::PropId;
+    switch (propId) {
+        case PropId::Coins:
+        case PropId::Hearts:
+        case PropId::Switch:
+        case PropId::Discolor:
+        case PropId::Hammer:
+            return true;
+        default:
+            return propId > PropId::MaterialOfColor(0) && propId <= PropId::MaterialOfColor(kColorCount);
+    }
 }
 }  // namespace
 
@@ -41,6 +59,11 @@ bool CdKeyTable::Load(const std::string& path, const GameTables& tables, std::st
         for (const auto& item : list) {
             if (!tables.HasProp(item.prop_id)) {
                 error = where + ": prop " + std::to_string(item.prop_id) + " is not in PropCfg";
+                return false;
+            }
+            if (!Grantable(item.prop_id)) {
+                error = where + ": prop " + std::to_string(item.prop_id) +
+                        " is a count the game keeps, not an item a code may grant";
                 return false;
             }
             if (item.prop_num <= 0) {
