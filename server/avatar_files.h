@@ -1,7 +1,8 @@
 #pragma once
 // The stock avatar pictures the clients show for players without their own: <content>/Avatar/
-// <n>.png, read once at start and answered from memory at "/avatar/<n>.png". Only files named
-// by a number are served, so no part of a request ever reaches the file system.
+// <n>.png, read once at start and answered from memory at "/avatar/<n>.png". Only regular files
+// named by a number are served (never through a symbolic link), so no part of a request ever
+// reaches the file system; beyond kMaxFiles, those of the lowest numbers.
 
 #include <string>
 #include <utility>
@@ -15,7 +16,8 @@ public:
     static constexpr int kMaxFiles = 64;
     static constexpr size_t kMaxBytes = 256 * 1024;
 
-    // (request path, picture bytes) of every stock avatar found; none when the folder is missing.
+    // (request path, picture bytes) of every stock avatar found, by number; none when the folder
+    // is missing.
     static std::vector<std::pair<std::string, std::string>> Load(const std::string& contentDir);
 };
 

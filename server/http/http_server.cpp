@@ -31,6 +31,8 @@ const HttpRoute* HttpCore::Find(const std::string& method, const std::string& pa
         return nullptr;
     }
     auto byMethod = byPath->second.find(method);
+    // HEAD is GET without the body: the session leaves the body out.
+    if (byMethod == byPath->second.end() && method == "HEAD") byMethod = byPath->second.find("GET");
     if (byMethod == byPath->second.end()) {
         status = 405;
         return nullptr;

@@ -37,6 +37,7 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     // A route runs on the worker pool; `onIoThread` is for answers that never wait on anything.
+    // A GET route also answers HEAD: the same status and headers, no body.
     void Route(const std::string& method, const std::string& path, Handler handler, bool onIoThread = false);
 
     // Binds the address and port (port 0: any free port). False with the reason when it cannot.

@@ -149,6 +149,7 @@ private:
         auto message = _parser->release();
         _parser.reset();
         _keepAlive = message.keep_alive();
+        _head = message.method() == http::verb::head;
         HttpRequest request;
         request.Method = std::string(message.method_string());
         request.Path = _exchange.Path;
@@ -178,6 +179,7 @@ private:
     // cannot be trusted to start where this one ends.
     void Refuse(int status) {
         _keepAlive = false;
+        _head = false;
         _parser.reset();
         Answer(HttpAnswer{status, {}, {}});
     }
@@ -192,6 +194,12 @@ private:
         _response.body() = std::move(answer.Body);
         _response.keep_alive(keep);
         _response.prepare_payload();
+        if (_head) {
+            // The length the GET would send, and nothing after the header.
+            const size_t length = _response.body().size();
+            _response.body().clear();
+            _response.content_length(length);
+        }
         _exchange.Status = static_cast<int>(answer.Status);
         // Counted before it is sent, so whoever has the answer also finds it in the metrics.
         Answered();
@@ -258,6 +266,7 @@ private:
     HttpExchange _exchange;
     int _served = 0;
     bool _keepAlive = false;
+    bool _head = false;     // the request being answered is a HEAD
     bool _busy = false;     // a request is with the workers or its answer is being written
     bool _closing = false;  // the server stops: close once the answer is out
     bool _closed = false;

@@ -2,7 +2,9 @@
 // encodings and oversized headers, connections that trickle or stay silent, too many
 // connections from one address, and a stop with all of those still open.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +113,29 @@ TEST_F(HttpLayerTest, OneAddressGetsOnlyItsShareOfConnections) {
         r = c.Login("after-the-cap");
     }
     EXPECT_EQ(r.Code(), 0);
+}
+
+// A HEAD of a picture says what its GET would send, sends no body, and the connection goes on.
+TEST_F(HttpLayerTest, HeadAnswersAGetsHeadersWithoutItsBody) {
+    const char* src = std::getenv("MT_SOURCE_DIR");
+    ASSERT_TRUE(_server.Start(_dir.Path() + "/s.sqlite", std::string(src ? src : ".") + "/content"))
+        << _server.Error;
+    httplib::Client c("127.0.0.1", _server.Port());
+    c.set_keep_alive(true);
+    for (const std::string& path : {std::string("/avatar/1.png"), std::string(protocol::ApiPath::Time)}) {
+        auto head = c.Head(path);
+        ASSERT_TRUE(head) << path;
+        EXPECT_EQ(head->status, 200) << path;
+        EXPECT_TRUE(head->body.empty()) << path;
+        auto get = c.Get(path);
+        ASSERT_TRUE(get) << path;
+        EXPECT_EQ(get->status, 200) << path;
+        EXPECT_FALSE(get->body.empty()) << path;
+        EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(get->body.size())) << path;
+        EXPECT_EQ(head->get_header_value("Content-Type"), get->get_header_value("Content-Type")) << path;
+    }
+    EXPECT_EQ(c.Head("/avatar/9999.png")->status, 404);
+    EXPECT_EQ(c.Head(std::string(protocol::ApiPath::Login))->status, 405);
 }
 
 TEST_F(HttpLayerTest, SigtermStopsTheServerWithSlowConnectionsOpen) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
 #include "server/admin_server.h"
+#include "server/avatar_files.h"
 #include "server/game_server.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
@@ -178,6 +180,36 @@ TEST(AdminServerTest, ReadinessNeedsADatabaseThatCanBeWritten) {
     }
     real.reset();
     std::filesystem::remove_all(dir);
+}
+
+TEST(AvatarFilesTest, OnlyRegularFilesOfTheFolderAreServedLowestNumbersFirst) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testutil::ProcessDir("avatars");
+    fs::remove_all(dir);
+    const fs::path folder = dir / "content" / "Avatar";
+    fs::create_directories(folder / "5.png");  // a folder of a picture's name
+    auto write = [](const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    // More pictures than are served, so which ones are taken shows.
+    for (int n = 6; n < 6 + AvatarFiles::kMaxFiles + 10; ++n)
+        write(folder / (std::to_string(n) + ".png"), "p");
+    write(folder / "1.png", "one");
+    write(folder / "02.png", "two");
+    write(folder / "notes.txt", "x");
+    write(dir / "secret.png", "outside");
+    fs::create_symlink(dir / "secret.png", folder / "3.png");
+    fs::create_symlink(folder / "1.png", folder / "4.png");
+
+    const auto files = AvatarFiles::Load((dir / "content").string());
+    ASSERT_EQ(files.size(), static_cast<size_t>(AvatarFiles::kMaxFiles));
+    EXPECT_EQ(files[0], std::make_pair(std::string("/avatar/1.png"), std::string("one")));
+    EXPECT_EQ(files[1], std::make_pair(std::string("/avatar/02.png"), std::string("two")));
+    // 3 and 4 are links, 5 is a folder: the next are the lowest numbers from 6 on.
+    EXPECT_EQ(files[2].first, "/avatar/6.png");
+    EXPECT_EQ(files.back().first, "/avatar/" + std::to_string(6 + AvatarFiles::kMaxFiles - 3) + ".png");
+    for (const auto& [path, bytes] : files) EXPECT_NE(bytes, "outside") << path;
+    fs::remove_all(dir);
 }
 
 TEST(GameTablesTest, ItemTextsMustBePropAndCount) {
