@@ -8,7 +8,9 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace server {
 namespace {
@@ -30,6 +32,20 @@ const char* LevelName(char tag) {
             return "warning";
         default:
             return "error";
+    }
+}
+
+// The Unicode line breaks beyond CR and LF, in UTF-8, and how they are written: next line,
+// line separator, paragraph separator. Viewers and collectors that break lines at them would
+// otherwise let a request path start a line of its own.
+constexpr std::pair<std::string_view, std::string_view> kUnicodeBreaks[] = {
+    {"\xc2\x85", "\\u0085"}, {"\xe2\x80\xa8", "\\u2028"}, {"\xe2\x80\xa9", "\\u2029"}};
+
+// In JSON these escapes are the same characters, so a line reads back as it was written.
+void EscapeUnicodeBreaks(std::string& line) {
+    for (const auto& [raw, escaped] : kUnicodeBreaks) {
+        for (size_t at = line.find(raw); at != std::string::npos; at = line.find(raw, at + escaped.size()))
+            line.replace(at, raw.size(), escaped);
     }
 }
 
@@ -67,7 +83,7 @@ public:
     void WriteOnce(char tag, std::string_view line, const engine::json::Json& fields) {
         std::string text(1, tag);
         text += ':';
-        text += line;
+        for (char c : line) text += (c == '\n' || c == '\r') ? ' ' : c;
         std::lock_guard<std::mutex> lock(_mutex);
         Put(text, &fields);
     }
@@ -135,6 +151,7 @@ private:
                 }
             }
         }
+        EscapeUnicodeBreaks(out);
         out += '\n';
         std::fwrite(out.data(), 1, out.size(), stderr);
     }

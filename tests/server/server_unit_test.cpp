@@ -356,5 +356,33 @@ TEST(ServerLogTest, IdenticalLinesAreFoldedWithACount) {
                                              "E:storage failure (1 more in 10 s)"}));
 }
 
+// A request path with a Unicode line break in it stays on its line, in both log formats.
+TEST(ServerLogTest, UnicodeLineBreaksFromRequestsAreEscaped) {
+    const std::string path =
+        "/monster/x\xe2\x80\xa8"
+        "E:forged\xe2\x80\xa9\xc2\x85"
+        "y";
+    for (const auto format : {ServerLog::Format::Text, ServerLog::Format::Json}) {
+        ServerLog::SetFormat(format);
+        testing::internal::CaptureStderr();
+        ServerLog::Warning("refused " + path + " from 127.0.0.1");
+        ServerLog::Info("request", engine::json::Json{{"path", path}});
+        ServerLog::Flush();
+        const std::string out = testing::internal::GetCapturedStderr();
+        ServerLog::SetFormat(ServerLog::Format::Text);
+        for (const char* raw : {"\xe2\x80\xa8", "\xe2\x80\xa9", "\xc2\x85"})
+            EXPECT_EQ(out.find(raw), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+        if (format == ServerLog::Format::Text) {
+            EXPECT_NE(out.find("/monster/x\\u2028E:forged\\u2029\\u0085y"), std::string::npos) << out;
+        } else {
+            // Escaped the JSON way: the value reads back as it came.
+            const auto request = engine::json::Parse(out.substr(out.find('\n') + 1));
+            ASSERT_TRUE(request) << out;
+            EXPECT_EQ((*request)["path"], path);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace server
