@@ -10,11 +10,20 @@ namespace {
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kMetricsType = "text/plain; version=0.0.4; charset=utf-8";
 
+// A prober asks for a few bytes and reads a few back at once: a connection that stays silent
+// longer is not one, and goes soon, and the cap leaves room for the probers beside a handful of
+// such connections from their own address (a shared node, a proxy).
+constexpr int kConnectionsPerAddress = 64;
+constexpr double kSilentSeconds = 2.0;
+
 HttpServer::Options AdminOptions() {
     HttpServer::Options o;
     o.IoThreads = 1;
     o.Workers = 2;
-    o.Limits.ConnectionsPerAddress = 16;
+    o.Limits.ConnectionsPerAddress = kConnectionsPerAddress;
+    o.Limits.IdleSeconds = kSilentSeconds;
+    o.Limits.RequestSeconds = kSilentSeconds;
+    o.Limits.KeepAliveSeconds = kSilentSeconds;
     return o;
 }
 }  // namespace

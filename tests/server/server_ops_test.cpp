@@ -8,11 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/json_record.h"
 #include "protocol/api_path.h"
 #include "protocol/net_code.h"
+#include "raw_connection.h"
 #include "server_harness.h"
 
 namespace server::test {
@@ -56,6 +59,21 @@ TEST(ServerOpsTest, AdminEndpointsAnswerAndMetricsMoveWithRequests) {
     EXPECT_NE(log.find("request id="), std::string::npos) << log;
     EXPECT_NE(log.find("path=" + std::string(Api::BoxList) + " status=200"), std::string::npos) << log;
     EXPECT_EQ(log.find("not-a-token"), std::string::npos);
+}
+
+// Silent connections from the prober's own address leave the health checks answering.
+TEST(ServerOpsTest, AFewSilentConnectionsDoNotHoldTheHealthChecks) {
+    TempDir dir;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(dir.Path() + "/s.sqlite", FixtureContentDir())) << server.Error;
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < 16; ++i) {
+        silent.push_back(std::make_unique<RawConnection>(server.AdminPort()));
+        ASSERT_TRUE(silent.back()->Connected()) << i;
+    }
+    GameClient admin(server.AdminPort());
+    EXPECT_EQ(admin.Get("/healthz").Status, 200);
+    EXPECT_EQ(admin.Get("/readyz").Status, 200);
 }
 
 TEST(ServerOpsTest, JsonLogsAreOneObjectPerLine) {
