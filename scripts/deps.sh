@@ -15,6 +15,8 @@ PKGS=(
   clang-format shellcheck ccache
 )
 if [ "${WITH_POSTGRES:-0}" = 1 ]; then PKGS+=(postgresql); fi
+# The balancer of the local cluster and its test (scripts/cluster.sh).
+if [ "${WITH_NGINX:-0}" = 1 ]; then PKGS+=(nginx curl); fi
 if [ "${WITH_BENCH_TOOLS:-0}" = 1 ]; then PKGS+=(wrk); fi
 # Building the Debian packages and checking what they install.
 if [ "${WITH_PACKAGING:-0}" = 1 ]; then PKGS+=(dpkg-dev file help2man desktop-file-utils appstream); fi
