@@ -1,10 +1,20 @@
 // Several server processes on one PostgreSQL, as they run behind a balancer: the rankings of
-// every server see every commit (however late it comes, whatever a server's clock says), and
-// servers started together on an empty database all come up.
+// every server see every commit (however late it comes, whatever a server's clock says),
+// servers started together on an empty database all come up, and players through nginx lose
+// nothing and double nothing while a server is killed and started again.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +22,9 @@
 #include <vector>
 
 #include "protocol/api_path.h"
+#include "protocol/net_code.h"
 #include "server/migrations.h"
+#include "server/utc_calendar.h"
 #include "server_harness.h"
 
 namespace server::test {
@@ -36,6 +48,19 @@ public:
             << sql << ": " << PQresultErrorMessage(r);
         PQclear(r);
         return value;
+    }
+    // Every row of a query, its columns joined by ':'.
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> rows;
+        PGresult* r = PQexec(_conn, sql.c_str());
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+        for (int i = 0; i < PQntuples(r); ++i) {
+            std::string row;
+            for (int c = 0; c < PQnfields(r); ++c) row += (c ? ":" : "") + std::string(PQgetvalue(r, i, c));
+            rows.push_back(row);
+        }
+        PQclear(r);
+        return rows;
     }
 
 private:
@@ -182,6 +207,217 @@ TEST(ClusterMigrationTest, FiveServersStartedTogetherOnAnEmptyDatabaseAllServe) 
         }
         GameClient c(servers.back()->Port());
         ASSERT_EQ(c.Login("together").Code(), 0) << "round " << round;
+    }
+}
+
+// nginx in front of servers started here, configured by scripts/cluster.sh from the site file
+// of docs/deploy.md; stopped with the object.
+class Nginx {
+public:
+    static bool Installed() {
+        return std::system("command -v nginx >/dev/null 2>&1 || test -x /usr/sbin/nginx") == 0;
+    }
+    bool Start(const std::vector<int>& serverPorts) {
+        _port = FreePort();
+        std::string command =
+            "bash " + std::string(MT_CLUSTER_SCRIPT) + " nginx " + _dir.Path() + " " + std::to_string(_port);
+        for (int p : serverPorts) command += " " + std::to_string(p);
+        _started = std::system(command.c_str()) == 0;
+        return _started;
+    }
+    ~Nginx() {
+        if (_started)
+            std::system(("bash " + std::string(MT_CLUSTER_SCRIPT) + " nginx-stop " + _dir.Path()).c_str());
+    }
+    int Port() const { return _port; }
+
+private:
+    static int FreePort() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(a);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        close(fd);
+        return ntohs(a.sin_port);
+    }
+    TempDir _dir;
+    int _port = 0;
+    bool _started = false;
+};
+
+// A signed request sent again, byte for byte, until it is answered: what a client does after a
+// transport failure, so the server must take every copy for the same change.
+Reply Deliver(GameClient& c, const std::string& path, Json record) {
+    static std::atomic<int64_t> serial{0};
+    record["request_no"] = ++serial;
+    const int64_t ts = static_cast<int64_t>(std::time(nullptr));
+    const std::string body = c.Body(record, ts), xtoken = GameClient::Sign(body, ts);
+    Reply r;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        r = c.PostRaw(path, body, xtoken, c.Token);
+        if (r.Status == 200 && r.Code() != protocol::NetCode::ServerError) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return r;
+}
+
+std::vector<std::string> RankLines(GameClient& c, std::string_view path) {
+    std::vector<std::string> lines;
+    const Reply r = c.Post(std::string(path), {{"player_id", c.PlayerId}});
+    if (r.Code() != 0) return {"code " + std::to_string(r.Code())};
+    for (const auto& line : r.Body["data"]["rank_arr"])
+        lines.push_back(line["name"].get<std::string>() + ":" + std::to_string(line["score"].get<int64_t>()));
+    return lines;
+}
+
+TEST(ClusterE2eTest, PlayersThroughNginxLoseAndDoubleNothingWhileAServerIsKilled) {
+    TestDatabase db(true);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    if (!Nginx::Installed()) GTEST_SKIP() << "nginx is not installed (WITH_NGINX=1 scripts/deps.sh)";
+    const std::vector<std::string> behindNginx = {"--trusted-proxies", "127.0.0.1"};
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<int> ports;
+    for (int i = 0; i < 3; ++i) {
+        servers.push_back(std::make_unique<ServerProcess>());
+        ASSERT_TRUE(servers.back()->Start(db.Database(), FixtureContentDir(), behindNginx))
+            << servers.back()->Error;
+        ports.push_back(servers.back()->Port());
+    }
+    Nginx nginx;
+    ASSERT_TRUE(nginx.Start(ports));
+
+    // Each player comes from an address of its own, as nginx reports it.
+    constexpr int kPlayers = 40, kLevelEnds = 60;
+    std::vector<std::unique_ptr<GameClient>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(std::make_unique<GameClient>(nginx.Port()));
+        players.back()->ExtraHeaders = {{"X-Forwarded-For", "203.0.113." + std::to_string(i + 1)}};
+    }
+    std::atomic<int> acknowledged{0}, lost{0};
+    std::vector<int> acked(kPlayers, 0);
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<std::thread> load;
+    for (int i = 0; i < kPlayers; ++i) {
+        load.emplace_back([&, i] {
+            GameClient& c = *players[i];
+            Reply login;
+            for (int attempt = 0; attempt < 100 && login.Code() != 0; ++attempt) {
+                login = c.Login("cluster-" + std::to_string(i), 0, "P" + std::to_string(i));
+                if (login.Code() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (login.Code() != 0) return ++lost, void();
+            for (int n = 0; n < kLevelEnds; ++n) {
+                if (Deliver(c, std::string(Api::StageComplete), Report(c)).Code() == 0) {
+                    ++acked[i];
+                    ++acknowledged;
+                } else {
+                    ++lost;
+                }
+                // The lobby reads the rankings in between, from whichever server nginx picks.
+                for (int attempt = 0; attempt < 100 && DailyScore(c) < 0; ++attempt)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    // One server is killed mid-load and started again on its port.
+    const auto killDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (acknowledged < kPlayers * kLevelEnds / 5 && std::chrono::steady_clock::now() < killDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int atKill = acknowledged;
+    servers[1]->HardKill();
+    std::vector<std::string> again = behindNginx;
+    again.insert(again.end(), {"--port", std::to_string(ports[1])});
+    ASSERT_TRUE(servers[1]->Start(db.Database(), FixtureContentDir(), again)) << servers[1]->Error;
+    const int atRestart = acknowledged;
+    for (auto& t : load) t.join();
+    EXPECT_LT(atRestart, kPlayers * kLevelEnds) << "the load ended before the server came back";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(lost.load(), 0);
+    ASSERT_EQ(acknowledged.load(), kPlayers * kLevelEnds);
+
+    // Claims raced on two servers: one sign-in copy each (two changes, one allowed) and two
+    // copies of one level end (one change).
+    constexpr int kRaced = 8;
+    for (int i = 0; i < kRaced; ++i) {
+        GameClient a(ports[0]), b(ports[2]);
+        for (GameClient* c : {&a, &b}) {
+            c->Token = players[i]->Token;
+            c->PlayerId = players[i]->PlayerId;
+        }
+        std::vector<int> codes(2);
+        const Json sign = {{"player_id", a.PlayerId}, {"is_special", 0}};
+        std::thread first([&] { codes[0] = Deliver(a, std::string(Api::SignReward), sign).Code(); });
+        codes[1] = Deliver(b, std::string(Api::SignReward), sign).Code();
+        first.join();
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<int>{0, protocol::NetCode::AlreadyClaimed})) << "player " << i;
+
+        Json report = Report(a);
+        report["request_no"] = -1 - i;
+        const int64_t ts = static_cast<int64_t>(std::time(nullptr));
+        const std::string body = a.Body(report, ts), xtoken = GameClient::Sign(body, ts);
+        std::thread copy(
+            [&] { codes[0] = a.PostRaw(std::string(Api::StageComplete), body, xtoken, a.Token).Code(); });
+        codes[1] = b.PostRaw(std::string(Api::StageComplete), body, xtoken, b.Token).Code();
+        copy.join();
+        EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "player " << i;
+        ++acked[i];
+        EXPECT_EQ(a.Login("cluster-" + std::to_string(i), 0, "P" + std::to_string(i)).Item(1), 550)
+            << "player " << i;
+    }
+
+    // Every acknowledged change is stored once.
+    Sql sql(db.Database());
+    ASSERT_TRUE(sql.Ok());
+    for (int i = 0; i < kPlayers; ++i) {
+        EXPECT_EQ(sql.Run("SELECT score FROM scores WHERE board = 1 AND player_id = " +
+                          std::to_string(players[i]->PlayerId)),
+                  std::to_string(kScore * acked[i]))
+            << "player " << i;
+    }
+    // Every server's rankings equal the rankings computed in SQL.
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const std::pair<std::string_view, std::string> boards[] = {
+        {Api::TotalRank, "s.board = 1"},
+        {Api::WeeklyRank, "s.board = 2 AND s.period = " + std::to_string(UtcCalendar::IsoWeekKey(now))},
+        {Api::DailyRank, "s.board = 3 AND s.period = " + std::to_string(UtcCalendar::DayNumber(now))}};
+    for (const auto& [path, where] : boards) {
+        const std::vector<std::string> want = sql.Rows(
+            "SELECT p.name, s.score FROM scores s JOIN players p ON p.player_id = s.player_id WHERE " +
+            where + " ORDER BY s.score DESC, s.player_id LIMIT 50");
+        ASSERT_EQ(want.size(), static_cast<size_t>(kPlayers)) << path;
+        for (size_t k = 0; k < servers.size(); ++k) {
+            GameClient reader(servers[k]->Port());
+            ASSERT_EQ(reader.Login("reader").Code(), 0);
+            std::vector<std::string> seen = RankLines(reader, path);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (seen != want && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                seen = RankLines(reader, path);
+            }
+            EXPECT_EQ(seen, want) << path << " on server " << k;
+        }
+    }
+    // The figures of the run, for the notes (not a test of speed).
+    std::printf(
+        "cluster: %d level ends, as many ranking reads and %d logins through nginx in %.2f s (%.0f "
+        "requests/s); server 1 killed after %d level ends and back after %d\n",
+        kPlayers * kLevelEnds, kPlayers, seconds, (kPlayers * (2 * kLevelEnds + 1)) / seconds, atKill,
+        atRestart);
+    for (size_t k = 0; k < servers.size(); ++k) {
+        GameClient admin(servers[k]->AdminPort());
+        const std::string metrics = admin.Get("/metrics").Text;
+        for (const char* series :
+             {"monstertiles_rank_staleness_seconds_sum", "monstertiles_rank_staleness_seconds_count",
+              "monstertiles_rank_staleness_seconds_bucket{le=\"0.5\"}",
+              "monstertiles_rank_staleness_seconds_bucket{le=\"1\"}"}) {
+            const size_t at = metrics.find(series);
+            if (at != std::string::npos)
+                std::printf("server %zu: %s\n", k, metrics.substr(at, metrics.find('\n', at) - at).c_str());
+        }
     }
 }
 
