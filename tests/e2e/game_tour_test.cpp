@@ -63,6 +63,17 @@ protected:
             [] { return TourSys<System>()->PopUp() != nullptr && !E2eClient::AnswerAwaited(); }));
         return TourSys<System>()->PopUp();
     }
+    // A lobby window as it opens and after a tap on one of its buttons, then closed.
+    template <class System>
+    void TwoViews(E2eClient& client, const char* button, const std::string& name, const char* then,
+                  const std::string& thenName) {
+        auto* wnd = OpenFromLobby<System>(client, button);
+        ASSERT_NE(nullptr, wnd);
+        Shot(client, name);
+        Tap(client, wnd, then);
+        Shot(client, thenName);
+        Tap(client, wnd, "Panel/CloseBtn");
+    }
     void ToLobby(E2eClient& client) {
         ASSERT_TRUE(client.RunUntil([&] {
             return client.CurrentState() == GConst::StateKey::Lobby &&
@@ -87,19 +98,8 @@ protected:
         }
         Tap(client, signIn, "Panel/CloseBtn");
 
-        auto* task = OpenFromLobby<game::TaskSys>(client, "Archv");
-        ASSERT_NE(nullptr, task);
-        Shot(client, "task");
-        Tap(client, task, "Panel/TitleAchieve");
-        Shot(client, "achievements");
-        Tap(client, task, "Panel/CloseBtn");
-
-        auto* box = OpenFromLobby<game::StarBoxSys>(client, "StarAward");
-        ASSERT_NE(nullptr, box);
-        Shot(client, "star_box");
-        Tap(client, box, "Panel/Filter/Btn");
-        Shot(client, "star_box_filter");
-        Tap(client, box, "Panel/CloseBtn");
+        TwoViews<game::TaskSys>(client, "Archv", "task", "Panel/TitleAchieve", "achievements");
+        TwoViews<game::StarBoxSys>(client, "StarAward", "star_box", "Panel/Filter/Btn", "star_box_filter");
 
         auto* rank = OpenFromLobby<game::RankSys>(client, "Rank");
         ASSERT_NE(nullptr, rank);
