@@ -51,7 +51,8 @@ void TestBootLogin::SendLogin(std::function<void(bool ok)> done) {
     req.account_type = 0;
     req.name = "Test";
     net->SendNetPostReq(
-        protocol::ApiPath::Login, req, [done = std::move(done)](bool isError, const std::string& rspStr) {
+        protocol::ApiPath::Login, req,
+        [req, done = std::move(done)](bool isError, const std::string& rspStr) {
             protocol::LoginRsp rsp;
             std::string error = "no answer";
             if (!isError && engine::json::FromJsonStrict(rspStr, rsp, &error) && rsp.code == 0 && rsp.data) {
@@ -62,7 +63,10 @@ void TestBootLogin::SendLogin(std::function<void(bool ok)> done) {
                     if (data->BagData) data->BagData->LoadByLogin(*rsp.data);
                     if (data->UserAttData) data->UserAttData->LoadByLogin(*rsp.data);
                 }
-                if (NetMgr::IsValidate()) NetMgr::GetInstance()->AccessToken = rsp.data->login_token;
+                if (NetMgr::IsValidate()) {
+                    NetMgr::GetInstance()->AccessToken = rsp.data->login_token;
+                    NetMgr::GetInstance()->RememberLogin(req, rsp.data->player_id);
+                }
                 done(true);
                 return;
             }

@@ -7,10 +7,12 @@
 
 #include "engine/core/device.h"
 #include "engine/core/md5.h"
+#include "framework/base/lum_log.h"
 #include "framework/schedule/ext_i_schedule_handler.h"
 #include "game/net/net_settings.h"
 #include "game/net/time_sync_mgr.h"
 #include "protocol/api_path.h"
+#include "protocol/net_code.h"
 #include "protocol/net_sign.h"
 
 namespace game {
@@ -18,6 +20,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kUriKept = "-._~:/?#[]@!$&'()*+,;=";
+constexpr long kHttpForbidden = 403;
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -39,6 +42,9 @@ bool NetMgr::Initialize() {
 void NetMgr::Uninitialize() {
     fw::ExtIScheduleHandler::RemoveUpdate(this);
     _currentId = 0;
+    _waitingForToken.clear();
+    _renewing = false;
+    _renewLoginJson.clear();
     // Dropped without a callback.
     _netSessions.Clear();
     _client.reset();
@@ -51,23 +57,111 @@ std::uint32_t NetMgr::SendNetPostReq(std::string_view api, NetSessionDelegate ha
 
 std::uint32_t NetMgr::Send(std::string_view api, const std::string& recordJson, NetSessionDelegate hander,
                            const std::string& idempotencyKey) {
-    const std::string url = EscapeUri(_baseUrl + std::string(api));
+    Pending pending;
+    pending.Api = std::string(api);
+    pending.RecordJson = recordJson;
+    pending.Key = idempotencyKey;
+    if (pending.Key.empty() && IsStateChanging(api)) pending.Key = NewIdempotencyKey();
+    pending.Handler = std::move(hander);
+    return Start(std::move(pending));
+}
+
+std::uint32_t NetMgr::Start(Pending pending) {
+    const std::string url = EscapeUri(_baseUrl + pending.Api);
     const std::int64_t ts = TimeSyncMgr::IsValidate() ? TimeSyncMgr::GetInstance()->GetCurSvrTimeStamp() : 0;
-    std::string key = idempotencyKey;
-    if (key.empty() && IsStateChanging(api)) key = NewIdempotencyKey();
     const std::string body =
-        recordJson.empty() ? _emptyParam : protocol::NetSign::BuildBody(recordJson, ts, _appBundleId, key);
+        pending.RecordJson.empty()
+            ? _emptyParam
+            : protocol::NetSign::BuildBody(pending.RecordJson, ts, _appBundleId, pending.Key);
     const std::string xtoken = CreateToken(body, ts);
+    pending.TokenGeneration = _tokenRenewals;
 
     auto session = std::make_unique<NetSession>(*_client);
     session->Url = _baseUrl.empty() ? std::string() : url;
-    session->Api = std::string(api);
-    session->Handler = std::move(hander);
+    session->Api = pending.Api;
     session->Id = _currentId++;
+    const std::string key = pending.Key;
+    // The handler runs inside this session's own update, so the session is there to be read.
+    const NetSession* self = session.get();
+    session->Handler = [this, self, pending = std::move(pending)](bool isError,
+                                                                  const std::string& rspStr) mutable {
+        OnAnswer(*self, std::move(pending), isError, rspStr);
+    };
     session->Begin(xtoken, body, AccessToken, key, S_TimeOutMs);
     const std::uint32_t id = session->Id;
     _netSessions.Add(std::move(session));
     return id;
+}
+
+void NetMgr::OnAnswer(const NetSession& session, Pending pending, bool isError, const std::string& rspStr) {
+    const bool renewable =
+        !_renewLoginJson.empty() && !pending.Repeated && pending.Api != protocol::ApiPath::Login;
+    if (!renewable || !IsTokenRefused(session.Status, isError, rspStr)) {
+        if (pending.Handler) pending.Handler(isError, rspStr);
+        return;
+    }
+    pending.IsError = isError;
+    pending.RspStr = rspStr;
+    pending.Repeated = true;
+    // Renewed since this one went out: the new token is tried at once.
+    if (pending.TokenGeneration != _tokenRenewals) {
+        Start(std::move(pending));
+        return;
+    }
+    _waitingForToken.push_back(std::move(pending));
+    RenewToken();
+}
+
+void NetMgr::RememberLogin(const protocol::LoginReq& req, int playerId) {
+    _renewLoginJson = engine::json::ToJson(req);
+    _renewPlayerId = playerId;
+}
+
+bool NetMgr::IsTokenRefused(long status, bool isError, const std::string& rspStr) {
+    if (status == kHttpForbidden) return true;
+    // Only an answer that holds the code's digits can carry it: the others are not parsed.
+    static const std::string digits = std::to_string(protocol::NetCode::BadToken);
+    if (isError || rspStr.find(digits) == std::string::npos) return false;
+    const auto json = engine::json::Parse(rspStr);
+    if (!json || !json->is_object()) return false;
+    const auto code = json->find("code");
+    return code != json->end() && code->is_number_integer() &&
+           code->get<long long>() == protocol::NetCode::BadToken;
+}
+
+void NetMgr::RenewToken() {
+    if (_renewing) return;
+    _renewing = true;
+    fw::LumLog::LogW("NetMgr: the server refused the token, logging in again");
+    Pending login;
+    login.Api = std::string(protocol::ApiPath::Login);
+    login.RecordJson = _renewLoginJson;
+    login.Handler = [this](bool isError, const std::string& rspStr) { OnRenewRsp(isError, rspStr); };
+    Start(std::move(login));
+}
+
+void NetMgr::OnRenewRsp(bool isError, const std::string& rspStr) {
+    _renewing = false;
+    protocol::LoginRsp rsp;
+    const bool renewed = !isError && engine::json::FromJsonStrict(rspStr, rsp) &&
+                         rsp.code == protocol::NetCode::Ok && rsp.data &&
+                         rsp.data->player_id == _renewPlayerId && !rsp.data->login_token.empty();
+    if (renewed) {
+        AccessToken = rsp.data->login_token;
+        ++_tokenRenewals;
+    } else {
+        fw::LumLog::LogE("NetMgr: the token could not be renewed");
+    }
+    std::vector<Pending> waiting = std::move(_waitingForToken);
+    _waitingForToken.clear();
+    for (Pending& pending : waiting) {
+        if (renewed) {
+            Start(std::move(pending));
+        } else if (pending.Handler) {
+            // The refusal as it came: its caller handles it as it would have.
+            pending.Handler(pending.IsError, pending.RspStr);
+        }
+    }
 }
 
 void NetMgr::OnScheduleHandle(fw::ScheduleType type, std::uint32_t id) {

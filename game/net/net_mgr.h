@@ -10,11 +10,16 @@
 //
 //   _lvEndKey = NetMgr::NewIdempotencyKey();             // once per level end
 //   NetMgr::GetInstance()->SendNetPostReq(api, req, OnLvEndSrvRsp, _lvEndKey);  // each try
+//
+// A token the server refuses (its lifetime is over, the server forgot it) is renewed here: the
+// remembered login is sent again and the refused request repeated once with the new token, so
+// a caller sees only the repeat's answer.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/json_record.h"
 #include "engine/net/http_client.h"
@@ -22,6 +27,7 @@
 #include "framework/base/singleton.h"
 #include "framework/schedule/i_schedule_handler.h"
 #include "game/net/net_session.h"
+#include "protocol/login_proto.h"
 
 namespace game {
 
@@ -62,10 +68,35 @@ public:
     // Every character that may not stand in a URI percent-encoded.
     static std::string EscapeUri(std::string_view url);
 
+    // The login that renews a refused token, kept from each successful login of playerId.
+    void RememberLogin(const protocol::LoginReq& req, int playerId);
+    // True for the server's refusal of a request's token: HTTP 403 or the answer code 403.
+    static bool IsTokenRefused(long status, bool isError, const std::string& rspStr);
+    // Tokens renewed since the manager started.
+    int TokenRenewals() const { return _tokenRenewals; }
+
     int SessionCount() const { return _netSessions.Count(); }
     engine::HttpClient& Client() { return *_client; }
 
 private:
+    // A request as its caller asked for it, to be sent again after a renewal.
+    struct Pending {
+        std::string Api;
+        std::string RecordJson;
+        std::string Key;
+        NetSessionDelegate Handler;
+        // The token it went with, by renewal count; sent again at most once.
+        int TokenGeneration = 0;
+        bool Repeated = false;
+        // The refusal, handed over as it came when no new token can be had.
+        bool IsError = false;
+        std::string RspStr;
+    };
+    std::uint32_t Start(Pending pending);
+    void OnAnswer(const NetSession& session, Pending pending, bool isError, const std::string& rspStr);
+    void RenewToken();
+    void OnRenewRsp(bool isError, const std::string& rspStr);
+
     std::string _appBundleId;
     std::string _emptyParam;
     std::string _baseUrl;
@@ -73,6 +104,13 @@ private:
     std::uint32_t _currentId = 0;
     fw::LumArrayList<std::unique_ptr<NetSession>> _netSessions{3};
     std::unique_ptr<engine::HttpClient> _client;
+    // The remembered login's record and the player it logs in.
+    std::string _renewLoginJson;
+    int _renewPlayerId = 0;
+    bool _renewing = false;
+    int _tokenRenewals = 0;
+    // Refused requests waiting for the renewal.
+    std::vector<Pending> _waitingForToken;
 };
 
 }  // namespace game

@@ -58,6 +58,7 @@ void NetSession::Update() {
         return;
     }
     if (!r->Done) return;
+    Status = r->Status;
     NetSessionDelegate handler = std::move(Handler);
     Handler = nullptr;
     if (r->Failed()) {

@@ -33,6 +33,8 @@ public:
     std::string Api;
     NetSessionDelegate Handler;
     bool IsOver = false;
+    // The HTTP status of the answer, set before the handler is called; 0 without one.
+    long Status = 0;
 
 private:
     engine::HttpClient& _client;

@@ -23,6 +23,7 @@
 #include "game/version_info.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
+#include "protocol/net_code.h"
 #if MT_HAS_UI
 #include "game/states/login/ui_login_wnd.h"
 #include "localize/localize_mgr.h"
@@ -71,6 +72,8 @@ bool LoginState::CheckIsFirstInstall() {
 void LoginState::OnStateEnter(const std::any&) {
     ++_visit;
     _loginAttempts = 0;
+    _accountRefusals = 0;
+    _useGuest = false;
     CheckIsFirstInstall();
 #if MT_HAS_UI
     if (!_loginForm && asset::AssetMgr::IsValidate()) {
@@ -146,7 +149,9 @@ void LoginState::DoTimeSyncCheck() {
 void LoginState::DoLogin() {
     _step = Step::Login;
     const std::string deviceId = engine::Device::UniqueIdentifier();
-    _lastLoginInfo = LastLoginInfo::Read(LastLoginInfoFilePath(), deviceId);
+    _lastLoginInfo.reset();
+    if (!_useGuest) _lastLoginInfo = LastLoginInfo::Read(LastLoginInfoFilePath(), deviceId);
+    _accountFromFile = _lastLoginInfo.has_value();
     if (!_lastLoginInfo) {
         std::string avatarBase;
         avatarBase = NetSettings::Current().avatar_base_url;
@@ -155,8 +160,7 @@ void LoginState::DoLogin() {
     DoLoginSession();
 }
 
-void LoginState::DoLoginSession() {
-    if (!_lastLoginInfo) return;
+protocol::LoginReq LoginState::MakeLoginReq() const {
     protocol::LoginReq req;
     req.account_id = _lastLoginInfo->AccountId;
     req.device_id = engine::Device::UniqueIdentifier();
@@ -165,6 +169,12 @@ void LoginState::DoLoginSession() {
     req.name = _lastLoginInfo->PlayerName;
     req.player_type = 0;
     req.os = 0;
+    return req;
+}
+
+void LoginState::DoLoginSession() {
+    if (!_lastLoginInfo) return;
+    const protocol::LoginReq req = MakeLoginReq();
     ++_loginAttempts;
     std::weak_ptr<int> life = _life;
     const int visit = _visit;
@@ -185,11 +195,15 @@ void LoginState::OnLoginSvrRsp(bool isError, const std::string& rspStr) {
     protocol::LoginRsp rsp;
     std::string error;
     const bool read = engine::json::FromJsonStrict(rspStr, rsp, &error);
-    if (!read || rsp.code != 0 || !rsp.data) {
-        if (read) {
+    // An answer without a player or a token logs nobody in: it is retried like a refusal.
+    const bool player = read && rsp.data && rsp.data->player_id > 0 && !rsp.data->login_token.empty();
+    if (!read || rsp.code != protocol::NetCode::Ok || !player) {
+        if (!read) {
+            fw::LumLog::LogE("LoginState: the login answer cannot be read (" + error + ")");
+        } else if (rsp.code != protocol::NetCode::Ok) {
             fw::LumLog::LogE("code:" + std::to_string(rsp.code) + "   message:" + rsp.message);
         } else {
-            fw::LumLog::LogE("LoginState: the login answer cannot be read (" + error + ")");
+            fw::LumLog::LogE("LoginState: the login answer names no player");
         }
 #if MT_HAS_UI
         if (ui::UICommon::IsValidate()) {
@@ -198,11 +212,14 @@ void LoginState::OnLoginSvrRsp(bool isError, const std::string& rspStr) {
             common->CleanWaiting();
         }
 #endif
+        if (read) OnAccountRefused(rsp.code);
         ReplaceTimer(_loginRetryTimer, kLoginRetryMs);
         return;
     }
     const protocol::LoginRspData& data = *rsp.data;
     NetMgr::GetInstance()->AccessToken = data.login_token;
+    // The same login renews the token should the server refuse it later.
+    NetMgr::GetInstance()->RememberLogin(MakeLoginReq(), data.player_id);
     if (DataMgr::IsValidate() && DataMgr::GetInstance()->Me) {
         UserInfo& me = *DataMgr::GetInstance()->Me;
         me.AccountId = _lastLoginInfo->AccountId;
@@ -216,6 +233,28 @@ void LoginState::OnLoginSvrRsp(bool isError, const std::string& rspStr) {
     if (!_lastLoginInfo->Write(LastLoginInfoFilePath()))
         fw::LumLog::LogE("LoginState: the account could not be remembered in " + LastLoginInfoFilePath());
     LoginPostSession(data);
+}
+
+void LoginState::OnAccountRefused(int code) {
+    // Only the fields of a remembered account can make a bad request of the login; anything
+    // else (the server's storage, its limits) is waited out.
+    if (code != protocol::NetCode::BadRequest || !_accountFromFile) {
+        _accountRefusals = 0;
+        return;
+    }
+    if (++_accountRefusals < kRefusedAccountTries) return;
+    _accountRefusals = 0;
+    _useGuest = true;
+    const std::string path = LastLoginInfoFilePath();
+    const std::string aside = LastLoginInfo::SetAside(path);
+    fw::LumLog::LogE("LoginState: the server refused the remembered account " +
+                     std::to_string(kRefusedAccountTries) +
+                     " times, logging in as a guest of this device; the account is kept in " +
+                     (aside.empty() ? path : aside));
+#if MT_HAS_UI
+    if (ui::UICommon::IsValidate())
+        ui::UICommon::GetInstance()->ShowBubble(localize::LocalizeMgr::Text(kAccountSetAsideTextId));
+#endif
 }
 
 void LoginState::LoginPostSession(const protocol::LoginRspData& data) {

@@ -17,8 +17,9 @@
 #include "game/states/login/login_progress.h"
 
 namespace protocol {
+struct LoginReq;
 struct LoginRspData;
-}
+}  // namespace protocol
 
 namespace game {
 
@@ -39,6 +40,10 @@ public:
     static constexpr const char* kTipLogin = "Update Game Cfg....";
     // The bubble of an answer with an error code.
     static constexpr const char* kServerDataErrorTextId = "11508";
+    // Refusals of the remembered account's fields (the answer code of a bad request) before it
+    // is set aside for a guest of this device, and the bubble that says so.
+    static constexpr int kRefusedAccountTries = 3;
+    static constexpr const char* kAccountSetAsideTextId = "11521";
 
     enum class Step { Idle, NetCheck, SyncTime, Login, Done };
 
@@ -78,6 +83,9 @@ public:
     static std::string LastLoginInfoFilePath();
 
 private:
+    protocol::LoginReq MakeLoginReq() const;
+    // Counts a refusal of the remembered account; once there are enough, it is set aside.
+    void OnAccountRefused(int code);
     void ShowProgress(std::string tip, float progress, bool animate);
     void ReplaceTimer(std::uint32_t& timer, int ms);
     void RemoveTimers();
@@ -92,6 +100,11 @@ private:
     std::optional<LastLoginInfo> _lastLoginInfo;
     Step _step = Step::Idle;
     int _loginAttempts = 0;
+    // The account of this login came from the file; refusals of it in a row.
+    bool _accountFromFile = false;
+    int _accountRefusals = 0;
+    // The file's account was set aside in this visit: a guest of this device logs in.
+    bool _useGuest = false;
     // Each entry is one visit; answers of an earlier visit are dropped.
     int _visit = 0;
     // Lets answers that outlive the state do nothing.

@@ -1,5 +1,8 @@
 #include "game/states/login/last_login_info.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/random.h"
 #include "framework/base/lum_log.h"
 #include "framework/res/file_util.h"
@@ -39,6 +42,18 @@ LastLoginInfo LastLoginInfo::NewGuest(const std::string& deviceId, const std::st
 
 std::string LastLoginInfo::GetRandomGuestName() {
     return kGuestNamePrefix + std::to_string(engine::Random::Range(0, kGuestNameRange));
+}
+
+std::string LastLoginInfo::SetAside(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return {};
+    const std::string aside = path + kSetAsideSuffix;
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        fw::LumLog::LogE("LoginState: " + path + " could not be set aside (" + error.message() + ")");
+        return {};
+    }
+    return aside;
 }
 
 bool LastLoginInfo::Write(const std::string& path) const {

@@ -11,6 +11,7 @@ namespace game {
 
 struct LastLoginInfo {
     static constexpr const char* kFileName = "last_login.bytes";
+    static constexpr const char* kSetAsideSuffix = ".refused";
     static constexpr const char* kGuestNamePrefix = "Guest_";
     // Guest names end in 0 .. 9 999 999. A guest's avatar is one of the server's stock pictures,
     // which are numbered from 1 to 8 (content/Avatar).
@@ -36,6 +37,10 @@ struct LastLoginInfo {
     static LastLoginInfo NewGuest(const std::string& deviceId, const std::string& avatarBaseUrl);
     // "Guest_" and a random number below ten million, without leading zeros.
     static std::string GetRandomGuestName();
+    // Moves the file out of the way, next to it with kSetAsideSuffix (replacing an earlier one),
+    // so a new account does not overwrite the one the server refused; the new path, or empty
+    // when there was no file or it could not be moved.
+    static std::string SetAside(const std::string& path);
     // Replaces the file whole (creating its directory); false when it could not be written.
     bool Write(const std::string& path) const;
 };

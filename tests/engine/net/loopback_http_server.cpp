@@ -21,6 +21,8 @@ std::string Reason(int status) {
             return "OK";
         case 302:
             return "Found";
+        case 403:
+            return "Forbidden";
         case 404:
             return "Not Found";
         case 500:
@@ -80,6 +82,12 @@ void LoopbackHttpServer::Route(const std::string& path, int status, std::string 
                                std::string contentType) {
     std::lock_guard<std::mutex> lock(_mutex);
     _routes[path] = Fixed{status, std::move(body), std::move(contentType)};
+}
+
+void LoopbackHttpServer::RouteOnce(const std::string& path, int status, std::string body,
+                                   std::string contentType) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _once[path].push_back(Fixed{status, std::move(body), std::move(contentType)});
 }
 
 int LoopbackHttpServer::Hits(const std::string& path) const {
@@ -202,11 +210,18 @@ bool LoopbackHttpServer::Answer(int fd, const Seen& req, bool keepAlive) {
     const std::string path = req.Path.substr(0, req.Path.find('?'));
     {
         std::unique_lock<std::mutex> lock(_mutex);
-        auto it = _routes.find(path);
-        if (it != _routes.end()) {
+        auto once = _once.find(path);
+        const bool queued = once != _once.end() && !once->second.empty();
+        if (queued || _routes.count(path) != 0) {
             _stopped.wait(lock, [this] { return !_held || _stop.load(); });
             if (_stop) return false;
-            const Fixed fixed = _routes[path];
+            Fixed fixed;
+            if (auto& next = _once[path]; !next.empty()) {
+                fixed = next.front();
+                next.pop_front();
+            } else {
+                fixed = _routes[path];
+            }
             lock.unlock();
             return SendAll(fd, Whole(fixed.Status, fixed.Body, fixed.ContentType, keepAlive));
         }

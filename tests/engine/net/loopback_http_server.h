@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +43,9 @@ public:
     int Port() const { return _port; }
     std::string Url(const std::string& path) const;
     void Route(const std::string& path, int status, std::string body, std::string contentType = "text/plain");
+    // One answer for the next request of the path, before its Route()d one; several queue up.
+    void RouteOnce(const std::string& path, int status, std::string body,
+                   std::string contentType = "application/json");
 
     // While held, the answers of Route()d paths wait (the requests are counted as they come), so
     // a test can act while an answer is certainly still on its way; Release sends them.
@@ -79,6 +83,7 @@ private:
     std::vector<std::thread> _workers;
     std::vector<int> _open;
     std::map<std::string, Fixed> _routes;
+    std::map<std::string, std::deque<Fixed>> _once;
     std::vector<Seen> _seen;
 };
 

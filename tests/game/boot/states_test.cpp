@@ -1,26 +1,33 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <any>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/app/app.h"
 #include "engine/app/app_backend.h"
 #include "engine/app/app_options.h"
+#include "engine/core/console.h"
 #include "engine/core/device.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
+#include "framework/base/lum_log.h"
 #include "framework/event/event_mgr.h"
 #include "framework/res/file_util.h"
 #include "framework/state/state_mgr.h"
@@ -30,6 +37,7 @@
 #include "game/data/user_lv_data.h"
 #include "game/event_args.h"
 #include "game/g_const.h"
+#include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
 #include "game/states/launch_state.h"
 #include "game/states/lobby_state.h"
@@ -37,13 +45,19 @@
 #include "game/states/login_state.h"
 #include "game/states/star_state_arg.h"
 #include "game/version_info.h"
+#include "http/http_mgr.h"
+#include "protocol/api_path.h"
 #include "protocol/login_proto.h"
+#include "protocol/net_rsp.h"
+#include "tests/engine/net/answer_wait.h"
+#include "tests/engine/net/loopback_http_server.h"
 #if MT_HAS_UI
 #include "engine/render/text.h"
 #include "game/states/launch/ui_agree_pop_up.h"
 #include "game/states/lobby/lobby_env.h"
 #include "game/states/lobby/ui_lobby_wnd.h"
 #include "localize/localize_mgr.h"
+#include "tests/game/star/bubble_texts.h"
 #include "ui/common/ui_common.h"
 #endif
 
@@ -202,13 +216,14 @@ TEST(LoginStateTest, ANewVersionEmptiesTheExtractedFilesOnce) {
     EXPECT_TRUE(fw::FileUtil::IsFileExist(fw::FileUtil::CombinePath(extract, "new.bin")));
 }
 
-// The game up to its states, headless on the virtual clock, with no game server to reach.
+// The game up to its states, headless on the virtual clock, with no game server to reach
+// unless one is named.
 class BootedGame {
 public:
-    BootedGame() {
+    explicit BootedGame(const std::string& serverUrl = "http://127.0.0.1:9") {
         game::NetSettings settings = game::NetSettings::Defaults();
-        settings.game_server_url = "http://127.0.0.1:9";
-        settings.time_server_url = "http://127.0.0.1:9/time";
+        settings.game_server_url = serverUrl;
+        settings.time_server_url = serverUrl + "/time";
         settings.privacy_url = "https://pages.test/privacy";
         settings.terms_url = "https://pages.test/terms";
         game::NetSettings::SetCurrent(settings);
@@ -233,6 +248,21 @@ public:
             if (!App->Frame()) return false;
         }
         return true;
+    }
+    // Frames until done() holds; those that wait on an answer are bounded by real time.
+    bool Until(const std::function<bool()>& done, int maxFrames = 60 * 60) {
+        return nettest::StepUntil(
+            done,
+            [this] {
+                // A little real time for the answer: the virtual clock would run ahead of it.
+                if (Awaited()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                return App->Frame();
+            },
+            [] { return Awaited(); }, maxFrames);
+    }
+    static bool Awaited() {
+        return (game::NetMgr::IsValidate() && game::NetMgr::GetInstance()->SessionCount() > 0) ||
+               (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
     }
     static std::string Current() { return fw::StateMgr::GetInstance()->CurrentState(); }
     template <class T>
@@ -473,6 +503,121 @@ TEST(LobbyStateTest, TheButtonsLeadWhereTheySayAndTheLastLevelIsNoDeadEnd) {
     EXPECT_EQ(game::StarGameMode::Normal, arg->Mode);
     EXPECT_FALSE(arg->IsHangUpGoOn);
     fw::StateMgr::GetInstance()->RemoveCallback(&states);
+}
+
+// A stand-in game server for the login: the server time, and the login's answers as a test
+// queues them.
+class LoginServer {
+public:
+    LoginServer() {
+        Server.Route("/time", 200, "{\"CurrentTime\":" + std::to_string(std::time(nullptr)) + "}",
+                     "application/json");
+        Server.Route(Login, 200,
+                     R"({"code":0,"data":{"player_id":31,"login_token":"tok-31","last_stage_id":10001}})",
+                     "application/json");
+    }
+    std::vector<nettest::LoopbackHttpServer::Seen> Logins() const {
+        std::vector<nettest::LoopbackHttpServer::Seen> logins;
+        for (auto& seen : Server.Requests())
+            if (seen.Path == Login) logins.push_back(seen);
+        return logins;
+    }
+    const std::string Login = std::string(protocol::ApiPath::Login);
+    nettest::LoopbackHttpServer Server;
+};
+
+bool Bubbled(const char* textId) {
+    const auto texts = game::testing::BubbleTexts();
+    return std::find(texts.begin(), texts.end(), localize::LocalizeMgr::Text(textId)) != texts.end();
+}
+
+// An answer that names no player (or gives no token) logs nobody in: it is retried like a
+// refusal, nobody enters the lobby as player 0, and nothing is remembered. The login that
+// succeeds is also the one that renews a token the server later refuses.
+TEST(LoginStateTest, OnlyAnAnswerWithAPlayerLogsInAndItsLoginRenewsTheToken) {
+    ScratchProfile profile;
+    engine::Settings::SetInt(game::LaunchState::kFirstLoginKey, 1);
+    LoginServer server;
+    server.Server.RouteOnce(server.Login, 200, R"({"code":0,"data":{}})");
+    server.Server.RouteOnce(server.Login, 200, R"({"code":0,"data":{"player_id":0,"login_token":"t"}})");
+    BootedGame g(server.Server.Url(""));
+    ASSERT_TRUE(g.Started);
+    auto* login = g.State<game::LoginState>(GConst::StateKey::Login);
+    const std::string file = game::LoginState::LastLoginInfoFilePath();
+    for (int attempts : {2, 3}) {
+        ASSERT_TRUE(g.Until([&] { return login->LoginAttempts() >= attempts; }));
+        EXPECT_EQ(game::LoginState::Step::Login, login->CurStep());
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_TRUE(game::NetMgr::GetInstance()->AccessToken.empty());
+        EXPECT_TRUE(Bubbled(game::LoginState::kServerDataErrorTextId));
+    }
+    ASSERT_TRUE(g.Until([&] { return login->CurStep() == game::LoginState::Step::Done; }));
+    EXPECT_EQ(31, game::DataMgr::GetInstance()->Me->PlayerId);
+    const auto stored = LastLoginInfo::Read(file, "");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(31, stored->PlayerId);
+
+    const std::string complete(protocol::ApiPath::StageComplete);
+    server.Server.Route(complete, 200, R"({"code":0,"message":""})", "application/json");
+    server.Server.RouteOnce(complete, 200, R"({"code":403,"message":"unknown or expired token"})");
+    std::optional<bool> answered;
+    protocol::PlayerReq req;
+    req.player_id = 31;
+    game::NetMgr::GetInstance()->SendNetPostReq(
+        protocol::ApiPath::StageComplete, req, [&](bool isError, const std::string&) { answered = isError; });
+    ASSERT_TRUE(g.Until([&] { return answered.has_value(); }));
+    EXPECT_FALSE(*answered);
+    const auto logins = server.Logins();
+    ASSERT_EQ(4u, logins.size());
+    EXPECT_EQ(engine::json::Parse(logins[2].Body)->at("account_id"),
+              engine::json::Parse(logins[3].Body)->at("account_id"));
+    EXPECT_EQ(2, server.Server.Hits(complete));
+}
+
+// A remembered account whose fields the server refuses as a bad request (an id of 200
+// characters, a name of 100, an avatar address of 600) is tried a few times, then set aside
+// next to the file, and a guest of this device logs in; the player is told, the log says why.
+TEST(LoginStateTest, ARememberedAccountTheServerRefusesIsSetAsideForAGuestOfTheDevice) {
+    ScratchProfile profile;
+    engine::Settings::SetInt(game::LaunchState::kFirstLoginKey, 1);
+    LastLoginInfo refused;
+    refused.AccountId = std::string(200, 'a');
+    refused.PlayerId = 12;
+    refused.PlayerName = std::string(100, 'n');
+    refused.AvatarUrl = "http://avatars/" + std::string(600, 'v');
+    const std::string file = game::LoginState::LastLoginInfoFilePath();
+    ASSERT_TRUE(refused.Write(file));
+    LoginServer server;
+    for (int i = 0; i < game::LoginState::kRefusedAccountTries; ++i)
+        server.Server.RouteOnce(server.Login, 200, R"({"code":101,"message":"account fields out of range"})");
+    engine::ConsoleCapture console;
+    BootedGame g(server.Server.Url(""));
+    ASSERT_TRUE(g.Started);
+    // (The boot sets the game's own threshold.)
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    auto* login = g.State<game::LoginState>(GConst::StateKey::Login);
+    ASSERT_TRUE(g.Until([&] { return login->LoginAttempts() > game::LoginState::kRefusedAccountTries; }));
+
+    EXPECT_TRUE(Bubbled(game::LoginState::kAccountSetAsideTextId));
+    ASSERT_TRUE(g.Until([&] { return login->CurStep() == game::LoginState::Step::Done; }));
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    EXPECT_TRUE(console.Contains("refused the remembered account"));
+
+    const auto logins = server.Logins();
+    ASSERT_EQ(static_cast<size_t>(game::LoginState::kRefusedAccountTries) + 1, logins.size());
+    EXPECT_EQ(refused.AccountId, engine::json::Parse(logins[0].Body)->at("account_id").get<std::string>());
+    const auto guest = *engine::json::Parse(logins.back().Body);
+    EXPECT_EQ(engine::Device::UniqueIdentifier(), guest.at("account_id").get<std::string>());
+    EXPECT_EQ(0, guest.at("name").get<std::string>().rfind(LastLoginInfo::kGuestNamePrefix, 0));
+    EXPECT_LT(guest.at("avatar").get<std::string>().size(), 100u);
+    // The refused account is kept whole beside the new one.
+    const auto aside = LastLoginInfo::Read(file + LastLoginInfo::kSetAsideSuffix, "");
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(engine::json::ToJson(refused), engine::json::ToJson(*aside));
+    const auto now = LastLoginInfo::Read(file, "");
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(engine::Device::UniqueIdentifier(), now->AccountId);
+    EXPECT_EQ(31, now->PlayerId);
 }
 #endif
 

@@ -6,7 +6,10 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/device.h"
@@ -222,6 +225,81 @@ TEST_F(NetMgrTest, StateChangingRequestsCarryOneKeyPerLogicalRequest) {
         EXPECT_TRUE(NetMgr::IsStateChanging(path)) << path;
     }
     EXPECT_FALSE(NetMgr::IsStateChanging(Api::DailyRank));
+}
+
+// A request whose token the server refuses (the answer code of a bad token, or HTTP 403, as
+// after the token's lifetime) is repeated once after a new login with the remembered account,
+// under its key and with the new token; its caller sees only the repeat's answer.
+TEST_F(NetMgrTest, ARefusedTokenIsRenewedByALoginAndTheRequestRepeated) {
+    namespace Api = protocol::ApiPath;
+    const std::string complete(Api::StageComplete);
+    const std::string loginPath(Api::Login);
+    protocol::LoginReq login;
+    login.account_id = "remembered-account";
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"answer code", 200, R"({"code":403,"message":"unknown or expired token"})"},
+        {"HTTP status", 403, "forbidden"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string token = "renewed-" + std::to_string(i);
+        mgr->AccessToken = "expired";
+        mgr->RememberLogin(login, 77);
+        server.Route(loginPath, 200, R"({"code":0,"data":{"player_id":77,"login_token":")" + token + "\"}}",
+                     "application/json");
+        server.Route(complete, 200, R"({"code":0,"message":"applied"})", "application/json");
+        server.RouteOnce(complete, cases[i].status, cases[i].body);
+        server.RouteOnce(complete, cases[i].status, cases[i].body);
+        const size_t seen = server.Requests().size();
+        std::vector<Answer> got;
+        // Two requests refused at once share one renewal.
+        mgr->SendNetPostReq(Api::StageComplete, protocol::PlayerReq{}, Note(got));
+        mgr->SendNetPostReq(Api::StageComplete, protocol::PlayerReq{}, Note(got));
+        pump->PumpUntil([&] { return got.size() == 2; });
+        ASSERT_EQ(2u, got.size());
+        for (const Answer& a : got) EXPECT_FALSE(a.IsError);
+        EXPECT_EQ(token, mgr->AccessToken);
+        std::vector<LoopbackHttpServer::Seen> requests = server.Requests();
+        requests.erase(requests.begin(), requests.begin() + static_cast<long>(seen));
+        std::multiset<std::string> refused, repeated;
+        int logins = 0;
+        for (const auto& r : requests) {
+            if (r.Path == loginPath) {
+                ++logins;
+                EXPECT_NE(std::string::npos, r.Body.find("remembered-account"));
+            } else if (r.Path == complete) {
+                const std::string& sentWith = r.Headers.at("token");
+                EXPECT_TRUE(sentWith == "expired" || sentWith == token) << sentWith;
+                (sentWith == token ? repeated : refused).insert(r.Headers.at("idempotency-key"));
+            }
+        }
+        EXPECT_EQ(1, logins);
+        EXPECT_EQ(2u, refused.size());
+        EXPECT_EQ(refused, repeated);
+    }
+
+    // A login that gives no token of this player renews nothing: the refusal goes to the caller
+    // as it came, and the request is not repeated.
+    for (const std::string& rsp : {std::string(R"({"code":0,"data":{"player_id":78,"login_token":"other"}})"),
+                                   std::string(R"({"code":101,"message":"bad request"})")}) {
+        SCOPED_TRACE(rsp);
+        server.Route(loginPath, 200, rsp, "application/json");
+        server.RouteOnce(complete, 200, cases[0].body);
+        const int hits = server.Hits(complete);
+        std::vector<Answer> got;
+        mgr->SendNetPostReq(Api::StageComplete, protocol::PlayerReq{}, Note(got));
+        pump->PumpUntil([&] { return got.size() == 1; });
+        ASSERT_EQ(1u, got.size());
+        EXPECT_FALSE(got[0].IsError);
+        EXPECT_EQ(cases[0].body, got[0].Text);
+        EXPECT_EQ(hits + 1, server.Hits(complete));
+        EXPECT_EQ("renewed-1", mgr->AccessToken);
+    }
 }
 
 TEST(NetMgrUriTest, CharactersOutsideAUriAreEscaped) {
