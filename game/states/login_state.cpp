@@ -20,6 +20,9 @@
 #include "game/net/net_settings.h"
 #include "game/net/time_sync_mgr.h"
 #include "game/states/switch/switch_mgr.h"
+#if MT_HAS_GAME_STAR_FLOW
+#include "game/star/flow/star_logic.h"
+#endif
 #include "game/version_info.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
@@ -266,6 +269,10 @@ void LoginState::LoginPostSession(const protocol::LoginRspData& data) {
     }
 #if MT_HAS_UI
     if (ui::UICommon::IsValidate()) ui::UICommon::GetInstance()->CleanWaiting();
+#endif
+#if MT_HAS_GAME_STAR_FLOW
+    // Results an outage kept from an earlier run are the player's: they go out now.
+    StarLogic::GetInstance()->SendKeptReports();
 #endif
     _step = Step::Done;
     SwitchMgr::GetInstance()->OpenPopUp(SwitchMgrArg{GConst::StateKey::Lobby, {}});

@@ -47,8 +47,12 @@ DataMgr* Player() { return DataMgr::IsValidate() ? DataMgr::GetInstance() : null
 }  // namespace
 
 StarLogic::StarLogic() {
-    _report.OnAccepted = [this](const protocol::LvEndProto::LvEndRsp& rsp) { OnLvEndAccepted(rsp); };
+    _report.OnAccepted = [this](const LvEndReport::Req& req, const LvEndReport::Rsp& rsp, bool waited) {
+        OnLvEndAccepted(req, rsp, waited);
+    };
     _report.OnGiveUp = [this] { DoOverBack(); };
+    // The result is kept and sent later: the player goes on from the lobby.
+    _report.OnKept = [this] { DoOverBack(); };
 }
 
 StarLogic::~StarLogic() = default;
@@ -181,24 +185,25 @@ void StarLogic::OnGameEvent(const std::string& eventKey, const std::any&) {
     StarData* data = Data();
     if (data == nullptr) return;
     data->EndLv();
-    _reportedLvId = data->PlayingLvInfo ? data->PlayingLvInfo->CfgId : _lvCfgId;
+    const int lvId = data->PlayingLvInfo ? data->PlayingLvInfo->CfgId : _lvCfgId;
     DataMgr* player = Player();
     const int playerId = player && player->Me ? player->Me->PlayerId : 0;
-    _report.Begin(LvEndReqMaker::Make(*data, playerId, _reportedLvId, _isWin));
+    _report.Begin(LvEndReqMaker::Make(*data, playerId, lvId, _isWin));
 }
 
-void StarLogic::OnLvEndAccepted(const protocol::LvEndProto::LvEndRsp& rsp) {
-    _cachedRsp = rsp;
+void StarLogic::OnLvEndAccepted(const protocol::LvEndProto::LvEndReq& req,
+                                const protocol::LvEndProto::LvEndRsp& rsp, bool waited) {
+    // What the report says, not the level in play: a kept report may be of another run.
     DataMgr* player = Player();
-    if (_isWin && player && player->UserLvData) {
-        StarData* data = Data();
-        player->UserLvData->RecordUserPassedLv(_reportedLvId, data ? data->StatGotStarLvCnt : 0);
-    }
+    if (req.is_success != 0 && player && player->UserLvData)
+        player->UserLvData->RecordUserPassedLv(req.stage_id, req.star_level);
     if (rsp.player_source_data && fw::EventMgr::IsValidate()) {
         SyncBagDataBySvrEvent sync;
         sync.ItemList = StarWinUIMaker::ToPropItems(*rsp.player_source_data);
         fw::EventMgr::GetInstance()->SendEvent(EventId::SyncBagDataBySvr, &sync);
     }
+    if (!waited) return;
+    _cachedRsp = rsp;
     ShowEndPopUp();
 }
 

@@ -36,7 +36,7 @@ public:
     static constexpr const char* S_AllLvClearedTextId = "10417";
 
     // Takes the result instead of the win and fail windows (tests, the test entry's scripted
-    // runs). Called with the result once the server has accepted the report.
+    // runs). Called with the result once the server has accepted the report the player waits on.
     std::function<void(bool isWin)> EndPopUpHook;
 
     StarLogic();
@@ -60,6 +60,8 @@ public:
     void TestChangeGrid(int x, int y, int color);
 
     void OnGameEvent(const std::string& eventKey, const std::any& arg);
+    // Level-end reports kept from earlier (an outage, a restart) go out for the player logged in.
+    void SendKeptReports() { _report.SendKept(); }
 
     // What tests and the test entry read.
     StarGame* Game() const { return _game.get(); }
@@ -72,13 +74,15 @@ public:
     // Levels started in this visit (the level routine has run).
     int EnteredLvCount() const { return _enteredLvCnt; }
     const protocol::LvEndProto::LvEndRsp& CachedRsp() const { return _cachedRsp; }
-    const LvEndReport& Report() const { return _report; }
+    LvEndReport& Report() { return _report; }
 
 private:
     fw::CorRoutine LoadRoutine();
     fw::CorRoutine LvRoutine();
     void DoTestEnd(bool isWin, int starCount);
-    void OnLvEndAccepted(const protocol::LvEndProto::LvEndRsp& rsp);
+    // Records what an accepted report won; the one the player waits on also shows its result.
+    void OnLvEndAccepted(const protocol::LvEndProto::LvEndReq& req, const protocol::LvEndProto::LvEndRsp& rsp,
+                         bool waited);
     void OnGameWndAction(const std::string& key, const std::any& param);
     void StopRoutines();
     void DropResultLogics();
@@ -94,8 +98,6 @@ private:
     StarLvBufferType _lvBuffer = StarLvBufferType::None;
     bool _isOver = true;
     bool _isWin = false;
-    // The level the report is about.
-    int _reportedLvId = 0;
     int _enteredLvCnt = 0;
     protocol::LvEndProto::LvEndRsp _cachedRsp;
     LvEndReport _report;

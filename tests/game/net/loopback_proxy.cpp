@@ -93,7 +93,13 @@ void LoopbackProxy::Serve(int client) {
             const bool answered = ReadMessage(upstream, answerHead, answerBody);
             // Dropped: the server has done the work, the client never hears of it.
             // One request per connection, and the client is told so: it never reuses one.
-            if (answered && mode != Mode::DropAnswer) {
+            if (answered && mode == Mode::GarbleAnswer) {
+                // What a broken gateway might pass on: a success status, a body nobody can read.
+                const std::string garbled = "<html>gateway</html>";
+                SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                    std::to_string(garbled.size()) + "\r\nConnection: close\r\n\r\n" +
+                                    garbled);
+            } else if (answered && mode != Mode::DropAnswer) {
                 answerHead.insert(answerHead.size() - 2, "Connection: close\r\n");
                 SendAll(client, answerHead + answerBody);
             }

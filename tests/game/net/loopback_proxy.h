@@ -1,7 +1,8 @@
 #pragma once
 // A proxy on a free loopback port in front of a real server, one request per connection,
 // that can spoil the exchange on purpose: change a byte of the request body on its way, or
-// forward the request and close the connection before the answer gets back.
+// forward the request and close the connection before the answer gets back, or put an
+// unreadable body in its place.
 
 #include <atomic>
 #include <mutex>
@@ -13,7 +14,7 @@ namespace nettest {
 
 class LoopbackProxy {
 public:
-    enum class Mode { Forward, ChangeBodyByte, DropAnswer };
+    enum class Mode { Forward, ChangeBodyByte, DropAnswer, GarbleAnswer };
 
     explicit LoopbackProxy(int upstreamPort);
     ~LoopbackProxy();

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/console.h"
 #include "framework/base/lum_log.h"
+#include "framework/res/file_util.h"
 #include "game/star/board/star_desk.h"
+#include "game/star/flow/lv_end_outbox.h"
 #include "game/star/flow/lv_end_req_maker.h"
 #include "game/star/star_data.h"
 #include "localize/localize_mgr.h"
@@ -20,9 +23,33 @@
 namespace game::testing {
 namespace {
 
+constexpr const char* kWinBody =
+    R"({"code":0,"message":"","data":{"last_stage_id":10001},"player_source_data":[{"prop_id":1,"prop_num":530}]})";
+
+std::string Text(const char* id) { return localize::LocalizeMgr::GetInstance()->GetTextById(id); }
+
+bool Bubbled(const std::string& text) {
+    const std::vector<std::string> bubbles = BubbleTexts();
+    return std::find(bubbles.begin(), bubbles.end(), text) != bubbles.end();
+}
+
+std::set<std::string> Keys(const nettest::LoopbackHttpServer& server) {
+    std::set<std::string> keys;
+    for (const auto& seen : server.Requests()) keys.insert(seen.Headers.at("idempotency-key"));
+    return keys;
+}
+
+// The kept reports of a player, in the snapshot folder.
+std::string KeptFile(int playerId) {
+    return fw::FileUtil::CombinePaths({DataMgr::GetSaveDir(), std::to_string(playerId),
+                                       std::string(LvEndOutboxStorage::S_TypeName) + ".data"});
+}
+
 // A transport failure five times: four pauses of 2.5 s between the five attempts, all under one
-// idempotency key, then the way back to the lobby; the won level is not recorded.
-TEST_F(FlowTest, AReportThatNeverGetsThroughGoesBackToTheLobbyAfterFourRepeats) {
+// idempotency key; then the player is told the result is kept and goes back to the lobby. The
+// report stays on disk and goes out again, under its key, until the server takes it: then the
+// won level is recorded and the server's counts applied, once, without a result window.
+TEST_F(FlowTest, AReportThatDoesNotGetThroughIsKeptAndSentWhenTheServerAnswers) {
     Answer(500, "{}");
     EnterLevel();
     Logic().TestWin(3);
@@ -47,34 +74,52 @@ TEST_F(FlowTest, AReportThatNeverGetsThroughGoesBackToTheLobbyAfterFourRepeats) 
     ASSERT_EQ(5u, sends.size());
     ASSERT_EQ(4u, failures.size());
     for (size_t i = 0; i < failures.size(); ++i) EXPECT_NEAR(150, sends[i + 1] - failures[i], 1) << i;
-    std::set<std::string> keys;
-    for (const auto& seen : _server.Requests()) keys.insert(seen.Headers.at("idempotency-key"));
-    EXPECT_EQ(1u, keys.size());
+    EXPECT_EQ(1u, Keys(_server).size());
+    EXPECT_TRUE(Bubbled(Text(LvEndReport::S_KeptTextId)));
     EXPECT_FALSE(Passed(kLvId));
     EXPECT_TRUE(_results.empty());
     EXPECT_TRUE(_syncs.empty());
     EXPECT_FALSE(ui::UICommon::GetInstance()->IsWaiting());
+    EXPECT_EQ(1, Logic().Report().KeptCount());
+    EXPECT_TRUE(fw::FileUtil::IsFileExist(KeptFile(kPlayerId)));
+
+    // Still down a while: tried again now and then, quietly.
+    ASSERT_TRUE(RunUntil([&] { return _server.Hits(kApi) >= 7; }, 60 * 15));
+    EXPECT_FALSE(Passed(kLvId));
+    Answer(200, kWinBody);
+    ASSERT_TRUE(RunUntil([&] { return Passed(kLvId); }, 60 * 10));
+    EXPECT_EQ(1u, Keys(_server).size());
+    ASSERT_EQ(1u, _syncs.size());
+    EXPECT_TRUE(_results.empty());
+    EXPECT_EQ(0, Logic().Report().KeptCount());
+    EXPECT_FALSE(fw::FileUtil::IsFileExist(KeptFile(kPlayerId)));
+    // Nothing is sent any more.
+    // (The answered session leaves the list a frame after its answer.)
+    RunFrames(1);
+    EXPECT_FALSE(RunUntil([&] { return NetMgr::GetInstance()->SessionCount() > 0; }, 60 * 12));
 }
 
-// A refusal or an answer that cannot be read is not an acceptance: one attempt, the bubble in the
-// player's language, the error line, the lobby, nothing recorded.
-TEST_F(FlowTest, ARefusedOrUnreadableAnswerGoesBackToTheLobbyAtOnce) {
-    localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
+// Answers that say nothing about the report (one that cannot be read, a token the server no
+// longer takes) are repeated under the same key: the server may have applied the first and
+// answers the repeat with its kept answer. The level is then recorded like any accepted one.
+TEST_F(FlowTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
     struct Case {
         const char* name;
         std::string body;
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"error code", R"({"code":101,"message":"bad token"})", "code:101   message:bad token"},
         {"garbage", "<html>proxy error</html>", "LvEnd: unreadable answer"},
         {"wrong shape", R"({"code":"zero"})", "LvEnd: unreadable answer"},
+        {"refused token", R"({"code":403,"message":"unknown or expired token"})",
+         "code:403   message:unknown or expired token"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _lobby->Entries.clear();
-        Answer(200, c.body);
-        const int hits = _server.Hits(kApi);
+        _results.clear();
+        Answer(200, kWinBody);
+        _server.RouteOnce(kApi, 200, c.body);
+        const size_t seen = _server.Requests().size();
         EnterLevel();
         engine::ConsoleCapture console;
         fw::LumLog::LogLevel = fw::LumLog::Type::Error;
@@ -82,15 +127,60 @@ TEST_F(FlowTest, ARefusedOrUnreadableAnswerGoesBackToTheLobbyAtOnce) {
         ASSERT_TRUE(RunUntilSettled());
         fw::LumLog::LogLevel = fw::LumLog::Type::None;
         EXPECT_TRUE(console.Contains(c.line));
-        const std::vector<std::string> bubbles = BubbleTexts();
-        EXPECT_NE(std::find(bubbles.begin(), bubbles.end(), "Server data error!"), bubbles.end());
-        EXPECT_EQ(hits + 1, _server.Hits(kApi));
-        EXPECT_TRUE(_results.empty());
-        EXPECT_FALSE(Passed(kLvId));
-        ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
-        EXPECT_EQ(GConst::StateKey::Lobby, States().CurrentState());
+        EXPECT_EQ(std::vector<bool>{true}, _results);
+        const auto requests = _server.Requests();
+        ASSERT_EQ(seen + 2, requests.size());
+        EXPECT_EQ(requests[seen].Headers.at("idempotency-key"),
+                  requests[seen + 1].Headers.at("idempotency-key"));
+        EXPECT_TRUE(Passed(kLvId));
+        EXPECT_EQ(0, Logic().Report().KeptCount());
     }
+}
+
+// A refusal is the server's judgement of the report: one attempt, the bubble in the player's
+// language, the error line, the lobby, nothing recorded and nothing kept.
+TEST_F(FlowTest, ARefusedReportGoesBackToTheLobbyAtOnceAndIsNotKept) {
+    localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
+    Answer(200, R"({"code":101,"message":"bad field"})");
+    EnterLevel();
+    engine::ConsoleCapture console;
+    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+    Logic().TestWin(2);
+    ASSERT_TRUE(RunUntilSettled());
+    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    EXPECT_TRUE(console.Contains("code:101   message:bad field"));
+    EXPECT_TRUE(Bubbled("Server data error!"));
+    EXPECT_EQ(1, _server.Hits(kApi));
+    EXPECT_TRUE(_results.empty());
+    EXPECT_FALSE(Passed(kLvId));
+    EXPECT_EQ(0, Logic().Report().KeptCount());
+    ASSERT_TRUE(RunUntil([&] { return !_lobby->Entries.empty(); }));
+    EXPECT_EQ(GConst::StateKey::Lobby, States().CurrentState());
     localize::LocalizeMgr::GetInstance()->ChangeLanguage(localize::LocalizeMgr::kDefaultLanguage);
+}
+
+// Reports kept from an earlier run go out before the next one, oldest first, under their own
+// keys; each win is recorded, and only the report the player waits on shows a result.
+TEST_F(FlowTest, KeptReportsGoOutBeforeTheNextOne) {
+    LvEndOutboxStorage kept;
+    kept.Entries.push_back({"kept-key-1", LvEndReqMaker::Make(StarData{}, kPlayerId, 10002, true)});
+    kept.Entries[0].Req.star_level = 2;
+    DataMgr::GetInstance()->DumpDataToLocal(kept);
+    Answer(200, kWinBody);
+    EnterLevel();
+    Logic().TestWin(1);
+    ASSERT_TRUE(RunUntilSettled());
+    const auto requests = _server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("kept-key-1", requests[0].Headers.at("idempotency-key"));
+    EXPECT_EQ(10002, (*engine::json::Parse(requests[0].Body))["stage_id"].get<int>());
+    EXPECT_EQ(Logic().Report().IdempotencyKey(), requests[1].Headers.at("idempotency-key"));
+    EXPECT_EQ(kLvId, (*engine::json::Parse(requests[1].Body))["stage_id"].get<int>());
+    EXPECT_EQ(std::vector<bool>{true}, _results);
+    EXPECT_TRUE(Passed(10002));
+    EXPECT_TRUE(Passed(kLvId));
+    EXPECT_EQ(2u, _syncs.size());
+    EXPECT_FALSE(fw::FileUtil::IsFileExist(KeptFile(kPlayerId)));
 }
 
 // An accepted report: a win is recorded, the server's counts go to the bag (event 18, an empty
@@ -165,29 +255,27 @@ TEST_F(FlowTest, AnAcceptedReportIsAppliedOnce) {
     EXPECT_EQ(30, info.AwardItems[0].Num);
 }
 
-// Leaving the level state while the report is out: neither its answer nor its repeat does
-// anything afterwards.
-TEST_F(FlowTest, AnAnswerOrARepeatAfterLeavingIsDropped) {
-    for (int status : {200, 500}) {
+// Leaving the level state while the report is out: no result window follows, but the report
+// is not lost: its answer, or a later repeat's, still records the level.
+TEST_F(FlowTest, LeavingTheLevelWhileTheReportIsOutStillRecordsIt) {
+    const std::vector<std::pair<int, int>> cases = {{200, 10001}, {500, 10002}};
+    for (const auto& [status, lvId] : cases) {
         SCOPED_TRACE(status);
-        Answer(status, R"({"code":0,"message":"","player_source_data":[{"prop_id":1,"prop_num":9}]})");
-        const int hits = _server.Hits(kApi);
-        EnterLevel();
+        _syncs.clear();
+        Answer(status, kWinBody);
+        EnterLevel(lvId);
         Logic().TestWin(1);
         if (status == 500) {
             ASSERT_TRUE(RunUntil([&] { return Logic().Report().RetryCnt() == 1; }));
         }
         States().ChangeState(GConst::StateKey::Lobby);
-        // The answer arrives in real time; then the repeat's 2.5 s go by.
-        ASSERT_TRUE(RunUntil(
-            [&] { return _server.Hits(kApi) == hits + 1 && NetMgr::GetInstance()->SessionCount() == 0; },
-            100000));
-        RunFrames(60 * 4);
-        EXPECT_EQ(hits + 1, _server.Hits(kApi));
+        Answer(200, kWinBody);
+        ASSERT_TRUE(RunUntil([&] { return Passed(lvId); }, 60 * 10));
+        RunFrames(60 * 8);
+        EXPECT_EQ(1u, _syncs.size());
         EXPECT_TRUE(_results.empty());
-        EXPECT_TRUE(_syncs.empty());
-        EXPECT_FALSE(Passed(kLvId));
         EXPECT_FALSE(SwitchMgr::GetInstance()->IsSwitching());
+        EXPECT_EQ(0, Logic().Report().KeptCount());
     }
 }
 

@@ -1,5 +1,5 @@
 // The level flow against the real game server process: the test player logs in, wins a level
-// by playing it through the board, and the answer to its report is lost once on the way back.
+// by playing it through the board, and the answer to its report is spoilt once on the way back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,53 +61,70 @@ protected:
     inline static std::string _startError;
 };
 
-TEST_F(FlowServerTest, AWonLevelWhoseAnswerIsLostOnceIsRecordedAndAppliedOnce) {
+// The first answer to the report of a won level is lost on the way back, or replaced by one
+// that cannot be read: the server has applied the report either way. The repeat goes under the
+// same key, the server answers it with its kept answer, and the reward counts once.
+TEST_F(FlowServerTest, AWonLevelWhoseAnswerIsLostOrUnreadableOnceIsRecordedAndAppliedOnce) {
     ASSERT_TRUE(LogIn());
-    const int coinsBefore = Coins();
-    EnterLevel(kLvId);
-    // A new player's attack, as the server counts it.
-    StarData::GetInstance()->FillTestData({10, 10, 10, 10, 10}, 1);
-    _proxy->SetMode(nettest::LoopbackProxy::Mode::DropAnswer);
-    const int forwarded = _proxy->Forwarded();
-    // The biggest group every time, until no move is left; the first report's answer is lost.
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (_proxy->Forwarded() > forwarded) _proxy->SetMode(nettest::LoopbackProxy::Mode::Forward);
-            if (!Logic().IsOver() && Game()->Desk()->CanTap) {
-                if (const auto place = StarTapScript::BestPlace(*Game()))
-                    StarTapScript::TapPlace(*Game(), place->first, place->second);
-            }
-            return !_results.empty() || !_lobby->Entries.empty();
-        },
-        1000000));
-    ASSERT_EQ(std::vector<bool>{true}, _results) << "the level is won by its biggest groups";
-    EXPECT_EQ(forwarded + 2, _proxy->Forwarded());
-    EXPECT_TRUE(Passed(kLvId));
-    // The server's counts, sent once to the bag.
-    ASSERT_EQ(1u, _syncs.size());
-    int coinsAnswered = -1;
-    for (const PropItem& item : _syncs[0])
-        if (item.PropId == protocol::PropId::Coins) coinsAnswered = item.Num;
-    EXPECT_GT(coinsAnswered, coinsBefore) << "the level's reward";
+    using Mode = nettest::LoopbackProxy::Mode;
+    for (const Mode spoil : {Mode::DropAnswer, Mode::GarbleAnswer}) {
+        SCOPED_TRACE(spoil == Mode::DropAnswer ? "lost" : "unreadable");
+        _results.clear();
+        _syncs.clear();
+        const int coinsBefore = Coins();
+        EnterLevel(kLvId);
+        // A new player's attack, as the server counts it.
+        StarData::GetInstance()->FillTestData({10, 10, 10, 10, 10}, 1);
+        _proxy->SetMode(spoil);
+        const int forwarded = _proxy->Forwarded();
+        // The biggest group every time, until no move is left; the first report's answer is spoilt.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (_proxy->Forwarded() > forwarded) _proxy->SetMode(Mode::Forward);
+                if (!Logic().IsOver() && Game()->Desk()->CanTap) {
+                    if (const auto place = StarTapScript::BestPlace(*Game()))
+                        StarTapScript::TapPlace(*Game(), place->first, place->second);
+                }
+                return !_results.empty() || !_lobby->Entries.empty();
+            },
+            1000000));
+        ASSERT_EQ(std::vector<bool>{true}, _results) << "the level is won by its biggest groups";
+        EXPECT_EQ(forwarded + 2, _proxy->Forwarded());
+        std::vector<std::string> keys;
+        for (const std::string& head : _proxy->Heads()) {
+            const auto at = head.find("Idempotency-Key: ");
+            if (at != std::string::npos) keys.push_back(head.substr(at, head.find('\r', at) - at));
+        }
+        ASSERT_GE(keys.size(), 2u);
+        EXPECT_EQ(keys[keys.size() - 2], keys.back()) << "the repeat goes under the first key";
+        EXPECT_TRUE(Passed(kLvId));
+        // The server's counts, sent once to the bag.
+        ASSERT_EQ(1u, _syncs.size());
+        int coinsAnswered = -1;
+        for (const PropItem& item : _syncs[0])
+            if (item.PropId == protocol::PropId::Coins) coinsAnswered = item.Num;
+        EXPECT_GT(coinsAnswered, coinsBefore) << "the level's reward";
 
-    // The coins the answer says were won: the level's reward and the colours' level-up rewards.
-    int reward = 0;
-    const auto& rsp = Logic().CachedRsp();
-    ASSERT_TRUE(rsp.data.has_value());
-    auto addCoins = [&reward](const std::optional<protocol::PlayerSourceList>& list) {
-        for (const auto& p : list.value_or(protocol::PlayerSourceList{}))
-            if (p.prop_id == protocol::PropId::Coins) reward += p.prop_num;
-    };
-    addCoins(rsp.data->stage_reward);
-    for (const auto& magic : rsp.data->color_magic.value_or(std::vector<protocol::LvEndProto::MagicData>{}))
-        addCoins(magic.reward);
-    EXPECT_EQ(coinsBefore + reward, coinsAnswered);
+        // The coins the answer says were won: the level's reward and the colours' level-up rewards.
+        int reward = 0;
+        const auto& rsp = Logic().CachedRsp();
+        ASSERT_TRUE(rsp.data.has_value());
+        auto addCoins = [&reward](const std::optional<protocol::PlayerSourceList>& list) {
+            for (const auto& p : list.value_or(protocol::PlayerSourceList{}))
+                if (p.prop_id == protocol::PropId::Coins) reward += p.prop_num;
+        };
+        addCoins(rsp.data->stage_reward);
+        for (const auto& magic :
+             rsp.data->color_magic.value_or(std::vector<protocol::LvEndProto::MagicData>{}))
+            addCoins(magic.reward);
+        EXPECT_EQ(coinsBefore + reward, coinsAnswered);
 
-    // A fresh login reads what the server kept: the reward once, the level passed.
-    ASSERT_TRUE(LogIn());
-    EXPECT_EQ(coinsAnswered, Coins());
-    EXPECT_TRUE(Passed(kLvId));
-    EXPECT_NE(kLvId, DataMgr::GetInstance()->UserLvData->GetWaitPlayLvCfg()->Id);
+        // A fresh login reads what the server kept: the reward once, the level passed.
+        ASSERT_TRUE(LogIn());
+        EXPECT_EQ(coinsAnswered, Coins());
+        EXPECT_TRUE(Passed(kLvId));
+        EXPECT_NE(kLvId, DataMgr::GetInstance()->UserLvData->GetWaitPlayLvCfg()->Id);
+    }
 }
 
 }  // namespace
