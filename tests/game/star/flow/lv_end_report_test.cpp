@@ -45,6 +45,19 @@ std::string KeptFile(int playerId) {
                                        std::string(LvEndOutboxStorage::S_TypeName) + ".data"});
 }
 
+class ReportTest : public FlowTest {
+protected:
+    // Ends the level in play as a win and waits until its report is settled, with the game's
+    // error lines on the console meanwhile.
+    bool WinAndSettle() {
+        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
+        Logic().TestWin(2);
+        const bool settled = RunUntilSettled();
+        fw::LumLog::LogLevel = fw::LumLog::Type::None;
+        return settled;
+    }
+};
+
 // A transport failure five times: four pauses of 2.5 s between the five attempts, all under one
 // idempotency key; then the player is told the result is kept and goes back to the lobby. The
 // report stays on disk and goes out again, under its key, until the server takes it: then the
@@ -102,7 +115,7 @@ TEST_F(FlowTest, AReportThatDoesNotGetThroughIsKeptAndSentWhenTheServerAnswers) 
 // Answers that say nothing about the report (one that cannot be read, a token the server no
 // longer takes) are repeated under the same key: the server may have applied the first and
 // answers the repeat with its kept answer. The level is then recorded like any accepted one.
-TEST_F(FlowTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
+TEST_F(ReportTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
     struct Case {
         const char* name;
         std::string body;
@@ -122,10 +135,7 @@ TEST_F(FlowTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
         const size_t seen = _server.Requests().size();
         EnterLevel();
         engine::ConsoleCapture console;
-        fw::LumLog::LogLevel = fw::LumLog::Type::Error;
-        Logic().TestWin(2);
-        ASSERT_TRUE(RunUntilSettled());
-        fw::LumLog::LogLevel = fw::LumLog::Type::None;
+        ASSERT_TRUE(WinAndSettle());
         EXPECT_TRUE(console.Contains(c.line));
         EXPECT_EQ(std::vector<bool>{true}, _results);
         const auto requests = _server.Requests();
@@ -139,15 +149,12 @@ TEST_F(FlowTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
 
 // A refusal is the server's judgement of the report: one attempt, the bubble in the player's
 // language, the error line, the lobby, nothing recorded and nothing kept.
-TEST_F(FlowTest, ARefusedReportGoesBackToTheLobbyAtOnceAndIsNotKept) {
+TEST_F(ReportTest, ARefusedReportGoesBackToTheLobbyAtOnceAndIsNotKept) {
     localize::LocalizeMgr::GetInstance()->ChangeLanguage("English");
     Answer(200, R"({"code":101,"message":"bad field"})");
     EnterLevel();
     engine::ConsoleCapture console;
-    fw::LumLog::LogLevel = fw::LumLog::Type::Error;
-    Logic().TestWin(2);
-    ASSERT_TRUE(RunUntilSettled());
-    fw::LumLog::LogLevel = fw::LumLog::Type::None;
+    ASSERT_TRUE(WinAndSettle());
     EXPECT_TRUE(console.Contains("code:101   message:bad field"));
     EXPECT_TRUE(Bubbled("Server data error!"));
     EXPECT_EQ(1, _server.Hits(kApi));
