@@ -213,15 +213,16 @@ bool LoopbackHttpServer::Answer(int fd, const Seen& req, bool keepAlive) {
         auto once = _once.find(path);
         const bool queued = once != _once.end() && !once->second.empty();
         if (queued || _routes.count(path) != 0) {
-            _stopped.wait(lock, [this] { return !_held || _stop.load(); });
-            if (_stop) return false;
+            // The answer is the one due when the request came, however long it is held.
             Fixed fixed;
-            if (auto& next = _once[path]; !next.empty()) {
-                fixed = next.front();
-                next.pop_front();
+            if (queued) {
+                fixed = once->second.front();
+                once->second.pop_front();
             } else {
                 fixed = _routes[path];
             }
+            _stopped.wait(lock, [this] { return !_held || _stop.load(); });
+            if (_stop) return false;
             lock.unlock();
             return SendAll(fd, Whole(fixed.Status, fixed.Body, fixed.ContentType, keepAlive));
         }

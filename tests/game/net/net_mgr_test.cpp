@@ -257,9 +257,13 @@ TEST_F(NetMgrTest, ARefusedTokenIsRenewedByALoginAndTheRequestRepeated) {
         server.RouteOnce(complete, cases[i].status, cases[i].body);
         const size_t seen = server.Requests().size();
         std::vector<Answer> got;
-        // Two requests refused at once share one renewal.
+        // Two requests refused at once share one renewal (both are in before either is answered).
+        const int hits = server.Hits(complete);
+        server.Hold();
         mgr->SendNetPostReq(Api::StageComplete, protocol::PlayerReq{}, Note(got));
         mgr->SendNetPostReq(Api::StageComplete, protocol::PlayerReq{}, Note(got));
+        pump->PumpUntil([&] { return server.Hits(complete) == hits + 2; });
+        server.Release();
         pump->PumpUntil([&] { return got.size() == 2; });
         ASSERT_EQ(2u, got.size());
         for (const Answer& a : got) EXPECT_FALSE(a.IsError);
