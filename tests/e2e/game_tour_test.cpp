@@ -1,7 +1,7 @@
 // The pictures of the README and of the tour, drawn by the client as a newcomer sees the game,
 // written only on request (MT_SCREENSHOT_DIR): the launch screen, the consent, the login, the
 // lobby, a level in play and the win window; then every window of the lobby in Chinese, and
-// again, with a level, after the settings have turned the game to English.
+// again, with a level won and one failed, after the settings have turned the game to English.
 
 #include <cstdlib>
 #include <string>
@@ -201,7 +201,15 @@ TEST_F(TourTest, TourWrittenWithTheScreenshots) {
     result = e2e::PlayToTheEnd(client, won);
     ASSERT_NE(nullptr, result);
     ASSERT_TRUE(client.RunFrames(150));
-    Shot(client, won ? "play_win" : "play_fail");
+    ASSERT_TRUE(won);
+    Shot(client, "play_win");
+
+    // The next level, given up at once: the fail window with its bonuses.
+    ASSERT_TRUE(client.Tap(result->GetGameObject()->FindChild("Panel/GoNext")));
+    ASSERT_TRUE(client.RunUntil([&] { return e2e::InLevel(client) && logic->Game()->Desk()->CanTap; }));
+    logic->TestFail(0);
+    ASSERT_TRUE(client.RunUntil([] { return e2e::OpenWnd(game::UIStarFailPopUp::kPath) != nullptr; }));
+    Shot(client, "play_fail");
     client.Stop();
 }
 
