@@ -15,6 +15,7 @@
 #include "server/cd_key_table.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
+#include "server/rank_answer_text.h"
 #include "server/rank_index.h"
 #include "server/rule_answer.h"
 #include "server/storage.h"
@@ -91,6 +92,7 @@ private:
     const GameTables& _tables;
     RuleOptions _options;
     mutable RankIndex _ranks;
+    mutable RankAnswerText _rankTexts;
 };
 
 }  // namespace server

@@ -16,12 +16,14 @@
 #include "protocol/net_code.h"
 #include "protocol/net_header.h"
 #include "protocol/net_sign.h"
+#include "protocol/rank_proto.h"
 #include "server/admin_server.h"
 #include "server/avatar_files.h"
 #include "server/game_server.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
 #include "server/player_state_memo.h"
+#include "server/rank_answer_text.h"
 #include "server/rate_limiter.h"
 #include "server/request_fields.h"
 #include "server/server_log.h"
@@ -107,6 +109,39 @@ TEST(PlayerStateTest, TheMemoAnswersOnlyForTheTextAStateIsWrittenAs) {
     int kept = 0;
     for (int64_t p : {1, 2, 3}) kept += memo.Find(p, text, found) ? 1 : 0;
     EXPECT_EQ(kept, 2);
+}
+
+// The kept top lines stand in for writing them only while they are the lines of the view.
+TEST(RankAnswerTextTest, TheAnswerIsWhatTheRecordWritesAsAndFollowsEveryChange) {
+    auto expected = [](const RankIndex::View& v) {
+        protocol::RankData d;
+        d.player_rank = static_cast<int>(v.OwnRank);
+        d.player_score = static_cast<int>(v.OwnScore);
+        int rank = 0;
+        for (const auto& l : v.Top)
+            d.rank_arr.push_back({l.Name, l.Avatar, static_cast<int>(l.Score), ++rank});
+        protocol::RankRsp rsp;
+        rsp.code = 0;
+        rsp.message = "ok";
+        rsp.data = d;
+        return engine::json::ToJson(rsp);
+    };
+    RankIndex::View view;
+    view.Top = {{"Ann \"A\" \u00e9", "avatar/1.png", 900}, {"Bo", "", 800}};
+    view.OwnRank = 2;
+    view.OwnScore = 800;
+    RankAnswerText texts;
+    EXPECT_EQ(texts.Write(Board::Total, 0, view), expected(view));
+    view.OwnRank = 0;  // another reader, the same lines
+    view.OwnScore = 0;
+    EXPECT_EQ(texts.Write(Board::Total, 0, view), expected(view));
+    view.Top[1].Score = 950;  // a score moved
+    EXPECT_EQ(texts.Write(Board::Total, 0, view), expected(view));
+    view.Top[0].Name = "Ann";  // a name changed
+    EXPECT_EQ(texts.Write(Board::Total, 0, view), expected(view));
+    const RankIndex::View empty;  // a new day starts with no lines
+    EXPECT_EQ(texts.Write(Board::Daily, 20101, view), expected(view));
+    EXPECT_EQ(texts.Write(Board::Daily, 20102, empty), expected(empty));
 }
 
 TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
