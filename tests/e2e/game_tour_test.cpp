@@ -88,7 +88,7 @@ protected:
 
         auto* signIn = OpenFromLobby<game::SignInSys>(client, "SignIn");
         ASSERT_NE(nullptr, signIn);
-        Shot(client, "sign_in");
+        Shot(client, "sign_in", 100);  // the seven days have slid in and settled
         if (!E2eClient::Find(signIn, "Panel/CloseBtn")->ActiveInHierarchy()) {
             Tap(client, signIn, "Panel/TempSign");
             ASSERT_TRUE(client.RunUntil([] { return TourSys<game::BagSys>()->AwardPopUp() != nullptr; }));
