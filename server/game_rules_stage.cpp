@@ -65,6 +65,8 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
         refusal.Code != NetCode::Ok)
         return refusal;
     if (revive) --player.State.revives;
+    // The discolors taken for this level are spent by its report, whatever it claims.
+    player.State.discolors = 0;
     return ApplyResult(tx, player, report, now);
 }
 
@@ -212,6 +214,10 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
     if (buysOne) bag.Add(propForScene, 1);
     if (req.scenes == protocol::ConsumeScene::Revive)
         player.State.revives = std::min(player.State.revives + 1, kMaxHeldRevives);
+    // A discolor bought with coins is reported again when used: both count, which only widens
+    // what the next report may claim.
+    if (req.scenes == protocol::ConsumeScene::Discolor)
+        player.State.discolors = std::min(player.State.discolors + 1, LevelReport::S_MaxPropUses);
     if (!player.Save(tx)) return StorageFailure();
     protocol::SyncConsumeRsp rsp;
     rsp.player_source_data = bag.List();

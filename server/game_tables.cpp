@@ -7,6 +7,7 @@
 #include "protocol/tables/achievement_cfg_entry.h"
 #include "protocol/tables/att_cfg_entry.h"
 #include "protocol/tables/award_cfg_entry.h"
+#include "protocol/tables/gen_bomb_cfg_entry.h"
 #include "protocol/tables/global_cfg_entry.h"
 #include "protocol/tables/grid_cfg_entry.h"
 #include "protocol/tables/item_text.h"
@@ -62,6 +63,7 @@ bool GameTables::Load(const std::string& contentDir, std::string& error) {
     LoadGrids(contentDir);
     LoadGlobals(contentDir);
     LoadSkills(contentDir);
+    LoadBombs(contentDir);
     if (!LoadAttack(contentDir, error)) return false;
     LoadMagic(contentDir);
     LoadBoxes(contentDir);
@@ -151,6 +153,9 @@ void GameTables::LoadGrids(const std::string& contentDir) {
         _cellHits[g.Id] = std::max(1, g.Hp);
         _maxCellHits = std::max(_maxCellHits, g.Hp);
     }
+    for (const auto& g : grids) {
+        for (int choice : g.Discolor) _discolorGain = std::max(_discolorGain, CellHits(choice) - 1);
+    }
 }
 
 void GameTables::LoadGlobals(const std::string& contentDir) {
@@ -172,15 +177,32 @@ void GameTables::LoadGlobals(const std::string& contentDir) {
 void GameTables::LoadSkills(const std::string& contentDir) {
     std::vector<protocol::MonsterSkillCfgEntry> skills;
     ReadTable(contentDir, "MonsterSkillCfg", skills);
-    std::map<int, int> targets;
-    for (const auto& k : skills) {
-        int most = 0;
-        for (int n : k.TargetGridCnt) most = std::max(most, n);
-        targets[k.Id] = most;
-    }
+    std::map<int, const protocol::MonsterSkillCfgEntry*> byId;
+    for (const auto& k : skills) byId[k.Id] = &k;
     for (auto& l : _levels) {
-        auto it = targets.find(l.SkillId);
-        l.SkillTargets = it == targets.end() ? 0 : it->second;
+        auto it = byId.find(l.SkillId);
+        if (it == byId.end()) continue;
+        const auto& k = *it->second;
+        l.SkillHpTrigger = k.HpTriggerNum;
+        l.SkillCooldown = std::max(0, k.UserOpCd);
+        // The client's skill has one option per weight; each changes its count of plain cells
+        // (one hit point each) into its result form.
+        for (size_t i = 0; i < k.TargetGridWeight.size(); ++i) {
+            const int count = i < k.TargetGridCnt.size() ? std::max(0, k.TargetGridCnt[i]) : 0;
+            const int result = i < k.TargetGridChangeResult.size() ? k.TargetGridChangeResult[i] : 0;
+            l.SkillGain = std::max(l.SkillGain, count * (CellHits(result) - 1));
+        }
+    }
+}
+
+void GameTables::LoadBombs(const std::string& contentDir) {
+    std::vector<protocol::GenBombCfgEntry> bombs;
+    ReadTable(contentDir, "GenBombCfg", bombs);
+    for (const auto& b : bombs) {
+        // The client's rule: a range of exactly two bounds, inclusive.
+        if (b.TriggerRang.size() != 2) continue;
+        _bombSizes.emplace_back(b.TriggerRang[0], b.TriggerRang[1]);
+        _bombHits = std::max(_bombHits, CellHits(b.GenId));
     }
 }
 
@@ -285,6 +307,11 @@ int GameTables::NextLevelId(int id) const {
 int GameTables::CellHits(int gridId) const {
     auto it = _cellHits.find(gridId);
     return it == _cellHits.end() ? 1 : it->second;
+}
+
+bool GameTables::MakesBomb(int cells) const {
+    return std::any_of(_bombSizes.begin(), _bombSizes.end(),
+                       [cells](const auto& r) { return r.first <= cells && cells <= r.second; });
 }
 
 int GameTables::CoinPrice(int propId) const {

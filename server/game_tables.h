@@ -22,7 +22,12 @@ struct LevelRule {
     int MonsterHp = 0;
     std::vector<std::pair<int, int>> Pool;  // (cell form id, count) the level is made from
     int SkillId = 0;
-    int SkillTargets = 0;  // the most cells one turn of the monster's skill changes
+    // The monster's skill: used while its hit points are at most SkillHpTrigger / 10000 of the
+    // full, then again after SkillCooldown turns; one use adds at most SkillGain hit points to
+    // the board (the cells it changes, at their new forms' hit points, less the one each had).
+    int SkillHpTrigger = 0;
+    int SkillCooldown = 0;
+    int SkillGain = 0;
 };
 
 // The revive bonuses, as fractions (0.2 for 20 %).
@@ -103,6 +108,13 @@ public:
     // Hit points of a cell form (at least 1; 1 for an unknown form), and the most of any form.
     int CellHits(int gridId) const;
     int MaxCellHits() const { return _maxCellHits; }
+    // The most hit points one discolor adds to the board: a choice's hit points less the one
+    // the changed cell had left.
+    int DiscolorGain() const { return _discolorGain; }
+    // Whether a crush of that many cells makes a bomb (GenBombCfg), and the most hit points of
+    // a bomb made.
+    bool MakesBomb(int cells) const;
+    int BombHits() const { return _bombHits; }
     const ReviveBonus& Revive() const { return _revive; }
 
     const AttLevelRule* FindAtt(int color, int level) const;
@@ -127,6 +139,7 @@ private:
     void LoadGrids(const std::string& contentDir);
     void LoadGlobals(const std::string& contentDir);
     void LoadSkills(const std::string& contentDir);
+    void LoadBombs(const std::string& contentDir);
     bool LoadAttack(const std::string& contentDir, std::string& error);
     void LoadMagic(const std::string& contentDir);
     void LoadBoxes(const std::string& contentDir);
@@ -140,6 +153,9 @@ private:
     int _maxCellStars = 1;
     std::map<int, int> _cellHits;
     int _maxCellHits = 1;
+    int _discolorGain = 0;
+    std::vector<std::pair<int, int>> _bombSizes;  // cells of a crush that makes a bomb, from, to
+    int _bombHits = 1;
     ReviveBonus _revive;
     std::map<int, std::map<int, AttLevelRule>> _att;
     std::map<int, std::vector<MagicLevelRule>> _magic;

@@ -38,6 +38,9 @@ RuleAnswer LevelReport::Read(const engine::json::Json& body, const GameTables& t
             n += c.color_num;
         }
         if (n > S_MaxCellsPerCrush) return Refuse(NetCode::Implausible, "a crush larger than the board");
+        // The board records no crush of a single cell.
+        if (n < S_MinCellsPerCrush) return Refuse(NetCode::Implausible, "a crush of fewer than two cells");
+        if (tables.MakesBomb(static_cast<int>(n))) ++out.BombMakers;
         // Colour 0, a bomb's own cell, earns nothing.
         for (const auto& c : crush.color_data) {
             if (c.color_id >= 1)
@@ -48,9 +51,11 @@ RuleAnswer LevelReport::Read(const engine::json::Json& body, const GameTables& t
     }
     out.Bombs = int64_t{req.bar_bomb_total} + req.spherical_bomb_total + req.cross_bomb_total;
     out.PropUses = int64_t{req.reset_props_total} + req.hammer_props_total + req.color_props_total;
+    // A bomb comes of a crush of a size that makes one (a bomb's blast makes none, so this
+    // only widens the count).
     if (req.bar_bomb_total < 0 || req.spherical_bomb_total < 0 || req.cross_bomb_total < 0 ||
-        out.Bombs > static_cast<int64_t>(req.operate_data.size())) {
-        return Refuse(NetCode::Implausible, "more bombs than crushes");
+        out.Bombs > out.BombMakers) {
+        return Refuse(NetCode::Implausible, "more bombs than crushes that make one");
     }
     if (req.reset_props_total < 0 || req.hammer_props_total < 0 || req.color_props_total < 0 ||
         out.PropUses > S_MaxPropUses) {
@@ -87,7 +92,13 @@ RuleAnswer LevelReport::CheckEarnedWith(const LevelRule& level, const PlayerStat
             BattleRule::BoostedAttack(att ? att->Attack : 0, bonus.AttackAdd);
     }
     const auto attackOf = [&](int color) { return attack[static_cast<size_t>(color)]; };
-    int64_t damage = 0;
+    const int hp = BattleRule::ReducedHp(level.MonsterHp, bonus.HpReduce);
+    // The skill's turn follows every crush and finds the monster at most as hurt as all crushes
+    // so far can have made it: from the first crush after which that reaches the skill's
+    // threshold, every turn may be one of the skill's, and it fires on every (cooldown + 1)th.
+    // A dead monster uses no skill, but its last hits may land after a quick turn's check, so
+    // the count goes on to the end.
+    int64_t damage = 0, skillTurns = 0;
     std::vector<std::pair<int, int>> counts;
     for (const auto& crush : Req.operate_data) {
         counts.clear();
@@ -97,30 +108,42 @@ RuleAnswer LevelReport::CheckEarnedWith(const LevelRule& level, const PlayerStat
             cells += c.color_num;
         }
         damage += BattleRule::CrushDamage(counts, cells, attackOf);
+        if (skillTurns > 0 || SkillMayFire(hp - damage, level)) ++skillTurns;
     }
-    const int hp = BattleRule::ReducedHp(level.MonsterHp, bonus.HpReduce);
     if (Win() && damage < hp) {
         return Refuse(NetCode::Implausible, "a win whose damage " + std::to_string(damage) +
                                                 " cannot reach the monster's " + std::to_string(hp) +
                                                 " hit points");
     }
+    const int64_t skillUses = (skillTurns + level.SkillCooldown) / (int64_t{level.SkillCooldown} + 1);
 
     // Every hit takes one hit point of a cell: those of the level's pool (the whole board when
-    // a level names none), then those of cells that appear in play: bombs, discoloured cells
-    // and the cells each turn of the monster's skill changes, at most the hardest form each.
+    // a level names none), of the bombs made, and those the discolors taken for the level and
+    // the skill's uses add to the cells they change.
     constexpr int64_t kBoardCells = 100;
-    int64_t hits = 0;
+    int64_t pool = 0;
     for (const auto& [gridId, count] : level.Pool)
-        hits += int64_t{BattleRule::BoostedPoolCount(count, bonus.GridAdd)} * tables.CellHits(gridId);
-    if (level.Pool.empty()) hits = kBoardCells * tables.MaxCellHits();
-    const int64_t appearing =
-        Bombs + Req.color_props_total + static_cast<int64_t>(Req.operate_data.size()) * level.SkillTargets;
-    hits += appearing * tables.MaxCellHits();
+        pool += int64_t{BattleRule::BoostedPoolCount(count, bonus.GridAdd)} * tables.CellHits(gridId);
+    if (level.Pool.empty()) pool = kBoardCells * tables.MaxCellHits();
+    const int64_t discolors = std::min<int64_t>(Req.color_props_total, player.discolors);
+    const int64_t hits =
+        pool + Bombs * tables.BombHits() + discolors * tables.DiscolorGain() + skillUses * level.SkillGain;
     if (Cells > hits) {
-        return Refuse(NetCode::Implausible,
-                      std::to_string(Cells) + " cells crushed where the level holds " + std::to_string(hits));
+        return Refuse(NetCode::Implausible, std::to_string(Cells) + " cells crushed where the level holds " +
+                                                std::to_string(hits) + " (pool " + std::to_string(pool) +
+                                                ", " + std::to_string(Bombs) + " bombs, " +
+                                                std::to_string(discolors) + " discolors, " +
+                                                std::to_string(skillUses) + " uses of the skill)");
     }
     return RuleAnswer{};
+}
+
+bool LevelReport::SkillMayFire(int64_t hpLeft, const LevelRule& level) {
+    // The client's test, in single precision: the share of hit points left at most the trigger.
+    const float left = level.MonsterHp > 0 ? static_cast<float>(std::max<int64_t>(hpLeft, 0)) /
+                                                 static_cast<float>(level.MonsterHp)
+                                           : 0.0f;
+    return left <= static_cast<float>(level.SkillHpTrigger) / 10000.0f;
 }
 
 }  // namespace server

@@ -71,9 +71,12 @@ TEST(PlayerStateTest, StoredRowsKeepTheirShortKeys) {
     EXPECT_EQ(state.stages.at(0).stage_id, 10001);
     EXPECT_EQ(state.stages.at(0).stars, 3);
     EXPECT_EQ(state.achievements.at(0).achievement_id, 5);
-    // A row from before redeem codes reads with none redeemed and is written back with the list.
+    // A row from before redeem codes and held discolors reads with none of either and is written
+    // back with them.
     EXPECT_TRUE(state.cd_keys.empty());
-    EXPECT_EQ(engine::json::ToJson(state), stored.substr(0, stored.size() - 1) + R"(,"cd_keys":[]})");
+    EXPECT_EQ(state.discolors, 0);
+    EXPECT_EQ(engine::json::ToJson(state),
+              stored.substr(0, stored.size() - 1) + R"(,"cd_keys":[],"discolors":0})");
 }
 
 // A load takes the kept parse only for the very text it came from, which is safe only while
