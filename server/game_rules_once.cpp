@@ -57,20 +57,20 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
     // for only while the player is held, so a second copy waits for the first and finds its
     // answer instead of applying the change again.
     if (!tx.LockPlayer(playerId)) return StorageFailure();
-    for (const auto& k : keys) {
-        auto stored = tx.FindApplied(playerId, k.Key, now);
-        if (tx.Failed()) return StorageFailure();
-        if (!stored) continue;
+    std::vector<std::string> lookFor;
+    for (const auto& k : keys) lookFor.push_back(k.Key);
+    if (auto stored = tx.FindApplied(playerId, lookFor, now)) {
         // A key kept as a reference names the key that holds the answer, which is kept at
         // least as long; should it be gone all the same, nothing is applied again.
         if (stored->rfind(kReferencePrefix, 0) == 0) {
-            stored = tx.FindApplied(playerId, stored->substr(kReferencePrefix.size()), now);
+            stored = tx.FindApplied(playerId, {stored->substr(kReferencePrefix.size())}, now);
             if (!stored || tx.Failed()) return StorageFailure();
         }
         RuleAnswer repeat;
         repeat.Body = std::move(*stored);
         return repeat;
     }
+    if (tx.Failed()) return StorageFailure();
     RuleAnswer answer = rule();
     // A refusal changed nothing: sent again, the request is judged again.
     if (answer.Code != protocol::NetCode::Ok) return answer;

@@ -198,13 +198,18 @@ public:
                Command(StorageSql::DeleteExpiredApplied, {S(now)});
     }
 
-    std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) override {
-        PGresult* r = Run(StorageSql::FindApplied, StorageSql::FindApplied, {S(playerId), key, S(now)});
+    std::optional<std::string> FindApplied(int64_t playerId, const std::vector<std::string>& keys,
+                                           int64_t now) override {
+        if (keys.empty() || keys.size() > S_FindKeys) return std::nullopt;
+        std::vector<std::string> params = FindKeys(keys);
+        params.insert(params.begin(), S(playerId));
+        params.push_back(S(now));
+        PGresult* r = Run(StorageSql::FindApplied, StorageSql::FindApplied, params);
         if (!r) return std::nullopt;
-        std::optional<std::string> answer;
-        if (PQntuples(r) > 0) answer = PQgetvalue(r, 0, 0);
+        std::vector<std::pair<std::string, std::string>> found;
+        for (int i = 0; i < PQntuples(r); ++i) found.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
         PQclear(r);
-        return answer;
+        return FirstFound(keys, found);
     }
 
     bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer, int64_t now,

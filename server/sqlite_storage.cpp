@@ -160,21 +160,21 @@ public:
         return true;
     }
 
-    std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) override {
+    std::optional<std::string> FindApplied(int64_t playerId, const std::vector<std::string>& keys,
+                                           int64_t now) override {
+        if (keys.empty() || keys.size() > S_FindKeys) return std::nullopt;
         sqlite3_stmt* s = Stmt(StorageSql::FindApplied);
         if (!s) return std::nullopt;
         sqlite3_bind_int64(s, 1, playerId);
-        BindText(s, 2, key);
-        sqlite3_bind_int64(s, 3, now);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(s);
-            return std::nullopt;
-        }
-        if (rc != SQLITE_ROW) return Fail(s);
-        std::string answer = ColumnText(s, 0);
+        int at = 2;
+        for (const std::string& key : FindKeys(keys)) BindText(s, at++, key);
+        sqlite3_bind_int64(s, at, now);
+        std::vector<std::pair<std::string, std::string>> found;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) found.emplace_back(ColumnText(s, 0), ColumnText(s, 1));
+        if (rc != SQLITE_DONE) return Fail(s);
         sqlite3_reset(s);
-        return answer;
+        return FirstFound(keys, found);
     }
 
     bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer, int64_t now,

@@ -1,5 +1,7 @@
 #include "server/storage.h"
 
+#include <algorithm>
+
 #include "server/pg_storage.h"
 #include "server/sqlite_storage.h"
 
@@ -11,6 +13,23 @@ std::unique_ptr<Storage> Storage::Open(const std::string& database, int connecti
                     database.find("dbname=") != std::string::npos;
     if (pg) return PgStorage::Open(database, connections, error);
     return SqliteStorage::Open(database, error);
+}
+
+std::vector<std::string> StorageTx::FindKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> padded(keys.begin(),
+                                    keys.begin() + static_cast<long>(std::min(keys.size(), S_FindKeys)));
+    padded.resize(S_FindKeys, keys.front());
+    return padded;
+}
+
+std::optional<std::string> StorageTx::FirstFound(const std::vector<std::string>& keys,
+                                                 std::vector<std::pair<std::string, std::string>>& found) {
+    for (const std::string& key : keys) {
+        for (auto& [foundKey, answer] : found) {
+            if (foundKey == key) return std::move(answer);
+        }
+    }
+    return std::nullopt;
 }
 
 bool Storage::Run(bool write, const std::function<bool(StorageTx&)>& job) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -86,8 +87,12 @@ public:
     // Deletes every expired token and every applied request past its keeping time.
     virtual bool SweepExpired(int64_t now) = 0;
 
-    // The stored answer of a request already applied under this key, unless it has expired.
-    virtual std::optional<std::string> FindApplied(int64_t playerId, const std::string& key, int64_t now) = 0;
+    // The stored answer of a request already applied under one of these keys (at most
+    // S_FindKeys, looked for in one statement), unless it has expired; of several, the one of
+    // the key listed first.
+    virtual std::optional<std::string> FindApplied(int64_t playerId, const std::vector<std::string>& keys,
+                                                   int64_t now) = 0;
+    static constexpr size_t S_FindKeys = 4;
     // Keeps an answer under a key, over an expired one. False when a live answer is kept under
     // the key already (a second copy of the change: its transaction must be rolled back) or the
     // storage failed.
@@ -123,6 +128,12 @@ public:
     virtual bool SharedByServers() const { return false; }
 
 protected:
+    // FindApplied's parameters: the keys, the first repeated into the places left over.
+    static std::vector<std::string> FindKeys(const std::vector<std::string>& keys);
+    // Of the (key, answer) rows found, the answer of the key listed first.
+    static std::optional<std::string> FirstFound(const std::vector<std::string>& keys,
+                                                 std::vector<std::pair<std::string, std::string>>& found);
+
     bool _failed = false;
 };
 

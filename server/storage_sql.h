@@ -30,8 +30,10 @@ inline constexpr const char* ScoresSince =
     "SELECT s.board, s.period, s.player_id, s.score, p.name, p.avatar FROM scores s"
     " JOIN players p ON p.player_id = s.player_id WHERE s.updated_at >= ?"
     " AND (s.board = 1 OR (s.board = 2 AND s.period = ?) OR (s.board = 3 AND s.period = ?))";
+// StorageTx::S_FindKeys keys at once.
 inline constexpr const char* FindApplied =
-    "SELECT answer FROM applied_requests WHERE player_id = ? AND request_key = ? AND expires_at > ?";
+    "SELECT request_key, answer FROM applied_requests WHERE player_id = ? AND request_key IN (?, ?, ?, ?)"
+    " AND expires_at > ?";
 // Replaces only an expired answer: against a live one it changes no row, which the caller
 // takes as a copy of a change already kept.
 inline constexpr const char* InsertApplied =

@@ -80,13 +80,15 @@ public:
         Text(s, 1, p.TokenHash);
         sqlite3_bind_int64(s, 2, now);
         ok = ok && Step(s);
-        for (const std::string* k : {&key, &sig}) {
-            s = Stmt(Sql::FindApplied);
-            sqlite3_bind_int64(s, 1, p.Id);
-            Text(s, 2, *k);
-            sqlite3_bind_int64(s, 3, now);
-            ok = ok && Step(s);
-        }
+        // Both keys and their older forms, in one statement.
+        s = Stmt(Sql::FindApplied);
+        sqlite3_bind_int64(s, 1, p.Id);
+        Text(s, 2, key);
+        Text(s, 3, sig);
+        Text(s, 4, key);
+        Text(s, 5, sig);
+        sqlite3_bind_int64(s, 6, now);
+        ok = ok && Step(s);
         s = Stmt(Sql::LoadPlayer);
         sqlite3_bind_int64(s, 1, p.Id);
         ok = ok && Step(s);
@@ -114,6 +116,7 @@ public:
             Text(s, 2, *k);
             Text(s, 3, answer);
             sqlite3_bind_int64(s, 4, now + 86400);
+            sqlite3_bind_int64(s, 5, now);
             ok = ok && Step(s);
         }
         return _c.Control("RELEASE request") && ok;

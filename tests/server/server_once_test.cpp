@@ -212,7 +212,7 @@ TEST(StorageOnceTest, ALiveKeptAnswerIsNeverReplaced) {
     auto kept = [&](int64_t now) {
         std::optional<std::string> answer;
         EXPECT_TRUE(storage->Run(false, [&](StorageTx& tx) {
-            answer = tx.FindApplied(7, "k:copy", now);
+            answer = tx.FindApplied(7, {"k:other", "k:copy"}, now);
             return true;
         }));
         return answer.value_or("none");
