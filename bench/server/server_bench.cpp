@@ -102,6 +102,15 @@ void Signed(const std::string& target, const Json& record, const std::string& to
     if (!token.empty()) out.Headers.emplace_back(std::string(NetHeader::Token), token);
 }
 
+// A state change as the client sends it: its own key in the Idempotency-Key header and, where
+// the signature covers it, in the body as request_id.
+void Keyed(const std::string& target, Json record, const std::string& token, const std::string& key,
+           bench::LoadRequest& out) {
+    record["request_id"] = key;
+    Signed(target, record, token, out);
+    out.Headers.emplace_back(std::string(NetHeader::IdempotencyKey), key);
+}
+
 // One request and its answer's body, for setting a row up.
 std::string PostOnce(int port, const bench::LoadRequest& r) {
     namespace asio = boost::asio;
@@ -376,35 +385,29 @@ void Route(benchmark::State& state, const Mode& mode, const std::string& what, c
     } else if (what == "level_end") {
         make = [&game, tag](int k, uint64_t n, bench::LoadRequest& r) {
             const auto& p = game.Of(k);
-            Signed(std::string(Api::StageComplete), LevelEnd(p.Id, Serial(k, n)), p.Token, r);
-            r.Headers.emplace_back(std::string(NetHeader::IdempotencyKey),
-                                   "le-" + tag + "-" + std::to_string(k) + "-" + std::to_string(n));
+            Keyed(std::string(Api::StageComplete), LevelEnd(p.Id, Serial(k, n)), p.Token,
+                  "le-" + tag + "-" + std::to_string(Serial(k, n)), r);
         };
     } else if (what == "level_end_repeat") {
         // One signed body per connection, sent again and again: after its first answer the
         // server answers from what it kept.
         std::vector<bench::LoadRequest> same(kConnections);
         for (int k = 0; k < kConnections; ++k) {
-            Signed(std::string(Api::StageComplete), LevelEnd(game.Of(k).Id, 0), game.Of(k).Token,
-                   same[static_cast<size_t>(k)]);
-            same[static_cast<size_t>(k)].Headers.emplace_back(std::string(NetHeader::IdempotencyKey),
-                                                              "rep-" + tag + "-" + std::to_string(k));
+            Keyed(std::string(Api::StageComplete), LevelEnd(game.Of(k).Id, 0), game.Of(k).Token,
+                  "rep-" + tag + "-" + std::to_string(k), same[static_cast<size_t>(k)]);
         }
         make = [same](int k, uint64_t, bench::LoadRequest& r) { r = same[static_cast<size_t>(k)]; };
     } else if (what == "consume") {
         game.GiveCoins();
         make = [&game, tag](int k, uint64_t n, bench::LoadRequest& r) {
             const auto& p = game.Of(k);
-            // A revive for its coins; the member the server does not read keeps two revives of one
-            // second apart, as two real ones are told apart by their time.
+            // A revive for its coins.
             const Json record = {
                 {"player_id", p.Id},
                 {"props", Json::array({Json{{"prop_id", protocol::PropId::Coins}, {"prop_num", 100}}})},
-                {"scenes", protocol::ConsumeScene::Revive},
-                {"request_no", n}};
-            Signed(std::string(Api::StageConsume), record, p.Token, r);
-            r.Headers.emplace_back(std::string(NetHeader::IdempotencyKey),
-                                   "co-" + tag + "-" + std::to_string(k) + "-" + std::to_string(n));
+                {"scenes", protocol::ConsumeScene::Revive}};
+            Keyed(std::string(Api::StageConsume), record, p.Token,
+                  "co-" + tag + "-" + std::to_string(Serial(k, n)), r);
         };
     } else if (what == "login_fresh") {
         make = [tag](int k, uint64_t n, bench::LoadRequest& r) {
