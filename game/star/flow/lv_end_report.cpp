@@ -94,8 +94,9 @@ void LvEndReport::OnLvEndSrvRsp(bool isError, const std::string& rspStr) {
         OnNoAnswer();
         return;
     }
-    if (rsp.code == protocol::NetCode::BadToken) {
-        // Not a judgement of the report: it waits for a token the server takes.
+    if (rsp.code == protocol::NetCode::BadToken || rsp.code == protocol::NetCode::StaleTimestamp) {
+        // Not a judgement of the report: it waits for a token the server takes, or for the
+        // server time to be synchronised again.
         fw::LumLog::LogE("code:" + std::to_string(rsp.code) + "   message:" + rsp.message);
         OnNoAnswer();
         return;

@@ -6,8 +6,9 @@
 // indicator "LvEnd", up to four repeats 2.5 s apart after a failed try, then the player is told
 // the result is kept and goes on; kept reports are tried again every few seconds until the
 // server answers. A failed try is a transport failure, an answer that cannot be read (the
-// server may have applied it: the repeat under the same key gets its kept answer) or a token
-// that could not be renewed. Only the server's refusal drops a report.
+// server may have applied it: the repeat under the same key gets its kept answer), a token
+// that could not be renewed or a timestamp the server finds stale. Only the server's refusal
+// of the report itself drops it.
 
 #include <cstdint>
 #include <functional>

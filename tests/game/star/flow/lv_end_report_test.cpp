@@ -113,8 +113,8 @@ TEST_F(FlowTest, AReportThatDoesNotGetThroughIsKeptAndSentWhenTheServerAnswers) 
 }
 
 // Answers that say nothing about the report (one that cannot be read, a token the server no
-// longer takes) are repeated under the same key: the server may have applied the first and
-// answers the repeat with its kept answer. The level is then recorded like any accepted one.
+// longer takes, a clock the server finds stale) are repeated under the same key: the server may have applied
+// the first and answers the repeat with its kept answer. The level is then recorded like any accepted one.
 TEST_F(ReportTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
     struct Case {
         const char* name;
@@ -126,6 +126,8 @@ TEST_F(ReportTest, AnAnswerThatSaysNothingOfTheReportIsRepeatedUnderItsKey) {
         {"wrong shape", R"({"code":"zero"})", "LvEnd: unreadable answer"},
         {"refused token", R"({"code":403,"message":"unknown or expired token"})",
          "code:403   message:unknown or expired token"},
+        {"stale timestamp", R"({"code":402,"message":"timestamp outside the window"})",
+         "code:402   message:timestamp outside the window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
