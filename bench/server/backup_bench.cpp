@@ -214,13 +214,17 @@ int main(int argc, char** argv) {
                 static_cast<long long>(players),
                 std::chrono::duration<double>(Clock::now() - seedStart).count());
 
-    server::SqliteBackup::Copied idle, busy;
-    if (!server::SqliteBackup::Backup(database, copy, idle, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    // The first copy reads the freshly written file and warms the page cache for both that count.
+    server::SqliteBackup::Copied cold, idle, busy;
+    for (server::SqliteBackup::Copied* copied : {&cold, &idle}) {
+        if (!server::SqliteBackup::Backup(database, copy, *copied, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        fs::remove(copy);
     }
-    std::printf("backup, no writes:  %.2f s for %.0f MB\n", idle.Seconds, MegabytesOf(copy));
-    fs::remove(copy);
+    std::printf("backup, no writes:  %.2f s for %.0f MB (the first, cold: %.2f s)\n", idle.Seconds,
+                static_cast<double>(idle.Bytes) / kMegabyte, cold.Seconds);
 
     const WriterProcess first(database, players, rate);
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the writes settle at their rate
