@@ -72,7 +72,7 @@ bool RankIndex::ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clo
     // A new day or week is read whole: rows of it may have been written (by a server whose
     // clock went first) while the feed was still read for the period before.
     const bool reload = !_loaded || weekKey != _weekKey || day != _day;
-    const bool check = !reload && clock - _checkedAt >= S_CheckSeconds;
+    const bool check = !reload && clock - _checkedAt >= _checkSeconds;
     ScoreFeed feed;
     if (!tx.ScoreChanges(reload ? ScoreFeed::kStart : _feedFrom, weekKey, day, check, feed)) return false;
     std::vector<double> ages;

@@ -35,7 +35,8 @@ public:
     // Hears, for each change read from the feed that moved a score, how long it took from its
     // write in the database to this index.
     using StalenessSink = std::function<void(double seconds)>;
-    explicit RankIndex(StalenessSink staleness = {}) : _staleness(std::move(staleness)) {}
+    explicit RankIndex(StalenessSink staleness = {}, double checkSeconds = S_CheckSeconds)
+        : _checkSeconds(checkSeconds), _staleness(std::move(staleness)) {}
 
     struct Line {
         std::string Name;
@@ -86,6 +87,7 @@ private:
     // The shared database's feed: where to read next, the last check, this server's last commit.
     int64_t _feedFrom = ScoreFeed::kStart;
     bool _fedByDatabase = false;
+    double _checkSeconds;
     double _checkedAt = 0;
     std::atomic<double> _committedAt{0};
     StalenessSink _staleness;
