@@ -65,8 +65,10 @@ RuleAnswer GameRules::Complete(StorageTx& tx, int64_t playerId, const Json& body
         refusal.Code != NetCode::Ok)
         return refusal;
     if (revive) --player.State.revives;
-    // The discolors taken for this level are spent by its report, whatever it claims.
-    player.State.discolors = 0;
+    // A report spends the discolor uses it counts; those of a level whose report is still to
+    // come (one the client keeps while the server cannot be reached) stay for it.
+    player.State.discolors = static_cast<int>(
+        std::max<int64_t>(0, player.State.discolors - int64_t{report.Req.color_props_total}));
     return ApplyResult(tx, player, report, now);
 }
 
@@ -214,9 +216,8 @@ RuleAnswer GameRules::Consume(StorageTx& tx, int64_t playerId, const Json& body,
     if (buysOne) bag.Add(propForScene, 1);
     if (req.scenes == protocol::ConsumeScene::Revive)
         player.State.revives = std::min(player.State.revives + 1, kMaxHeldRevives);
-    // A discolor bought with coins is reported again when used: both count, which only widens
-    // what the next report may claim.
-    if (req.scenes == protocol::ConsumeScene::Discolor)
+    // A use of the discolor takes the prop itself; coins only buy one, which its use then takes.
+    if (req.scenes == protocol::ConsumeScene::Discolor && item.prop_id == PropId::Discolor)
         player.State.discolors = std::min(player.State.discolors + 1, LevelReport::S_MaxPropUses);
     if (!player.Save(tx)) return StorageFailure();
     protocol::SyncConsumeRsp rsp;

@@ -60,7 +60,7 @@ struct PlayerState {
     std::vector<StateAchievement> achievements;
     int revives = 0;  // revives paid for and not yet played: the next level report may carry the bonus
     std::vector<std::string> cd_keys;  // digests of the redeem codes redeemed, never the codes
-    // Discolors taken since the last level report: the discolor uses a report may count on.
+    // Discolor uses taken and not yet counted by a level report: those a report may count on.
     int discolors = 0;
     MT_RECORD(PlayerState, last_stage_id, bag, colors, stages, sign_in, daily, totals, achievements, revives,
               cd_keys, discolors);

@@ -324,15 +324,21 @@ TEST_F(ServerApiTest, AWinMustBeEarnedAndCellsAndScoresStayWithinTheLevel) {
     EXPECT_EQ(untouched.Item(6), 4 + 4 + 4);  // nothing of the refused reports was counted
     EXPECT_EQ(c->Post(P(Api::StageComplete), report(10003, false, 2, 60)).Code(), 0);  // the whole pool
 
-    // A discolor onto a form of 3 hit points adds 2 to the board, if the player took it for the
-    // level: the report's own count is only believed that far, and only once.
+    // A discolor onto a form of 3 hit points adds 2 to the board, if the player took it: the
+    // report's own count is only believed that far, and each use once. Coins that buy one are
+    // not a use; a report that counts none leaves them to the report they belong to.
     Json discolored = report(10003, false, 2, 62);
     discolored["color_props_total"] = 2;
     EXPECT_EQ(c->Post(P(Api::StageComplete), discolored).Code(), Code::Implausible);
-    const Json discolor = {{"player_id", c->PlayerId},
-                           {"props", Json::parse(R"([{"prop_id":12,"prop_num":1}])")},
-                           {"scenes", 5}};
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(c->Post(P(Api::StageConsume), discolor).Code(), 0);
+    auto consume = [&](const char* props) {
+        return c->Post(P(Api::StageConsume),
+                       Json{{"player_id", c->PlayerId}, {"props", Json::parse(props)}, {"scenes", 5}});
+    };
+    ASSERT_EQ(consume(R"([{"prop_id":12,"prop_num":1}])").Code(), 0);
+    ASSERT_EQ(consume(R"([{"prop_id":1,"prop_num":80}])").Code(), 0);
+    EXPECT_EQ(c->Post(P(Api::StageComplete), discolored).Code(), Code::Implausible);
+    ASSERT_EQ(consume(R"([{"prop_id":12,"prop_num":1}])").Code(), 0);
+    EXPECT_EQ(c->Post(P(Api::StageComplete), report(10003, false, 1, 2)).Code(), 0);
     EXPECT_EQ(c->Post(P(Api::StageComplete), discolored).Code(), 0);
     EXPECT_EQ(c->Post(P(Api::StageComplete), discolored).Code(), Code::Implausible);
 
