@@ -1,7 +1,8 @@
-// Several server processes on one PostgreSQL, as they run behind a balancer: the rankings of
-// every server see every commit (however late it comes, whatever a server's clock says),
-// servers started together on an empty database all come up, and players through nginx lose
-// nothing and double nothing while a server is killed and started again.
+// Several server processes on one PostgreSQL, as they run behind a balancer:
+// the rankings of every server see every commit (however late it comes,
+// whatever a server's clock says), servers started together on an empty
+// database all come up, and players through nginx lose nothing and double
+// nothing while a server is killed and started again.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -35,12 +36,13 @@ namespace Api = protocol::ApiPath;
 // One connection of the test's own to the servers' database (and schema).
 class Sql {
 public:
-    explicit Sql(const std::string& conninfo) : _conn(PQconnectdb(conninfo.c_str())) {}
+    explicit Sql(const std::string &conninfo) : _conn(PQconnectdb(conninfo.c_str())) {}
     ~Sql() { PQfinish(_conn); }
     bool Ok() const { return PQstatus(_conn) == CONNECTION_OK; }
-    // Runs statements; the first value of the last result, or "" (and a test failure) on an error.
-    std::string Run(const std::string& sql) {
-        PGresult* r = PQexec(_conn, sql.c_str());
+    // Runs statements; the first value of the last result, or "" (and a test
+    // failure) on an error.
+    std::string Run(const std::string &sql) {
+        PGresult *r = PQexec(_conn, sql.c_str());
         const auto st = PQresultStatus(r);
         std::string value;
         if (st == PGRES_TUPLES_OK && PQntuples(r) > 0) value = PQgetvalue(r, 0, 0);
@@ -50,9 +52,9 @@ public:
         return value;
     }
     // Every row of a query, its columns joined by ':'.
-    std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> Rows(const std::string &sql) {
         std::vector<std::string> rows;
-        PGresult* r = PQexec(_conn, sql.c_str());
+        PGresult *r = PQexec(_conn, sql.c_str());
         EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
         for (int i = 0; i < PQntuples(r); ++i) {
             std::string row;
@@ -64,11 +66,11 @@ public:
     }
 
 private:
-    PGconn* _conn;
+    PGconn *_conn;
 };
 
 // Asks `read` until it answers `want` or the time is up; the last answer.
-int WaitFor(int want, const std::function<int()>& read, double seconds = 5) {
+int WaitFor(int want, const std::function<int()> &read, double seconds = 5) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int seen = read();
     while (seen != want && std::chrono::steady_clock::now() < deadline) {
@@ -78,14 +80,14 @@ int WaitFor(int want, const std::function<int()>& read, double seconds = 5) {
     return seen;
 }
 
-int DailyScore(GameClient& c) {
+int DailyScore(GameClient &c) {
     const Reply r = c.Post(std::string(Api::DailyRank), {{"player_id", c.PlayerId}});
     return r.Code() == 0 ? r.Body["data"]["player_score"].get<int>() : -1;
 }
 
 // 7 cells of one colour: 49 points.
 constexpr int kScore = 49;
-Json Report(const GameClient& c) { return LevelReport(c.PlayerId, 10001, false, 0, {Crush(1, 7)}); }
+Json Report(const GameClient &c) { return LevelReport(c.PlayerId, 10001, false, 0, {Crush(1, 7)}); }
 
 class ClusterRankTest : public ::testing::Test {
 protected:
@@ -96,7 +98,8 @@ protected:
         ASSERT_TRUE(_reader.Start(_db->Database(), FixtureContentDir())) << _reader.Error;
         _watcher = std::make_unique<GameClient>(_reader.Port());
         ASSERT_EQ(_watcher->Login("watcher").Code(), 0);
-        ASSERT_EQ(DailyScore(*_watcher), 0);  // the reader's index is loaded before the scores come
+        ASSERT_EQ(DailyScore(*_watcher),
+                  0);  // the reader's index is loaded before the scores come
     }
 
     std::unique_ptr<TestDatabase> _db;
@@ -107,7 +110,8 @@ protected:
 TEST_F(ClusterRankTest, AScoreThatCommitsLongAfterItsRequestBeganReachesTheOtherServer) {
     GameClient player(_writer.Port());
     ASSERT_EQ(player.Login("late").Code(), 0);
-    // The test holds the player's row, so the level end waits 10 s inside its transaction.
+    // The test holds the player's row, so the level end waits 10 s inside its
+    // transaction.
     Sql holder(_db->Database());
     ASSERT_TRUE(holder.Ok());
     holder.Run("BEGIN; SELECT 1 FROM players WHERE player_id = " + std::to_string(player.PlayerId) +
@@ -129,7 +133,7 @@ TEST_F(ClusterRankTest, AScoreThatCommitsLongAfterItsRequestBeganReachesTheOther
                       [&] {
                           const Reply r = _watcher->Post(std::string(Api::DailyRank),
                                                          {{"player_id", _watcher->PlayerId}});
-                          const Json& top = r.Body["data"]["rank_arr"];
+                          const Json &top = r.Body["data"]["rank_arr"];
                           return top.is_array() && !top.empty() ? top[0]["score"].get<int>() : 0;
                       }),
               kScore);
@@ -150,32 +154,37 @@ TEST_F(ClusterRankTest, AScoreFromAServerWhoseClockIsOffReachesTheOthers) {
         EXPECT_EQ(WaitFor(kScore, [&] { return DailyScore(there); }), kScore)
             << "clock off by " << offset << " s";
     }
-    // The staleness of what the reader read back is in its metrics: two scores, each in the
-    // total, weekly and daily ranking.
+    // The staleness of what the reader read back is in its metrics: two scores,
+    // each in the total, weekly and daily ranking.
     GameClient admin(_reader.AdminPort());
     const std::string metrics = admin.Get("/metrics").Text;
     EXPECT_NE(metrics.find("monstertiles_rank_staleness_seconds_count 6"), std::string::npos) << metrics;
 }
 
-// A database written before the change feed, with a player and scores: it opens, is upgraded,
-// and its scores are ranked.
+// A database written before the change feed, with a player and scores: it
+// opens, is upgraded, and its scores are ranked.
 TEST(ClusterMigrationTest, ADatabaseFromBeforeTheFeedOpensAndServesItsScores) {
     TestDatabase db(true);
     if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
     {
         Sql sql(db.Database());
         ASSERT_TRUE(sql.Ok());
-        sql.Run("CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
-        for (const auto& m : SchemaMigrations()) {
+        sql.Run(
+            "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, "
+            "applied_at BIGINT NOT NULL)");
+        for (const auto &m : SchemaMigrations()) {
             if (m.Version > 3) break;
             sql.Run(m.Postgres);
             sql.Run("INSERT INTO schema_migrations VALUES (" + std::to_string(m.Version) + ", 0)");
         }
         const std::string id = sql.Run(
-            "INSERT INTO players (account_id, account_type, name, avatar, created_at, last_login, state)"
+            "INSERT INTO players (account_id, account_type, name, avatar, "
+            "created_at, last_login, state)"
             " VALUES ('before', 0, 'Before', '', 0, 0, '{}') RETURNING player_id");
-        sql.Run("INSERT INTO scores (board, period, player_id, score, updated_at) VALUES (1, 0, " + id +
-                ", 77, 1700000000)");
+        sql.Run(
+            "INSERT INTO scores (board, period, player_id, score, updated_at) "
+            "VALUES (1, 0, " +
+            id + ", 77, 1700000000)");
     }
     ServerProcess server;
     ASSERT_TRUE(server.Start(db.Database(), FixtureContentDir())) << server.Error;
@@ -186,7 +195,8 @@ TEST(ClusterMigrationTest, ADatabaseFromBeforeTheFeedOpensAndServesItsScores) {
               77);
 }
 
-// Servers started at once on an empty database: one migrates, the others wait and all serve.
+// Servers started at once on an empty database: one migrates, the others wait
+// and all serve.
 TEST(ClusterMigrationTest, FiveServersStartedTogetherOnAnEmptyDatabaseAllServe) {
     constexpr int kRounds = 20, kServers = 5;
     for (int round = 0; round < kRounds; ++round) {
@@ -199,7 +209,7 @@ TEST(ClusterMigrationTest, FiveServersStartedTogetherOnAnEmptyDatabaseAllServe) 
         for (int i = 0; i < kServers; ++i)
             starting.emplace_back(
                 [&, i] { started[i] = servers[i]->Start(db.Database(), FixtureContentDir()) ? 1 : 0; });
-        for (auto& t : starting) t.join();
+        for (auto &t : starting) t.join();
         for (int i = 0; i < kServers; ++i) {
             ASSERT_TRUE(started[i]) << "round " << round << ", server " << i << ": " << servers[i]->Error
                                     << "\n"
@@ -210,14 +220,14 @@ TEST(ClusterMigrationTest, FiveServersStartedTogetherOnAnEmptyDatabaseAllServe) 
     }
 }
 
-// nginx in front of servers started here, configured by scripts/cluster.sh from the site file
-// of docs/deploy.md; stopped with the object.
+// nginx in front of servers started here, configured by scripts/cluster.sh from
+// the site file of docs/deploy.md; stopped with the object.
 class Nginx {
 public:
     static bool Installed() {
         return std::system("command -v nginx >/dev/null 2>&1 || test -x /usr/sbin/nginx") == 0;
     }
-    bool Start(const std::vector<int>& serverPorts) {
+    bool Start(const std::vector<int> &serverPorts) {
         _port = FreePort();
         std::string command =
             "bash " + std::string(MT_CLUSTER_SCRIPT) + " nginx " + _dir.Path() + " " + std::to_string(_port);
@@ -238,8 +248,8 @@ private:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof(a);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
         close(fd);
         return ntohs(a.sin_port);
     }
@@ -248,9 +258,10 @@ private:
     bool _started = false;
 };
 
-// A signed request sent again, byte for byte, until it is answered: what a client does after a
-// transport failure, so the server must take every copy for the same change.
-Reply Deliver(GameClient& c, const std::string& path, Json record) {
+// A signed request sent again, byte for byte, until it is answered: what a
+// client does after a transport failure, so the server must take every copy for
+// the same change.
+Reply Deliver(GameClient &c, const std::string &path, Json record) {
     static std::atomic<int64_t> serial{0};
     record["request_no"] = ++serial;
     const int64_t ts = static_cast<int64_t>(std::time(nullptr));
@@ -264,11 +275,11 @@ Reply Deliver(GameClient& c, const std::string& path, Json record) {
     return r;
 }
 
-std::vector<std::string> RankLines(GameClient& c, std::string_view path) {
+std::vector<std::string> RankLines(GameClient &c, std::string_view path) {
     std::vector<std::string> lines;
     const Reply r = c.Post(std::string(path), {{"player_id", c.PlayerId}});
     if (r.Code() != 0) return {"code " + std::to_string(r.Code())};
-    for (const auto& line : r.Body["data"]["rank_arr"])
+    for (const auto &line : r.Body["data"]["rank_arr"])
         lines.push_back(line["name"].get<std::string>() + ":" + std::to_string(line["score"].get<int64_t>()));
     return lines;
 }
@@ -302,7 +313,7 @@ TEST(ClusterE2eTest, PlayersThroughNginxLoseAndDoubleNothingWhileAServerIsKilled
     std::vector<std::thread> load;
     for (int i = 0; i < kPlayers; ++i) {
         load.emplace_back([&, i] {
-            GameClient& c = *players[i];
+            GameClient &c = *players[i];
             Reply login;
             for (int attempt = 0; attempt < 100 && login.Code() != 0; ++attempt) {
                 login = c.Login("cluster-" + std::to_string(i), 0, "P" + std::to_string(i));
@@ -316,7 +327,8 @@ TEST(ClusterE2eTest, PlayersThroughNginxLoseAndDoubleNothingWhileAServerIsKilled
                 } else {
                     ++lost;
                 }
-                // The lobby reads the rankings in between, from whichever server nginx picks.
+                // The lobby reads the rankings in between, from whichever server nginx
+                // picks.
                 for (int attempt = 0; attempt < 100 && DailyScore(c) < 0; ++attempt)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
@@ -330,20 +342,22 @@ TEST(ClusterE2eTest, PlayersThroughNginxLoseAndDoubleNothingWhileAServerIsKilled
     servers[1]->HardKill();
     std::vector<std::string> again = behindNginx;
     again.insert(again.end(), {"--port", std::to_string(ports[1])});
-    ASSERT_TRUE(servers[1]->Start(db.Database(), FixtureContentDir(), again)) << servers[1]->Error;
+    // The players' threads are joined before any verdict.
+    const bool restarted = servers[1]->Start(db.Database(), FixtureContentDir(), again);
     const int atRestart = acknowledged;
-    for (auto& t : load) t.join();
+    for (auto &t : load) t.join();
+    ASSERT_TRUE(restarted) << servers[1]->Error;
     EXPECT_LT(atRestart, kPlayers * kLevelEnds) << "the load ended before the server came back";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(lost.load(), 0);
     ASSERT_EQ(acknowledged.load(), kPlayers * kLevelEnds);
 
-    // Claims raced on two servers: one sign-in copy each (two changes, one allowed) and two
-    // copies of one level end (one change).
+    // Claims raced on two servers: one sign-in copy each (two changes, one
+    // allowed) and two copies of one level end (one change).
     constexpr int kRaced = 8;
     for (int i = 0; i < kRaced; ++i) {
         GameClient a(ports[0]), b(ports[2]);
-        for (GameClient* c : {&a, &b}) {
+        for (GameClient *c : {&a, &b}) {
             c->Token = players[i]->Token;
             c->PlayerId = players[i]->PlayerId;
         }
@@ -384,9 +398,10 @@ TEST(ClusterE2eTest, PlayersThroughNginxLoseAndDoubleNothingWhileAServerIsKilled
         {Api::TotalRank, "s.board = 1"},
         {Api::WeeklyRank, "s.board = 2 AND s.period = " + std::to_string(UtcCalendar::IsoWeekKey(now))},
         {Api::DailyRank, "s.board = 3 AND s.period = " + std::to_string(UtcCalendar::DayNumber(now))}};
-    for (const auto& [path, where] : boards) {
+    for (const auto &[path, where] : boards) {
         const std::vector<std::string> want = sql.Rows(
-            "SELECT p.name, s.score FROM scores s JOIN players p ON p.player_id = s.player_id WHERE " +
+            "SELECT p.name, s.score FROM scores s JOIN players p ON "
+            "p.player_id = s.player_id WHERE " +
             where + " ORDER BY s.score DESC, s.player_id LIMIT 50");
         ASSERT_EQ(want.size(), static_cast<size_t>(kPlayers)) << path;
         for (size_t k = 0; k < servers.size(); ++k) {
@@ -403,14 +418,15 @@ TEST(ClusterE2eTest, PlayersThroughNginxLoseAndDoubleNothingWhileAServerIsKilled
     }
     // The figures of the run, for the notes (not a test of speed).
     std::printf(
-        "cluster: %d level ends, as many ranking reads and %d logins through nginx in %.2f s (%.0f "
+        "cluster: %d level ends, as many ranking reads and %d logins through "
+        "nginx in %.2f s (%.0f "
         "requests/s); server 1 killed after %d level ends and back after %d\n",
         kPlayers * kLevelEnds, kPlayers, seconds, (kPlayers * (2 * kLevelEnds + 1)) / seconds, atKill,
         atRestart);
     for (size_t k = 0; k < servers.size(); ++k) {
         GameClient admin(servers[k]->AdminPort());
         const std::string metrics = admin.Get("/metrics").Text;
-        for (const char* series :
+        for (const char *series :
              {"monstertiles_rank_staleness_seconds_sum", "monstertiles_rank_staleness_seconds_count",
               "monstertiles_rank_staleness_seconds_bucket{le=\"0.5\"}",
               "monstertiles_rank_staleness_seconds_bucket{le=\"1\"}"}) {
