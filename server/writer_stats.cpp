@@ -37,10 +37,15 @@ void WriterStats::CheckpointBusy() {
 }
 
 void WriterStats::Render(std::string& out) const {
+    // One series of a single value: its help line, its type and the value.
+    auto single = [&out](const char* name, const char* type, const char* help, int64_t value) {
+        out += std::string("# HELP ") + name + " " + help + "\n";
+        out += std::string("# TYPE ") + name + " " + type + "\n";
+        out += std::string(name) + " " + std::to_string(value) + "\n";
+    };
     std::lock_guard<std::mutex> lock(_mutex);
-    out += "# HELP monstertiles_sqlite_writer_queue_depth Write requests waiting for the SQLite writer.\n";
-    out += "# TYPE monstertiles_sqlite_writer_queue_depth gauge\n";
-    out += "monstertiles_sqlite_writer_queue_depth " + std::to_string(_waiting) + "\n";
+    single("monstertiles_sqlite_writer_queue_depth", "gauge", "Write requests waiting for the SQLite writer.",
+           static_cast<int64_t>(_waiting));
     out +=
         "# HELP monstertiles_sqlite_writer_group_size Write requests committed together by the SQLite "
         "writer.\n";
@@ -49,24 +54,15 @@ void WriterStats::Render(std::string& out) const {
     // The file as it is on disk now: what a full disk would be made of.
     std::error_code ec;
     const auto walBytes = _walPath.empty() ? 0 : std::filesystem::file_size(_walPath, ec);
-    out += "# HELP monstertiles_sqlite_wal_bytes Size of the SQLite write-ahead log file.\n";
-    out += "# TYPE monstertiles_sqlite_wal_bytes gauge\n";
-    out += "monstertiles_sqlite_wal_bytes " + std::to_string(ec ? 0 : walBytes) + "\n";
-    out +=
-        "# HELP monstertiles_sqlite_wal_checkpoints_total Checkpoints that restarted the write-ahead log.\n";
-    out += "# TYPE monstertiles_sqlite_wal_checkpoints_total counter\n";
-    out += "monstertiles_sqlite_wal_checkpoints_total " + std::to_string(_checkpoints) + "\n";
-    out +=
-        "# HELP monstertiles_sqlite_wal_checkpoints_busy_total Restarting checkpoints put off because a "
-        "reader still used the log.\n";
-    out += "# TYPE monstertiles_sqlite_wal_checkpoints_busy_total counter\n";
-    out += "monstertiles_sqlite_wal_checkpoints_busy_total " + std::to_string(_checkpointsBusy) + "\n";
-    out +=
-        "# HELP monstertiles_sqlite_wal_last_checkpoint_timestamp_seconds Unix time of the last checkpoint "
-        "that restarted the log; 0 before the first.\n";
-    out += "# TYPE monstertiles_sqlite_wal_last_checkpoint_timestamp_seconds gauge\n";
-    out +=
-        "monstertiles_sqlite_wal_last_checkpoint_timestamp_seconds " + std::to_string(_lastCheckpoint) + "\n";
+    single("monstertiles_sqlite_wal_bytes", "gauge", "Size of the SQLite write-ahead log file.",
+           ec ? 0 : static_cast<int64_t>(walBytes));
+    single("monstertiles_sqlite_wal_checkpoints_total", "counter",
+           "Checkpoints that restarted the write-ahead log.", static_cast<int64_t>(_checkpoints));
+    single("monstertiles_sqlite_wal_checkpoints_busy_total", "counter",
+           "Restarting checkpoints put off because a reader still used the log.",
+           static_cast<int64_t>(_checkpointsBusy));
+    single("monstertiles_sqlite_wal_last_checkpoint_timestamp_seconds", "gauge",
+           "Unix time of the last checkpoint that restarted the log; 0 before the first.", _lastCheckpoint);
 }
 
 }  // namespace server
