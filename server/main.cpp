@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,6 +47,18 @@ int Copy(const std::string& command, const std::string& file, const ServerSettin
     bool ok = false;
     SqliteBackup::Copied copied;
     if (command == "backup") {
+        // A backup stopped by a signal (an operator's Ctrl-C, a job's time limit) leaves no part.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, sig);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        std::thread([stopSignals, file] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            for (const std::string& part : SqliteBackup::PartialFiles(file)) std::remove(part.c_str());
+            ServerLog::Error("backup stopped by a signal; nothing of it is left");
+            std::_Exit(kExitFailure);
+        }).detach();
         ok = SqliteBackup::Backup(settings.Database, file, copied, error);
     } else {
         InstanceLock lock;

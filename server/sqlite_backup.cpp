@@ -33,6 +33,7 @@ constexpr std::array<const char*, 5> kGameTables = {"players", "tokens", "scores
 // Files SQLite keeps beside a database; a journal or log left beside a name belongs to the
 // database that had that name.
 constexpr std::array<const char*, 2> kCompanions = {"-wal", "-journal"};
+constexpr char kPartSuffix[] = ".part";
 constexpr char kSqliteMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
 
 struct Closer {
@@ -200,12 +201,19 @@ bool SqliteBackup::IsGameDatabase(const std::string& file, std::string& error) {
     return true;
 }
 
+std::vector<std::string> SqliteBackup::PartialFiles(const std::string& file) {
+    const std::string temp = file + kPartSuffix;
+    std::vector<std::string> parts = {temp};
+    for (const char* suffix : kCompanions) parts.push_back(temp + suffix);
+    return parts;
+}
+
 bool SqliteBackup::Backup(const std::string& database, const std::string& file, Copied& copied,
                           std::string& error) {
     const auto start = std::chrono::steady_clock::now();
     Db from = Open(database, SQLITE_OPEN_READONLY, error);
     if (!from) return false;
-    const std::string temp = file + ".part";
+    const std::string temp = file + kPartSuffix;
     // What a killed backup left under this name.
     RemoveWithCompanions(temp);
     if (!CopyInto(from.get(), temp, "backup to " + file, error)) {

@@ -144,7 +144,8 @@ void ServerProcess::Stop() { SignalAndWait(SIGTERM); }
 
 void ServerProcess::HardKill() { SignalAndWait(SIGKILL); }
 
-int RunServerCommand(const std::vector<std::string>& args, std::string& output, long long fileSizeLimit) {
+int RunServerCommand(const std::vector<std::string>& args, std::string& output, long long fileSizeLimit,
+                     const std::function<void(int pid)>& whileRunning) {
     const auto log = std::filesystem::temp_directory_path() / ("mt_server_cmd_" + RandomSuffix() + ".log");
     const int pid = fork();
     if (pid == 0) {
@@ -167,6 +168,7 @@ int RunServerCommand(const std::vector<std::string>& args, std::string& output, 
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (whileRunning && pid > 0) whileRunning(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     std::ifstream in(log);

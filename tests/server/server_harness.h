@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,8 +64,9 @@ private:
 
 // Runs the server binary with a command (backup, restore) to its end: its exit code, and what
 // it wrote in `output`. A file size limit above 0 makes every write past that many bytes fail
-// as on a full disk.
-int RunServerCommand(const std::vector<std::string>& args, std::string& output, long long fileSizeLimit = 0);
+// as on a full disk; `whileRunning`, when given, is called with the process id as it starts.
+int RunServerCommand(const std::vector<std::string>& args, std::string& output, long long fileSizeLimit = 0,
+                     const std::function<void(int pid)>& whileRunning = nullptr);
 
 struct Reply {
     int Status = 0;    // HTTP status, 0 when the request did not get through

@@ -1,6 +1,7 @@
 // What an operator relies on, through the real process: the admin endpoints and the access
 // log, backups taken while the server writes, and restores.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/core/json_record.h"
@@ -270,6 +272,29 @@ TEST(ServerOpsTest, CopiesOnAFullDiskFailWithoutLeavingPartsOrTouchingTheDatabas
     EXPECT_TRUE(ReadAll(live.database) == before) << "the live database was touched";
     EXPECT_TRUE(live.LeftNothing());
     EXPECT_FALSE(std::filesystem::exists(live.database + ".restoring-journal"));
+}
+
+TEST(ServerOpsTest, ABackupStoppedByASignalLeavesNoPart) {
+    TempDir dir;
+    const std::string database = dir.Path() + "/big.sqlite", copy = dir.Path() + "/copy.sqlite";
+    // Large enough that the copy is still being written when the signal comes.
+    RunSql(database,
+           "CREATE TABLE filler (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+           " WHERE i < 40000) INSERT INTO filler SELECT randomblob(2000) FROM n");
+    bool signalled = false;
+    std::string output;
+    const int code = RunServerCommand({"backup", copy, "--database", database}, output, 0, [&](int pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(copy + ".part") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        signalled = kill(pid, SIGTERM) == 0;
+    });
+    ASSERT_TRUE(signalled);
+    if (code == 0) GTEST_SKIP() << "the copy was done before the signal came: " << output;
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("stopped by a signal"), std::string::npos) << output;
+    for (const char* left : {"", ".part", ".part-journal"})
+        EXPECT_FALSE(std::filesystem::exists(copy + left)) << copy + left;
 }
 
 TEST(ServerOpsTest, TheInstanceLockHoldsThroughEveryNameOfTheDatabase) {
