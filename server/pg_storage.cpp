@@ -44,7 +44,7 @@ constexpr const char* kScoreChanges =
     " SELECT 0, 0, 0::bigint, 0::bigint, 0::bigint, '', '', 0::float8, h.horizon, 0::bigint, 0::bigint FROM h"
     " UNION ALL SELECT 1, s.board, s.period, s.player_id, s.score, p.name, p.avatar, h.now - s.changed_at,"
     " 0, 0, 0 FROM scores s JOIN players p ON p.player_id = s.player_id CROSS JOIN h"
-    " WHERE s.change_xid >= ?"
+    " WHERE (s.change_xid >= ? OR (?::boolean AND s.board <> 1))"
     " AND (s.board = 1 OR (s.board = 2 AND s.period = ?) OR (s.board = 3 AND s.period = ?))"
     " UNION ALL SELECT 2, board, period, 0, 0, '', '', 0, count(*),"
     " mod(sum(score::numeric), 4611686018427387904)::bigint,"
@@ -247,10 +247,12 @@ public:
 
     bool ProbeWrite() override { return Command(StorageSql::ProbeWrite, {}); }
 
-    bool ScoreChanges(int64_t from, int64_t weekKey, int64_t day, bool totals, ScoreFeed& out) override {
+    bool ScoreChanges(int64_t from, bool wholePeriods, int64_t weekKey, int64_t day, bool totals,
+                      ScoreFeed& out) override {
         out = ScoreFeed{};
         PGresult* r = Run(kScoreChanges, kScoreChanges,
-                          {S(from), S(weekKey), S(day), totals ? "true" : "false", S(weekKey), S(day)});
+                          {S(from), wholePeriods ? "true" : "false", S(weekKey), S(day),
+                           totals ? "true" : "false", S(weekKey), S(day)});
         if (!r) return false;
         for (int i = 0; i < PQntuples(r); ++i) {
             const int board = static_cast<int>(Int(r, i, 1));

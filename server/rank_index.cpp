@@ -69,20 +69,25 @@ bool RankIndex::Refresh(StorageTx& tx, int64_t now) {
 }
 
 bool RankIndex::ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clock) {
-    // A new day or week is read whole: rows of it may have been written (by a server whose
-    // clock went first) while the feed was still read for the period before.
-    const bool reload = !_loaded || weekKey != _weekKey || day != _day;
-    const bool check = !reload && clock - _checkedAt >= _checkSeconds;
+    // The weekly and daily rankings of a new day or week are read whole: rows of the new period
+    // may have been written (by a server whose clock went first) while the feed was still read
+    // for the period before. The total ranking goes on from where it was.
+    const bool load = !_loaded;
+    const bool newPeriod = !load && (weekKey != _weekKey || day != _day);
+    const bool check = !load && !newPeriod && clock - _checkedAt >= _checkSeconds;
     ScoreFeed feed;
-    if (!tx.ScoreChanges(reload ? ScoreFeed::kStart : _feedFrom, weekKey, day, check, feed)) return false;
+    if (!tx.ScoreChanges(load ? ScoreFeed::kStart : _feedFrom, newPeriod, weekKey, day, check, feed))
+        return false;
     std::vector<double> ages;
     bool drifted = false;
     {
         std::unique_lock<std::shared_mutex> lock(_mutex);
-        if (reload) {
+        if (load) {
             _rankings.clear();
             _weekKey = weekKey;
             _day = day;
+        } else if (newPeriod) {
+            NewPeriodLocked(weekKey, day);
         }
         for (const auto& change : feed.Changes) {
             const ScoreRow& row = change.Row;
@@ -90,7 +95,7 @@ bool RankIndex::ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clo
                 SetLocked(static_cast<Board>(row.Board), row.Period, row.PlayerId, row.Score);
             _names[row.PlayerId] = {row.Name, row.Avatar};
             // A change read again (the feed may repeat one) moves nothing and is not counted.
-            if (!reload && before != row.Score) ages.push_back(change.AgeSeconds);
+            if (!load && before != row.Score) ages.push_back(change.AgeSeconds);
         }
         _feedFrom = feed.Next;
         _fedByDatabase = true;

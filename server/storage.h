@@ -113,12 +113,14 @@ public:
 
     // On a database other servers change too: the scores of the total ranking, the week
     // `weekKey` and the day `day` whose change may not have been visible at position `from`
-    // (ScoreFeed::kStart: all of them), and the position for the next read. A commit is never
-    // skipped, however late it comes or whatever the servers' clocks say; a change may come
-    // twice. With `totals` also the totals of those rankings, from the same snapshot. False on
-    // a failure, or where the backend has no such feed.
-    virtual bool ScoreChanges(int64_t from, int64_t weekKey, int64_t day, bool totals, ScoreFeed& out) {
-        (void)from, (void)weekKey, (void)day, (void)totals, (void)out;
+    // (ScoreFeed::kStart: all of them; with `wholePeriods` every score of that week and day),
+    // and the position for the next read. A commit is never skipped, however late it comes or
+    // whatever the servers' clocks say; a change may come twice. With `totals` also the totals
+    // of those rankings, from the same snapshot. False on a failure, or where the backend has
+    // no such feed.
+    virtual bool ScoreChanges(int64_t from, bool wholePeriods, int64_t weekKey, int64_t day, bool totals,
+                              ScoreFeed& out) {
+        (void)from, (void)wholePeriods, (void)weekKey, (void)day, (void)totals, (void)out;
         return false;
     }
 

@@ -161,6 +161,32 @@ TEST_F(ClusterRankTest, AScoreFromAServerWhoseClockIsOffReachesTheOthers) {
     EXPECT_NE(metrics.find("monstertiles_rank_staleness_seconds_count 6"), std::string::npos) << metrics;
 }
 
+// A day that began earlier on a server whose clock is ahead: its scores reach a server that
+// crosses midnight later, though they were written while that one still read the day before.
+TEST(ClusterDayTest, TheScoresOfADayThatBeganEarlierElsewhereAreReadWhenItBeginsHere) {
+    TestDatabase db(true);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    const int64_t toMidnight = 86400 - static_cast<int64_t>(std::time(nullptr)) % 86400;
+    // The requests' timestamps are the test's clock: the servers accept them a day apart.
+    auto clockAt = [](int64_t offset) {
+        return std::vector<std::string>{"--clock-offset", std::to_string(offset), "--freshness", "172800"};
+    };
+    ServerProcess late, early;
+    ASSERT_TRUE(late.Start(db.Database(), FixtureContentDir(), clockAt(toMidnight - 4))) << late.Error;
+    ASSERT_TRUE(early.Start(db.Database(), FixtureContentDir(), clockAt(toMidnight + 60))) << early.Error;
+    GameClient player(early.Port());
+    ASSERT_EQ(player.Login("early").Code(), 0);
+    GameClient there(late.Port());
+    there.Token = player.Token;
+    there.PlayerId = player.PlayerId;
+    ASSERT_EQ(DailyScore(there), 0);  // the late server reads its day, which has no scores
+    ASSERT_EQ(player.Post(std::string(Api::StageComplete), Report(player)).Code(), 0);
+    // It goes on reading its old day until its midnight, then the new day holds the score.
+    EXPECT_EQ(WaitFor(
+                  kScore, [&] { return DailyScore(there); }, 12),
+              kScore);
+}
+
 // A database written before the change feed, with a player and scores: it
 // opens, is upgraded, and its scores are ranked.
 TEST(ClusterMigrationTest, ADatabaseFromBeforeTheFeedOpensAndServesItsScores) {

@@ -39,7 +39,7 @@ public:
     bool Commit() override { return true; }
     bool SharedByServers() const override { return true; }
 
-    bool ScoreChanges(int64_t from, int64_t, int64_t, bool totals, ScoreFeed& out) override {
+    bool ScoreChanges(int64_t from, bool, int64_t, int64_t, bool totals, ScoreFeed& out) override {
         out = ScoreFeed{};
         if (from == ScoreFeed::kStart) {
             for (auto [player, score] : Total) out.Changes.push_back({Row(player, score), 0.0});
