@@ -19,7 +19,12 @@ bool InstanceLock::Take(const std::string& database, std::string& error) {
     // flock, not fcntl: SQLite takes fcntl locks on the same file, and the two kinds do not
     // meet, so the instance lock never disturbs the storage's own locking.
     _fd = open(database.c_str(), O_RDONLY | O_CLOEXEC);
-    if (_fd < 0 && errno == ENOENT) _fd = open(database.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (_fd < 0 && errno == ENOENT) {
+        _fd = open(database.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        _created = _fd >= 0;
+        // Another process made it meanwhile.
+        if (_fd < 0 && errno == EEXIST) _fd = open(database.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (_fd < 0) {
         if (errno == EACCES || errno == EROFS || errno == EPERM) return true;
         error = "cannot open " + database + ": " + std::strerror(errno);

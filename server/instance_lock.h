@@ -20,9 +20,12 @@ public:
     // neither be opened nor made (a read-only place), the lock is not taken and the storage
     // reports the fault.
     bool Take(const std::string& database, std::string& error);
+    // Whether Take made the (empty) database file.
+    bool Created() const { return _created; }
 
 private:
     int _fd = -1;
+    bool _created = false;
 };
 
 }  // namespace server

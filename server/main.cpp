@@ -64,6 +64,8 @@ int Copy(const std::string& command, const std::string& file, const ServerSettin
         InstanceLock lock;
         ok = lock.Take(settings.Database, error) &&
              SqliteBackup::Restore(file, settings.Database, copied, error);
+        // A refused restore into a database that did not exist leaves none.
+        if (!ok && lock.Created()) std::remove(settings.Database.c_str());
     }
     if (!ok) {
         ServerLog::Error(command + " failed: " + error);

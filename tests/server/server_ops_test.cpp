@@ -244,9 +244,13 @@ TEST(ServerOpsTest, RestoreRefusesWhatIsNotAGameDatabaseAndLeavesTheLiveOneAlone
         EXPECT_TRUE(ReadAll(live.database) == before) << "the live database was touched";
         EXPECT_TRUE(live.LeftNothing());
     }
+    // Nor is a database made where there was none.
+    std::string output;
+    const std::string nowhere = live.dir.Path() + "/none.sqlite";
+    EXPECT_EQ(RunServerCommand({"restore", file, "--database", nowhere}, output), 1);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
     // A database that a restore moved aside and could not remove may be the only copy left.
     { std::ofstream(live.database + ".replaced") << "an earlier database"; }
-    std::string output;
     EXPECT_EQ(RunServerCommand({"restore", live.backup, "--database", live.database}, output), 1);
     EXPECT_NE(output.find("move it away first"), std::string::npos) << output;
     EXPECT_EQ(ReadAll(live.database + ".replaced"), "an earlier database");
