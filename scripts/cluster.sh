@@ -89,7 +89,7 @@ stop_nginx() { # DIR
 
 # Waits for the server's two lines: where it listens and where its admin endpoints are.
 wait_listening() { # LOG
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     if grep -q '^admin on ' "$1" 2>/dev/null; then return 0; fi
     sleep 0.05
   done
@@ -139,7 +139,12 @@ start() {
     echo $! >"$dir/server-$i.pid"
   done
   for i in $(seq "$servers"); do
-    wait_listening "$dir/server-$i.out" || { echo "cluster: server $i did not start (see $dir/server-$i.log)" >&2; stop; return 1; }
+    if ! wait_listening "$dir/server-$i.out"; then
+      echo "cluster: server $i did not start; the end of $dir/server-$i.log:" >&2
+      tail -5 "$dir/server-$i.log" >&2
+      stop
+      return 1
+    fi
     port_of "$dir/server-$i.out" listening >"$dir/server-$i.port"
     port_of "$dir/server-$i.out" admin >"$dir/server-$i.admin"
     ports+="$(cat "$dir/server-$i.port") "
