@@ -70,6 +70,10 @@ public:
     // kept under every key, in the same transaction as the change.
     RuleAnswer Once(StorageTx& tx, int64_t playerId, const std::vector<RequestKey>& keys, int64_t now,
                     const std::function<RuleAnswer()>& rule) const;
+    // Tells the transaction what Once will read for the player the request names, before the
+    // token is looked up (see StorageTx::ReadAhead).
+    static void ReadAhead(StorageTx& tx, const std::string& tokenHash, int64_t playerId,
+                          const std::vector<RequestKey>& keys, int64_t now);
     // Deletes expired tokens and applied requests past their keeping time.
     static bool Sweep(Storage& storage, int64_t now);
 

@@ -13,6 +13,12 @@ constexpr const char* kRequestId = "request_id";
 // Marks a kept answer that is only the key of the one holding it. An answer is a JSON object,
 // which never starts so.
 constexpr std::string_view kReferencePrefix = "=";
+
+std::vector<std::string> LookFor(const std::vector<GameRules::RequestKey>& keys) {
+    std::vector<std::string> out;
+    for (const auto& k : keys) out.push_back(k.Key);
+    return out;
+}
 }  // namespace
 
 bool GameRules::RequestKeys(std::string_view route, const std::string& idempotencyKey, const Json& body,
@@ -57,9 +63,7 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
     // for only while the player is held, so a second copy waits for the first and finds its
     // answer instead of applying the change again.
     if (!tx.LockPlayer(playerId)) return StorageFailure();
-    std::vector<std::string> lookFor;
-    for (const auto& k : keys) lookFor.push_back(k.Key);
-    if (auto stored = tx.FindApplied(playerId, lookFor, now)) {
+    if (auto stored = tx.FindApplied(playerId, LookFor(keys), now)) {
         // A key kept as a reference names the key that holds the answer, which is kept at
         // least as long; should it be gone all the same, nothing is applied again.
         if (stored->rfind(kReferencePrefix, 0) == 0) {
@@ -89,6 +93,11 @@ RuleAnswer GameRules::Once(StorageTx& tx, int64_t playerId, const std::vector<Re
         if (!tx.InsertApplied(playerId, k->Key, kept, now, now + k->KeepSeconds)) return StorageFailure();
     }
     return answer;
+}
+
+void GameRules::ReadAhead(StorageTx& tx, const std::string& tokenHash, int64_t playerId,
+                          const std::vector<RequestKey>& keys, int64_t now) {
+    tx.ReadAhead(tokenHash, playerId, LookFor(keys), now);
 }
 
 bool GameRules::Sweep(Storage& storage, int64_t now) {

@@ -205,6 +205,7 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
         if (kind == Kind::Login) {
             result = _rules.Login(tx, *body, now);
         } else {
+            if (!onceKeys.empty()) GameRules::ReadAhead(tx, tokenHash, bodyPlayer, onceKeys, now);
             auto playerId = tx.LookupToken(tokenHash, now);
             if (!playerId) {
                 result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -33,6 +35,19 @@ constexpr int64_t kMigrationLock = 7314001;
 
 const std::string kLoadPlayerForUpdate = std::string(StorageSql::LoadPlayer) + " FOR UPDATE";
 const std::string kLockPlayer = "SELECT player_id FROM players WHERE player_id = ? FOR UPDATE";
+// Holds and reads a player's row only when the token is that player's, so that a request with
+// another's id and no valid token holds nothing.
+const std::string kHoldWithToken = std::string(StorageSql::LoadPlayer) +
+                                   " AND EXISTS (SELECT 1 FROM tokens t WHERE t.token_hash = ?"
+                                   " AND t.player_id = players.player_id AND t.expires_at > ?) FOR UPDATE";
+// A kept answer goes in as two writes sent with the commit: the expired answer under the key
+// goes, then the insert fails on a live one, which rolls the whole request back.
+constexpr const char* kDeleteExpiredKey =
+    "DELETE FROM applied_requests WHERE player_id = ? AND request_key = ? AND expires_at <= ?";
+constexpr const char* kInsertKept =
+    "INSERT INTO applied_requests (player_id, request_key, answer, expires_at) VALUES (?, ?, ?, ?)";
+constexpr const char* kBegin = "BEGIN";
+constexpr const char* kCommit = "COMMIT";
 
 // The score change feed in one statement, so the rows, the next position and the totals come
 // from one snapshot. The next position is that snapshot's oldest running transaction: every
@@ -54,15 +69,27 @@ constexpr const char* kScoreChanges =
 
 }  // namespace
 
+// A statement waiting to go with the next round trip; Read sees its result, when it succeeds.
+struct PgQueued {
+    const void* Key = nullptr;  // prepared under this key; nullptr: sent as it is, without parameters
+    std::string Sql;
+    std::vector<std::string> Params;
+    std::function<void(PGresult*)> Read;
+};
+
 struct PgConn {
     PGconn* Conn = nullptr;
+    std::string Conninfo;
     std::unordered_map<const void*, std::string> Prepared;  // sql -> statement name
+    // Left mid-pipeline by a failure: opened afresh before its next use.
+    bool Broken = false;
 
     ~PgConn() {
         if (Conn) PQfinish(Conn);
     }
 
     bool Connect(const std::string& conninfo, std::string& error) {
+        Conninfo = conninfo;
         Conn = PQconnectdb(conninfo.c_str());
         if (PQstatus(Conn) != CONNECTION_OK) {
             // The message may name host and user, never the password.
@@ -74,9 +101,15 @@ struct PgConn {
     }
 
     bool Healthy() {
-        if (PQstatus(Conn) == CONNECTION_OK) return true;
-        PQreset(Conn);
+        if (!Broken && PQstatus(Conn) == CONNECTION_OK) return true;
         Prepared.clear();
+        if (Broken) {
+            Broken = false;
+            PQfinish(Conn);
+            std::string error;
+            return Connect(Conninfo, error);
+        }
+        PQreset(Conn);
         return PQstatus(Conn) == CONNECTION_OK;
     }
 
@@ -88,8 +121,8 @@ struct PgConn {
         return ok;
     }
 
-    // Runs a prepared statement; nullptr (and an error line) on failure.
-    PGresult* Run(const void* key, const std::string& sql, const std::vector<std::string>& params) {
+    // The statement's name on this connection, prepared the first time.
+    const std::string* Prepare(const void* key, const std::string& sql) {
         auto it = Prepared.find(key);
         if (it == Prepared.end()) {
             std::string name = "s" + std::to_string(Prepared.size());
@@ -100,18 +133,77 @@ struct PgConn {
             if (!ok) return nullptr;
             it = Prepared.emplace(key, name).first;
         }
-        std::vector<const char*> values;
-        values.reserve(params.size());
-        for (const auto& v : params) values.push_back(v.c_str());
-        PGresult* r = PQexecPrepared(Conn, it->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                     nullptr, nullptr, 0);
-        const auto st = PQresultStatus(r);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            ServerLog::Error(std::string("postgresql: ") + PQresultErrorMessage(r));
-            PQclear(r);
+        return &it->second;
+    }
+
+    // Sends the statements in one round trip (a pipeline) and answers the last one's result,
+    // for the caller to clear; the others' results go to their Read. nullptr (and an error
+    // line) when one failed: those after it were not run.
+    PGresult* Send(std::vector<PgQueued>& batch) {
+        std::vector<const std::string*> names;
+        for (const auto& q : batch) {
+            names.push_back(q.Key ? Prepare(q.Key, q.Sql) : nullptr);
+            if (q.Key && !names.back()) return nullptr;
+        }
+        if (!PQenterPipelineMode(Conn)) {
+            ServerLog::Error(std::string("postgresql pipeline: ") + PQerrorMessage(Conn));
+            Broken = true;
             return nullptr;
         }
-        return r;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            std::vector<const char*> values;
+            for (const auto& v : batch[i].Params) values.push_back(v.c_str());
+            const int sent =
+                names[i]
+                    ? PQsendQueryPrepared(Conn, names[i]->c_str(), static_cast<int>(values.size()),
+                                          values.data(), nullptr, nullptr, 0)
+                    : PQsendQueryParams(Conn, batch[i].Sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            if (!sent) return Lost();
+        }
+        if (!PQpipelineSync(Conn)) return Lost();
+        PGresult* last = nullptr;
+        bool ok = true;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            PGresult* r = PQgetResult(Conn);
+            if (!r) return Lost(last);
+            const auto st = PQresultStatus(r);
+            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+                if (i + 1 == batch.size()) {
+                    last = r;
+                    r = nullptr;
+                } else if (batch[i].Read) {
+                    batch[i].Read(r);
+                }
+            } else {
+                // Those after a failed one come back aborted; the failure itself says why.
+                if (st != PGRES_PIPELINE_ABORTED)
+                    ServerLog::Error(std::string("postgresql: ") + PQresultErrorMessage(r));
+                ok = false;
+            }
+            PQclear(r);
+            // Each statement's results end with a null.
+            if (PGresult* extra = PQgetResult(Conn)) {
+                PQclear(extra);
+                return Lost(last);
+            }
+        }
+        PGresult* sync = PQgetResult(Conn);
+        const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (!synced || !PQexitPipelineMode(Conn)) return Lost(last);
+        if (!ok) {
+            PQclear(last);
+            return nullptr;
+        }
+        return last;
+    }
+
+private:
+    PGresult* Lost(PGresult* last = nullptr) {
+        PQclear(last);
+        ServerLog::Error(std::string("postgresql pipeline: ") + PQerrorMessage(Conn));
+        Broken = true;
+        return nullptr;
     }
 };
 
@@ -121,18 +213,31 @@ std::string S(int64_t v) { return std::to_string(v); }
 
 int64_t Int(PGresult* r, int row, int col) { return std::strtoll(PQgetvalue(r, row, col), nullptr, 10); }
 
+PlayerRow RowOf(PGresult* r) {
+    PlayerRow row;
+    row.PlayerId = Int(r, 0, 0);
+    row.AccountId = PQgetvalue(r, 0, 1);
+    row.AccountType = static_cast<int>(Int(r, 0, 2));
+    row.Name = PQgetvalue(r, 0, 3);
+    row.Avatar = PQgetvalue(r, 0, 4);
+    row.DeviceId = PQgetvalue(r, 0, 5);
+    row.CreatedAt = Int(r, 0, 6);
+    row.LastLogin = Int(r, 0, 7);
+    row.State = PQgetvalue(r, 0, 8);
+    return row;
+}
+
+// Each round trip costs a request more than the statements themselves: BEGIN waits for the
+// first read, writes wait for the next read or the commit, and a writing request's first reads
+// come together (ReadAhead). A write's failure then comes out there and rolls everything back.
 class PgTx : public StorageTx {
 public:
-    PgTx(PgStorage* owner, PgConn* conn, bool write) : _owner(owner), _conn(conn), _write(write) {}
-    ~PgTx() override {
-        if (!_done) _conn->Exec("ROLLBACK");
-        _owner->Release(_conn);
+    PgTx(PgStorage* owner, PgConn* conn, bool write) : _owner(owner), _conn(conn), _write(write) {
+        _queue.push_back({nullptr, kBegin, {}, nullptr});
     }
-
-    bool Start() {
-        if (_conn->Exec("BEGIN")) return true;
-        _done = true;
-        return false;
+    ~PgTx() override {
+        if (!_done && _begun && !_conn->Broken) _conn->Exec("ROLLBACK");
+        _owner->Release(_conn);
     }
 
     std::optional<int64_t> FindAccount(const std::string& accountId, int accountType) override {
@@ -148,32 +253,47 @@ public:
     }
 
     std::optional<PlayerRow> LoadPlayer(int64_t playerId) override {
+        if (Ahead(playerId) && _ahead->Row) {
+            std::optional<PlayerRow> row = std::move(_ahead->Row);
+            _ahead->Row.reset();
+            return row;
+        }
         PGresult* r = _write ? Run(&kLoadPlayerForUpdate, kLoadPlayerForUpdate, {S(playerId)})
                              : Run(StorageSql::LoadPlayer, StorageSql::LoadPlayer, {S(playerId)});
         if (!r) return std::nullopt;
         std::optional<PlayerRow> out;
-        if (PQntuples(r) > 0) {
-            PlayerRow row;
-            row.PlayerId = Int(r, 0, 0);
-            row.AccountId = PQgetvalue(r, 0, 1);
-            row.AccountType = static_cast<int>(Int(r, 0, 2));
-            row.Name = PQgetvalue(r, 0, 3);
-            row.Avatar = PQgetvalue(r, 0, 4);
-            row.DeviceId = PQgetvalue(r, 0, 5);
-            row.CreatedAt = Int(r, 0, 6);
-            row.LastLogin = Int(r, 0, 7);
-            row.State = PQgetvalue(r, 0, 8);
-            out = std::move(row);
-        }
+        if (PQntuples(r) > 0) out = RowOf(r);
         PQclear(r);
         return out;
     }
 
     bool LockPlayer(int64_t playerId) override {
+        if (Ahead(playerId)) return true;
         PGresult* r = Run(&kLockPlayer, kLockPlayer, {S(playerId)});
         if (!r) return false;
         PQclear(r);
         return true;
+    }
+
+    void ReadAhead(const std::string& tokenHash, int64_t playerId, const std::vector<std::string>& keys,
+                   int64_t now) override {
+        if (_failed || !_write || keys.empty() || keys.size() > S_FindKeys) return;
+        _ahead.emplace();
+        _ahead->PlayerId = playerId;
+        _ahead->Keys = keys;
+        _ahead->Now = now;
+        Queue(&kHoldWithToken, kHoldWithToken, {S(playerId), tokenHash, S(now)}, [this](PGresult* r) {
+            if (!_ahead || PQntuples(r) == 0) return;
+            _ahead->Held = true;
+            _ahead->Row = RowOf(r);
+        });
+        // Run after the hold, so it reads what the player's last holder committed.
+        Queue(StorageSql::FindApplied, StorageSql::FindApplied, FindParams(playerId, keys, now),
+              [this](PGresult* r) {
+                  if (!_ahead) return;
+                  _ahead->Found = Found(r, _ahead->Keys);
+                  _ahead->Looked = true;
+              });
     }
 
     bool SavePlayer(const PlayerRow& row) override {
@@ -201,25 +321,21 @@ public:
     std::optional<std::string> FindApplied(int64_t playerId, const std::vector<std::string>& keys,
                                            int64_t now) override {
         if (keys.empty() || keys.size() > S_FindKeys) return std::nullopt;
-        std::vector<std::string> params = FindKeys(keys);
-        params.insert(params.begin(), S(playerId));
-        params.push_back(S(now));
-        PGresult* r = Run(StorageSql::FindApplied, StorageSql::FindApplied, params);
+        if (Ahead(playerId) && _ahead->Looked && _ahead->Keys == keys && _ahead->Now == now) {
+            _ahead->Looked = false;
+            return std::move(_ahead->Found);
+        }
+        PGresult* r = Run(StorageSql::FindApplied, StorageSql::FindApplied, FindParams(playerId, keys, now));
         if (!r) return std::nullopt;
-        std::vector<std::pair<std::string, std::string>> found;
-        for (int i = 0; i < PQntuples(r); ++i) found.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
+        auto found = Found(r, keys);
         PQclear(r);
-        return FirstFound(keys, found);
+        return found;
     }
 
     bool InsertApplied(int64_t playerId, const std::string& key, const std::string& answer, int64_t now,
                        int64_t expiresAt) override {
-        PGresult* r = Run(StorageSql::InsertApplied, StorageSql::InsertApplied,
-                          {S(playerId), key, answer, S(expiresAt), S(now)});
-        if (!r) return false;
-        const bool inserted = std::string_view(PQcmdTuples(r)) == "1";
-        PQclear(r);
-        return inserted;
+        return Command(kDeleteExpiredKey, {S(playerId), key, S(now)}) &&
+               Command(kInsertKept, {S(playerId), key, answer, S(expiresAt)});
     }
 
     bool AddScore(Board board, int64_t period, int64_t playerId, int64_t delta, int64_t now) override {
@@ -281,33 +397,83 @@ public:
         if (_done) return false;
         _done = true;
         if (_failed) {
-            _conn->Exec("ROLLBACK");
+            if (_begun && !_conn->Broken) _conn->Exec("ROLLBACK");
             return false;
         }
-        if (!_conn->Exec("COMMIT")) {
+        // Nothing was read or written: nothing to send.
+        if (!_begun && _queue.size() == 1) return true;
+        _queue.push_back({nullptr, kCommit, {}, nullptr});
+        PGresult* r = Flush();
+        // A transaction that failed on the server answers COMMIT with ROLLBACK.
+        const bool committed = r && std::string_view(PQcmdStatus(r)) == kCommit;
+        PQclear(r);
+        if (!committed) {
             _failed = true;
-            return false;
+            if (!_conn->Broken) _conn->Exec("ROLLBACK");
         }
-        return true;
+        return committed;
     }
 
 private:
-    PGresult* Run(const void* key, const std::string& sql, const std::vector<std::string>& params) {
-        if (_failed) return nullptr;
-        PGresult* r = _conn->Run(key, sql, params);
+    // What ReadAhead read for one player, each taken once by the call it stands for. Held: the
+    // token is the player's and the row is held, which the answers found rely on.
+    struct Read {
+        int64_t PlayerId = 0;
+        std::vector<std::string> Keys;
+        int64_t Now = 0;
+        bool Held = false;
+        std::optional<PlayerRow> Row;
+        bool Looked = false;
+        std::optional<std::string> Found;
+    };
+
+    bool Ahead(int64_t playerId) const { return _ahead && _ahead->Held && _ahead->PlayerId == playerId; }
+
+    static std::vector<std::string> FindParams(int64_t playerId, const std::vector<std::string>& keys,
+                                               int64_t now) {
+        std::vector<std::string> params = FindKeys(keys);
+        params.insert(params.begin(), S(playerId));
+        params.push_back(S(now));
+        return params;
+    }
+
+    static std::optional<std::string> Found(PGresult* r, const std::vector<std::string>& keys) {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (int i = 0; i < PQntuples(r); ++i) found.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
+        return FirstFound(keys, found);
+    }
+
+    void Queue(const void* key, const std::string& sql, std::vector<std::string> params,
+               std::function<void(PGresult*)> read = nullptr) {
+        _queue.push_back({key, sql, std::move(params), std::move(read)});
+    }
+
+    // Sends what waits; the last statement's result, or nullptr when one failed.
+    PGresult* Flush() {
+        std::vector<PgQueued> batch = std::move(_queue);
+        _queue.clear();
+        _begun = true;
+        PGresult* r = _conn->Send(batch);
         if (!r) _failed = true;
         return r;
     }
 
-    bool Command(const char* sql, const std::vector<std::string>& params) {
-        PGresult* r = Run(sql, sql, params);
-        if (!r) return false;
-        PQclear(r);
+    PGresult* Run(const void* key, const std::string& sql, std::vector<std::string> params) {
+        if (_failed) return nullptr;
+        Queue(key, sql, std::move(params));
+        return Flush();
+    }
+
+    // A write waits for the next round trip; what was read ahead is read again after it.
+    bool Command(const char* sql, std::vector<std::string> params) {
+        if (_failed) return false;
+        _ahead.reset();
+        Queue(sql, sql, std::move(params));
         return true;
     }
 
-    std::optional<int64_t> QueryInt(const char* sql, const std::vector<std::string>& params) {
-        PGresult* r = Run(sql, sql, params);
+    std::optional<int64_t> QueryInt(const char* sql, std::vector<std::string> params) {
+        PGresult* r = Run(sql, sql, std::move(params));
         if (!r) return std::nullopt;
         std::optional<int64_t> v;
         if (PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) v = Int(r, 0, 0);
@@ -319,6 +485,9 @@ private:
     PgConn* _conn;
     bool _write;
     bool _done = false;
+    bool _begun = false;  // BEGIN went out
+    std::vector<PgQueued> _queue;
+    std::optional<Read> _ahead;
 };
 
 }  // namespace
@@ -418,9 +587,7 @@ std::unique_ptr<StorageTx> PgStorage::Begin(bool write) {
         ServerLog::Error("postgresql connection lost");
         return nullptr;
     }
-    auto tx = std::make_unique<PgTx>(this, conn, write);
-    if (!tx->Start()) return nullptr;
-    return tx;
+    return std::make_unique<PgTx>(this, conn, write);
 }
 
 }  // namespace server

@@ -1,7 +1,9 @@
 #pragma once
 // Storage behind one interface, with an SQLite and a PostgreSQL backend. Each request runs in
 // one transaction: a step that fails marks the transaction failed, Commit then rolls back and
-// answers false, and the destructor rolls back whatever was not committed.
+// answers false, and the destructor rolls back whatever was not committed. A backend may send
+// a write whose result nothing reads with a later statement or the commit: the write answers
+// true, and should it fail, that later step fails and Commit answers false.
 
 #include <climits>
 #include <cstdint>
@@ -77,6 +79,14 @@ public:
     // Holds the player's row until the end of a writing transaction without reading it; true
     // also when there is no such player. A backend whose writes run one at a time holds nothing.
     virtual bool LockPlayer(int64_t playerId) = 0;
+    // A writing request's first reads, told before the token is looked up: the player's row,
+    // held only when the token is that player's, and the answers kept under the keys. A backend
+    // that pays a round trip a statement sends them with the token's look-up; LockPlayer,
+    // LoadPlayer and FindApplied then answer from them.
+    virtual void ReadAhead(const std::string& tokenHash, int64_t playerId,
+                           const std::vector<std::string>& keys, int64_t now) {
+        (void)tokenHash, (void)playerId, (void)keys, (void)now;
+    }
     // Writes name, avatar, device id, last login and state.
     virtual bool SavePlayer(const PlayerRow& row) = 0;
 

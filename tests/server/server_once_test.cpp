@@ -193,7 +193,8 @@ TEST_P(ServerOnceTest, CopiesOfOneSignedBodyApplyOnce) {
 }
 
 // Should two copies ever get past the hold, the second one's answer cannot be kept: its insert
-// changes nothing, and its transaction is rolled back. An expired answer is replaced.
+// fails, there or (where writes go with the commit) at the commit, and its transaction is
+// rolled back. An expired answer is replaced.
 TEST(StorageOnceTest, ALiveKeptAnswerIsNeverReplaced) {
     TestDatabase db(kPostgres);
     if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
@@ -203,11 +204,11 @@ TEST(StorageOnceTest, ALiveKeptAnswerIsNeverReplaced) {
     constexpr int64_t kNow = 1800000000, kKeep = 60;
     auto insert = [&](const std::string& answer, int64_t now) {
         bool inserted = false;
-        EXPECT_TRUE(storage->Run(true, [&](StorageTx& tx) {
+        const bool ran = storage->Run(true, [&](StorageTx& tx) {
             inserted = tx.InsertApplied(7, "k:copy", answer, now, now + kKeep);
             return inserted;
-        }));
-        return inserted;
+        });
+        return ran && inserted;
     };
     auto kept = [&](int64_t now) {
         std::optional<std::string> answer;
