@@ -97,6 +97,8 @@ std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args
             o.JsonPath = value;
         } else if (flag == "--plot") {
             o.PlotPath = value;
+        } else if (flag == "--targets") {
+            o.TargetsPath = value;
         } else {
             error = "unknown option " + flag;
             return std::nullopt;

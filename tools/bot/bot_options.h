@@ -21,6 +21,7 @@ struct BotOptions {
     std::string TablesDir;
     std::string JsonPath;
     std::string PlotPath;
+    std::string TargetsPath;  // the level parameters whose target win rates the plot shows
     bool Quiet = false;
     bool Skills = true;  // --no-skills: the monsters never use their skills
     bool Help = false;
@@ -47,6 +48,8 @@ struct BotOptions {
         "  --tables DIR        play with the table files of DIR instead of the packaged ones\n"
         "  --json FILE         the figures as JSON\n"
         "  --plot FILE         a PNG of win rate against level number, one line per policy\n"
+        "  --targets FILE      the plot also shows the greedy player's target win rates of\n"
+        "                      these level parameters (tools/levelgen/levels.json)\n"
         "  --quiet             no progress on stderr\n"
         "  --version           print the version and exit\n";
 

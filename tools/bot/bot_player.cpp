@@ -23,7 +23,9 @@ namespace {
 // Virtual seconds a move may take before the bot calls the level stuck; the longest turn with
 // a chain of bombs and a skill is a few seconds.
 constexpr double kMoveTimeout = 60.0;
-// After "DeskLock" the last hit still flies to the monster.
+// After "DeskLock" the level's last effects (the hit-point bar, the monster's death) play out
+// before the level is left, as in the game; the result is decided already, since the board
+// lets a crush's hit land on the monster before it reports the lock.
 constexpr double kAfterLock = 1.5;
 // A skill fires only while the monster's share of hit points is at most its threshold (in
 // ten-thousandths); no share is below this one.

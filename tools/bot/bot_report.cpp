@@ -18,6 +18,7 @@ void BotReport::Add(BotLevelFigures& row, const BotJobResult& run) {
     const double damage = static_cast<double>(run.Damage);
     row.Damage += damage;
     row.DamageSd += damage * damage;  // squares until Finish
+    row.Damages.push_back(run.Damage);
     if (!run.Won) return;
     ++row.Wins;
     ++row.WinsByStars[static_cast<size_t>(stars)];
@@ -26,6 +27,7 @@ void BotReport::Add(BotLevelFigures& row, const BotJobResult& run) {
 }
 
 void BotReport::Finish(BotLevelFigures& row) {
+    std::sort(row.Damages.begin(), row.Damages.end());
     if (row.Wins > 0) {
         row.FirstKillTap /= row.Wins;
         row.Overkill /= row.Wins;

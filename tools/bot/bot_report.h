@@ -33,8 +33,12 @@ struct BotLevelFigures {
     double Overkill = 0;
     // Won runs by the star levels they earned, 0 to 3.
     std::vector<int> WinsByStars = std::vector<int>(4, 0);
+    // Every run's damage in rising order: the hit points a share p of the runs reach, for a
+    // fit to a wanted win rate.
+    std::vector<long long> Damages;
     MT_RECORD(BotLevelFigures, LevelId, LevelNumber, Policy, Runs, Wins, Failed, WinRate, Taps, PropsUsed,
-              Stars, Score, Damage, DamageSd, MonsterHp, Attack, FirstKillTap, Overkill, WinsByStars);
+              Stars, Score, Damage, DamageSd, MonsterHp, Attack, FirstKillTap, Overkill, WinsByStars,
+              Damages);
 
     // The share of won runs that took three stars.
     double ThreeStarShare() const { return Wins > 0 ? static_cast<double>(WinsByStars[3]) / Wins : 0.0; }

@@ -21,12 +21,16 @@
 #include "tools/bot/bot_report.h"
 #include "tools/bot/bot_worker_pool.h"
 #include "tools/bot/win_rate_plot.h"
+#include "tools/levelgen/hp_fit.h"
+#include "tools/levelgen/level_gen.h"
 
 namespace {
 
 constexpr int kBadUsage = 2;
 // The chapters of the level table, for the figures summed per chapter.
 constexpr int kLevelsPerChapter = 10;
+// The progression player gives up a level it has not won in this many plays.
+constexpr int kPlaysUntilWon = 10;
 
 bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& levels) {
     std::ifstream in(path, std::ios::binary);
@@ -54,6 +58,28 @@ tools::BotWorkerPool::Progress ProgressLine(bool quiet, const char* what) {
                      done == total ? "\n" : "");
         std::fflush(stderr);
     };
+}
+
+// The player the levels' targets are set for, and how the plot names their bands.
+constexpr const char* kTargetPolicy = "greedy";
+constexpr const char* kBandName = "greedy target";
+
+// Each measured level's target win rate p, widened by two standard errors of a rate measured
+// over the runs played: where a measurement on boards the fit never saw may fall.
+bool TargetBands(const std::string& paramsPath, const tools::BotReportFile& report,
+                 std::vector<tools::WinRateBand>& bands) {
+    std::ifstream in(paramsPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto params = tools::LevelGen::ParseParams(text.str());
+    if (!in || !params) return false;
+    for (const auto& row : report.Levels) {
+        if (row.Policy != kTargetPolicy || row.Runs == 0) continue;
+        const double p = tools::HpFit::TargetWinRate(*params, row.LevelNumber - 1);
+        const double spread = 2.0 * std::sqrt(p * (1.0 - p) / row.Runs);
+        bands.push_back({row.LevelNumber, std::max(0.0, p - spread), std::min(1.0, p + spread)});
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,31 +139,39 @@ int main(int argc, char** argv) {
         const size_t upTo = indexOf[levels->back()];
         tools::BotProgression player(economy);
         size_t next = 0;
+        int tries = 0;
         auto nextJob = [&](const tools::BotJobResult* last) -> std::optional<tools::BotJob> {
             if (last != nullptr) {
                 std::array<long long, 5> exp{};
                 for (size_t i = 0; i < exp.size() && i < last->ColourExp.size(); ++i)
                     exp[i] = last->ColourExp[i];
-                player.AfterPlay(table[next - 1], last->Ok && last->Won, exp);
+                const bool won = last->Ok && last->Won;
+                player.AfterPlay(table[next], won, exp);
+                // A player plays a level again until it is won, as the campaign asks.
+                if (won || ++tries >= kPlaysUntilWon) {
+                    ++next;
+                    tries = 0;
+                }
             }
             if (next > upTo) return std::nullopt;
             tools::BotJob job;
             job.Index = static_cast<int>(next);
             job.LevelId = table[next].Id;
             job.Policy = options->ProgressPolicy;
-            job.Seed = SeedOf(options->Seed, job.LevelId, 0);
+            job.Seed = SeedOf(options->Seed, job.LevelId, tries);
             const auto attack = player.Attack();
             job.Attack.assign(attack.begin(), attack.end());
             job.Hammer = job.Switch = job.Discolor = props;
-            job.Skills = options->Skills;
-            ++next;
+            // The attack earned with the skills on, so that switching them off measures the
+            // skill alone at the same attack.
+            job.Skills = true;
             return job;
         };
         // The worker keeps its own copy of the player; the attacks come back with the results.
         for (const tools::BotJobResult& r : tools::BotWorkerPool::RunSequence(
                  nextJob, static_cast<int>(upTo + 1), settings, ProgressLine(options->Quiet, "progression")))
             if (r.Index >= 0 && static_cast<size_t>(r.Index) < table.size())
-                attackOf[table[r.Index].Id] = r.Attack;
+                attackOf.try_emplace(table[r.Index].Id, r.Attack);  // its first play's
     }
 
     std::vector<tools::BotJob> jobs;
@@ -211,7 +245,13 @@ int main(int argc, char** argv) {
             "win rate, " + std::to_string(options->Runs) + " runs a level, attack " + report.AttackMode +
             (props > 0 ? ", props" : ", no props") + (options->Skills ? "" : ", no skills") +
             (options->Seed == tools::BotOptions::S_HeldOutSeed ? ", held-out boards" : "");
-        if (!tools::WinRatePlot::Write(options->PlotPath, title, series, error)) {
+        std::vector<tools::WinRateBand> bands;
+        if (!options->TargetsPath.empty() && !TargetBands(options->TargetsPath, report, bands)) {
+            std::fprintf(stderr, "monstertiles-bot: cannot read the targets of %s\n",
+                         options->TargetsPath.c_str());
+            status = 1;
+        }
+        if (!tools::WinRatePlot::Write(options->PlotPath, title, series, bands, kBandName, error)) {
             std::fprintf(stderr, "monstertiles-bot: %s\n", error.c_str());
             status = 1;
         }

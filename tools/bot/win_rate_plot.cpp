@@ -25,12 +25,15 @@ constexpr std::array<Rgb, 6> kColours{{{0.85, 0.25, 0.2},
                                        {0.6, 0.3, 0.7},
                                        {0.9, 0.6, 0.1},
                                        {0.3, 0.3, 0.3}}};
+constexpr Rgb kBand{0.98, 0.85, 0.65};
 
 }  // namespace
 
 bool WinRatePlot::Write(const std::string& path, const std::string& title,
-                        const std::vector<WinRateSeries>& series, std::string& error) {
+                        const std::vector<WinRateSeries>& series, const std::vector<WinRateBand>& bands,
+                        const std::string& bandName, std::string& error) {
     int lastLevel = 1;
+    for (const auto& b : bands) lastLevel = std::max(lastLevel, b.Level);
     for (const auto& s : series)
         for (const auto& p : s.Points) lastLevel = std::max(lastLevel, p.first);
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
@@ -79,6 +82,24 @@ bool WinRatePlot::Write(const std::string& path, const std::string& title,
     cairo_move_to(cr, kLeft, kTop - 18);
     cairo_show_text(cr, title.c_str());
     cairo_set_font_size(cr, 13);
+
+    // Each level's band spans the level, half a step either side, behind the lines.
+    const double step = plotW / std::max(1, lastLevel - 1);
+    cairo_set_source_rgba(cr, kBand.R, kBand.G, kBand.B, 0.7);
+    for (const auto& b : bands) {
+        const double left = std::max(kLeft, x(b.Level) - step / 2);
+        const double right = std::min(kLeft + plotW, x(b.Level) + step / 2);
+        cairo_rectangle(cr, left, y(b.High), right - left, y(b.Low) - y(b.High));
+        cairo_fill(cr);
+    }
+    if (!bands.empty()) {
+        const double ly = kTop + 20 + static_cast<double>(series.size()) * 22;
+        cairo_rectangle(cr, kLeft + plotW + 15, ly - 6, 25, 12);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_move_to(cr, kLeft + plotW + 46, ly + 4);
+        cairo_show_text(cr, bandName.c_str());
+    }
 
     for (size_t i = 0; i < series.size(); ++i) {
         const Rgb& c = kColours[i % kColours.size()];

@@ -129,20 +129,25 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
                                     static_cast<size_t>(std::max(perChapter - 1, 1));
             row.MonsterSkillId =
                 boss ? chapter.BossSkill : chapter.Skills[std::min(skillIdx, chapter.Skills.size() - 1)];
+            const bool fitted = static_cast<size_t>(i) < chapter.Hp.size();
             if (boss) {
                 // A boss skill milder than its chapter's last one gets hit points to match.
                 const double skill =
                     SkillFactor(params.Hp, row.MonsterSkillId) / SkillFactor(params.Hp, lastSkill);
-                row.MonsterHp =
-                    std::max(RoundHp(params.Hp, strongest * params.Hp.BossFactor * std::max(skill, 1.0)),
-                             strongest + std::max(params.Hp.Round, 1));
+                const int curve =
+                    fitted ? chapter.Hp[static_cast<size_t>(i)]
+                           : RoundHp(params.Hp, strongest * params.Hp.BossFactor * std::max(skill, 1.0));
+                row.MonsterHp = std::max(curve, strongest + std::max(params.Hp.Round, 1));
             } else {
-                row.MonsterHp =
-                    OrdinaryHp(params.Hp, level, static_cast<int>(ci), i, perChapter, row.MonsterSkillId);
+                row.MonsterHp = fitted ? chapter.Hp[static_cast<size_t>(i)]
+                                       : OrdinaryHp(params.Hp, level, static_cast<int>(ci), i, perChapter,
+                                                    row.MonsterSkillId);
                 strongest = std::max(strongest, row.MonsterHp);
                 lastSkill = row.MonsterSkillId;
             }
-            row.FirstAward = {std::to_string(params.FirstAwardBase + c)};
+            const int firstAwardBase =
+                boss && params.BossFirstAwardBase > 0 ? params.BossFirstAwardBase : params.FirstAwardBase;
+            row.FirstAward = {std::to_string(firstAwardBase + c)};
             row.RepeatAward = {std::to_string(params.RepeatAwardBase + c)};
 
             // Pool: the special cells first take their share, plain cells fill the rest.
@@ -160,11 +165,13 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
 
             // Uneven colour shares make some big groups; the jitter keeps levels apart.
             std::vector<int> weights(static_cast<size_t>(colours));
+            for (auto& w : weights) w = 100 + rng.Range(-pool.ColourJitter, pool.ColourJitter);
+            const int first = rng.Range(0, colours - 1);
+            const bool oneStarColour =
+                pool.StarColourWeight > 0 && pool.StarColourFrom > 0 && level >= pool.StarColourFrom;
+            if (oneStarColour) weights[static_cast<size_t>(first)] = pool.StarColourWeight;
             int weightSum = 0;
-            for (auto& w : weights) {
-                w = 100 + rng.Range(-pool.ColourJitter, pool.ColourJitter);
-                weightSum += w;
-            }
+            for (int w : weights) weightSum += w;
             std::vector<int> plainCounts(static_cast<size_t>(colours));
             int assigned = 0;
             for (int k = 0; k < colours; ++k) {
@@ -175,14 +182,27 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
             for (int k = 0; assigned < plain; k = (k + 1) % colours, ++assigned)
                 ++plainCounts[static_cast<size_t>(k)];
 
-            const int first = rng.Range(0, colours - 1);
             std::vector<std::string>& elements = row.GenGridCfg;
             AddElements(elements, 100, plainCounts);
-            AddElements(elements, 200, Spread(tough2, colours, first));
-            AddElements(elements, 300, Spread(tough3, colours, first + 1));
-            AddElements(elements, 400, Spread(random2, colours, first + 2));
-            AddElements(elements, 410, Spread(random3, colours, first + 3));
-            AddElements(elements, 500, Spread(stars, colours, first + 4));
+            // The tougher cells keep off a star colour, which stays rare.
+            const auto spread = [&](int total, int start) {
+                if (!oneStarColour) return Spread(total, colours, start);
+                const std::vector<int> others = Spread(total, colours - 1, start);
+                std::vector<int> counts(static_cast<size_t>(colours), 0);
+                for (int k = 0; k + 1 < colours; ++k)
+                    counts[static_cast<size_t>((first + 1 + k) % colours)] = others[static_cast<size_t>(k)];
+                return counts;
+            };
+            AddElements(elements, 200, spread(tough2, first));
+            AddElements(elements, 300, spread(tough3, first + 1));
+            AddElements(elements, 400, spread(random2, first + 2));
+            AddElements(elements, 410, spread(random3, first + 3));
+            std::vector<int> starCounts = Spread(stars, colours, first + 4);
+            if (oneStarColour) {
+                starCounts.assign(static_cast<size_t>(colours), 0);
+                starCounts[static_cast<size_t>(first)] = stars;
+            }
+            AddElements(elements, 500, starCounts);
             if (stone > 0) elements.push_back("1301#" + std::to_string(stone));
 
             chapterRow.LevelIdList.push_back(row.Id);

@@ -24,7 +24,10 @@ struct ChapterParams {
     int Boss = 0;               // the chapter's last level
     std::vector<int> Skills;    // in blocks over the ordinary levels
     int BossSkill = 0;
-    MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill);
+    // The hit points of its levels in order, fitted to their target win rates by
+    // `levelgen --fit`; a level beyond the list takes the curve of HpParams.
+    std::vector<int> Hp;
+    MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill, Hp);
 };
 
 struct HpParams {
@@ -54,13 +57,29 @@ struct PoolParams {
     int FourColourLevels = 0;  // the first levels use colours 1 to 4 only
     int ColourJitter = 0;      // percent by which one colour's share may differ
     int StarCells = 0;         // star cells in every level
-    RampParams Tough2;         // 201-205
-    RampParams Tough3;         // 301-305
-    RampParams Random2;        // 401-405
-    RampParams Random3;        // 411-415
-    RampParams Untappable;     // 1301
-    MT_RECORD(PoolParams, SizeStart, SizeEnd, FourColourLevels, ColourJitter, StarCells, Tough2, Tough3,
-              Random2, Random3, Untappable);
+    // From level StarColourFrom on, all star cells are of one colour whose plain cells have
+    // this weight against about 100 of the others: a rare colour's star cells seldom touch a
+    // cell of their own, so the third star asks for a plan.
+    int StarColourWeight = 0;
+    int StarColourFrom = 0;
+    RampParams Tough2;      // 201-205
+    RampParams Tough3;      // 301-305
+    RampParams Random2;     // 401-405
+    RampParams Random3;     // 411-415
+    RampParams Untappable;  // 1301
+    MT_RECORD(PoolParams, SizeStart, SizeEnd, FourColourLevels, ColourJitter, StarCells, StarColourWeight,
+              StarColourFrom, Tough2, Tough3, Random2, Random3, Untappable);
+};
+
+// The win rates the levels are fitted to, for the plain player (greedy, no props).
+struct TargetParams {
+    std::vector<double> FirstChapter;  // its levels in order, boss last
+    // The ordinary levels of every later chapter by their place in it: harder levels followed
+    // by relief.
+    std::vector<double> Shape;
+    double BossFirst = 0.0;  // the second chapter's boss
+    double BossLast = 0.0;   // the last chapter's; the bosses between go evenly
+    MT_RECORD(TargetParams, FirstChapter, Shape, BossFirst, BossLast);
 };
 
 struct LevelGenParams {
@@ -69,13 +88,17 @@ struct LevelGenParams {
     int ChapterNameBase = 20000;
     int CostHeart = 1;
     int FirstAwardBase = 100;
+    // A boss's first win takes award BossFirstAwardBase + c instead (0: the chapter's own),
+    // so that what only a hard level should give is given there.
+    int BossFirstAwardBase = 0;
     int RepeatAwardBase = 200;
     int Seed = 1;
     std::vector<ChapterParams> Chapters;
     HpParams Hp;
     PoolParams Pool;
+    TargetParams Targets;
     MT_RECORD(LevelGenParams, FirstLevelId, LevelsPerChapter, ChapterNameBase, CostHeart, FirstAwardBase,
-              RepeatAwardBase, Seed, Chapters, Hp, Pool);
+              BossFirstAwardBase, RepeatAwardBase, Seed, Chapters, Hp, Pool, Targets);
 };
 
 }  // namespace tools

@@ -1,7 +1,10 @@
 // levelgen: writes LevelCfg.json and ChapterCfg.json from the design parameters.
-//   levelgen [--params tools/levelgen/levels.json] [--out content/Cfgs] [--report <plays>] [--bot PATH]
-// --report then has the level bot play every level that many times with the tables just
-// written (--bot names the bot's program where the build does not know it).
+//   levelgen [--params tools/levelgen/levels.json] [--out content/Cfgs] [--fit REPORT]
+//            [--report <plays>] [--bot PATH]
+// --fit first sets every level's hit points to its target win rate from the damage of the
+// bot's JSON report (its greedy rows) and writes them into the parameters; --report then has
+// the level bot play every level that many times with the tables just written (--bot names
+// the bot's program where the build does not know it).
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,9 +19,21 @@
 #include <string>
 
 #include "engine/core/build_info.h"
+#include "tools/levelgen/hp_fit.h"
 #include "tools/levelgen/level_gen.h"
 
 namespace {
+
+// The player the levels are fitted for: the plain one.
+constexpr const char* kFitPolicy = "greedy";
+
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return static_cast<bool>(in);
+}
 
 bool WriteText(const std::string& path, const std::string& text) {
     const std::string temp = path + ".tmp";
@@ -54,6 +69,7 @@ int main(int argc, char** argv) {
     if (engine::BuildInfo::PrintIfAsked(argc, argv, "levelgen")) return 0;
     std::string paramsPath = "tools/levelgen/levels.json";
     std::string outDir = "content/Cfgs";
+    std::string fitPath;
     int reportPlays = 0;
 #ifdef MT_BOT_BINARY
     std::string bot = MT_BOT_BINARY;
@@ -66,6 +82,8 @@ int main(int argc, char** argv) {
             paramsPath = argv[i + 1];
         else if (flag == "--out")
             outDir = argv[i + 1];
+        else if (flag == "--fit")
+            fitPath = argv[i + 1];
         else if (flag == "--bot")
             bot = argv[i + 1];
         else if (flag == "--report")
@@ -75,15 +93,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::ifstream in(paramsPath, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadText(paramsPath, text)) {
         std::fprintf(stderr, "levelgen: cannot read %s\n", paramsPath.c_str());
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto params = tools::LevelGen::ParseParams(text.str());
+    auto params = tools::LevelGen::ParseParams(text);
     if (!params) return 1;
+    if (!fitPath.empty()) {
+        tools::MeasuredReport measured;
+        if (!ReadText(fitPath, text) || !engine::json::FromJson(text, measured)) {
+            std::fprintf(stderr, "levelgen: cannot read the bot's report %s\n", fitPath.c_str());
+            return 1;
+        }
+        const int fitted = tools::HpFit::Apply(*params, measured, kFitPolicy);
+        if (fitted == 0 || !WriteText(paramsPath, tools::HpFit::ParamsText(*params))) {
+            std::fprintf(stderr, "levelgen: no level fitted, or %s cannot be written\n", paramsPath.c_str());
+            return 1;
+        }
+        std::printf("levelgen: fitted the hit points of %d levels\n", fitted);
+    }
     const tools::LevelSet set = tools::LevelGen::Generate(*params);
     if (!WriteText(outDir + "/LevelCfg.json", tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels)) ||
         !WriteText(outDir + "/ChapterCfg.json",

@@ -1,9 +1,10 @@
-# Runs the bot on two levels and checks its exit code, table, JSON and plot; then checks that an
-# unknown level ends it with exit code 2.
+# Runs the bot on two levels and checks its exit code, table, JSON and plot (with the levels'
+# target bands); then checks that an unknown level ends it with exit code 2.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${BOT} --levels 10001-10002 --runs 1 --jobs 2 --policy random,greedy,lookahead
-                        --attack progressive --json ${OUT}/bot.json --plot ${OUT}/bot.png --quiet
+                        --attack progressive --json ${OUT}/bot.json --plot ${OUT}/bot.png
+                        --targets tools/levelgen/levels.json --quiet
                 RESULT_VARIABLE rc OUTPUT_VARIABLE table ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the bot failed (${rc}): ${err}")
