@@ -52,14 +52,15 @@ protected:
         return std::string(tag) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n) + "-" +
                std::to_string(std::time(nullptr));
     }
-    // Wins levels 1 to n with three stars each through a second connection of the account.
+    // Wins levels 1 to n with three stars each through a second connection of the account, with
+    // damage enough for the first levels' monsters at the starting attack.
     void WinLevels(const std::string& account, int n) {
         server::test::GameClient other(_server->Port());
         ASSERT_EQ(other.Login(account).Code(), 0);
         for (int stage = 10001; stage < 10001 + n; ++stage) {
-            const auto r =
-                other.Post(std::string(protocol::ApiPath::StageComplete),
-                           LevelReport(other.PlayerId, stage, true, 3, {Crush(1, 12), Crush(2, 12)}));
+            const auto r = other.Post(
+                std::string(protocol::ApiPath::StageComplete),
+                LevelReport(other.PlayerId, stage, true, 3, {Crush(1, 12), Crush(2, 12), Crush(5, 14)}));
             ASSERT_EQ(r.Code(), 0) << r.Body.dump();
         }
     }
@@ -125,7 +126,8 @@ TEST_F(ProgressFlowsE2E, RankingsOpenAndSwitchTabsWithoutASecondRequest) {
     const RunningRankPlayerInfo* self = Data().RankData->GetSelfRankInfoByType(RankDataType::TotalRank);
     ASSERT_NE(self, nullptr);
     EXPECT_GE(self->index, 1);
-    EXPECT_EQ(self->integral, 2 * (144 + 144)) << "two reports of two 12-cell crushes";
+    EXPECT_EQ(self->integral, 2 * (144 + 144 + 196))
+        << "two reports of two 12-cell crushes and a 14-cell one";
     EXPECT_EQ(TextAt(wnd, "Panel/Self/Score"), std::to_string(self->integral));
     EXPECT_GE(wnd->List()->GetElementAmount(), 1);
     // The avatar is the server's stock picture, for the own line and the player's line in the list.
