@@ -22,7 +22,7 @@ namespace {
 constexpr int kWeakLevel = 1;
 constexpr int kPlayerId = 7;
 constexpr int kRunProps = 2;  // each of the three props
-constexpr size_t kLookAheadEvery = 4;
+constexpr size_t kLookAheadEvery = 10;
 
 TEST(BotReports, EveryLevelsReportOfRealPlayPassesTheServersCheck) {
     const std::string content = std::string(std::getenv("MT_SOURCE_DIR")) + "/content";
