@@ -19,7 +19,8 @@ struct BotJob {
     int Switch = 0;
     int Discolor = 0;
     bool Skills = true;
-    MT_RECORD(BotJob, Index, LevelId, Policy, Seed, Attack, Hammer, Switch, Discolor, Skills);
+    int Bonus = 0;  // the revive bonus the level is made with (its buffer type)
+    MT_RECORD(BotJob, Index, LevelId, Policy, Seed, Attack, Hammer, Switch, Discolor, Skills, Bonus);
 };
 
 struct BotJobResult {

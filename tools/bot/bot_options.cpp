@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/star/star_lv_buffer_type.h"
 #include "protocol/tables/item_text.h"
 #include "tools/bot/bot_policy.h"
 
@@ -28,6 +29,13 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 }  // namespace
+
+int BotOptions::BonusOf(const std::string& name) {
+    if (name == "hp") return static_cast<int>(game::StarLvBufferType::ReduceMonsterHp);
+    if (name == "grid") return static_cast<int>(game::StarLvBufferType::AddLvGrid);
+    if (name == "attack") return static_cast<int>(game::StarLvBufferType::AddLvAtt);
+    return 0;
+}
 
 std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args, std::string& error) {
     BotOptions o;
@@ -99,6 +107,9 @@ std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args
             o.PlotPath = value;
         } else if (flag == "--targets") {
             o.TargetsPath = value;
+        } else if (flag == "--bonus") {
+            o.Bonus = BonusOf(value);
+            ok = o.Bonus != 0;
         } else {
             error = "unknown option " + flag;
             return std::nullopt;
@@ -107,6 +118,7 @@ std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args
             error = flag + ": \"" + value + "\" is not usable";
             if (flag == "--policy" || flag == "--progress-policy") error += " (random, greedy, lookahead)";
             if (flag == "--dt") error += " (a number of seconds above 0, at most 0.25)";
+            if (flag == "--bonus") error += " (hp, grid, attack)";
             return std::nullopt;
         }
     }

@@ -24,6 +24,10 @@ struct BotOptions {
     std::string TargetsPath;  // the level parameters whose target win rates the plot shows
     bool Quiet = false;
     bool Skills = true;  // --no-skills: the monsters never use their skills
+    // --bonus: every measured play is made as a revive with this bonus (the level's buffer
+    // type: 1 hit points, 2 cells, 3 attack; 0 none). A revive replays the level on a new
+    // board, so its chance is the win rate of such plays.
+    int Bonus = 0;
     bool Help = false;
 
     // --held-out: seeds of a set the levels were never fitted on (the fitting uses bases
@@ -43,6 +47,7 @@ struct BotOptions {
         "  --no-props          none\n"
         "  --no-skills         the monsters never use their skills (what a skill costs)\n"
         "  --held-out          seeds the levels were not fitted on (--seed 1000)\n"
+        "  --bonus B           every play as a revive with bonus hp, grid or attack\n"
         "  --jobs N            worker processes (default: one per core)\n"
         "  --dt S              virtual seconds per frame (default 0.1)\n"
         "  --tables DIR        play with the table files of DIR instead of the packaged ones\n"
@@ -53,6 +58,8 @@ struct BotOptions {
         "  --quiet             no progress on stderr\n"
         "  --version           print the version and exit\n";
 
+    // The buffer type of a --bonus name; 0 for an unknown one.
+    static int BonusOf(const std::string& name);
     // Nullopt with error set for a malformed command line.
     static std::optional<BotOptions> Parse(const std::vector<std::string>& args, std::string& error);
     // The level ids of Levels among the table's ids, in table order; error names an id the

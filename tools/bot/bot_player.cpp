@@ -12,6 +12,7 @@
 #include "game/star/board/star_tap_input.h"
 #include "game/star/board/star_tap_script.h"
 #include "game/star/star_data.h"
+#include "game/star/star_lv_buffer_type.h"
 #include "protocol/prop_id.h"
 #include "tools/bot/bot_entry.h"
 #include "tools/bot/bot_policy.h"
@@ -93,12 +94,17 @@ BotRunResult BotPlayer::Play(const BotRun& run, BotPolicy& policy) {
     game->OnInnerEvent = [&locked](const std::string& key) {
         if (key == game::StarDesk::S_DeskLockKey) locked = true;
     };
-    if (!game->EnterLv(run.LevelId)) {
+    const auto bonus = static_cast<game::StarLvBufferType>(run.Bonus);
+    std::shared_ptr<game::LvInfo> made = data->LoadLv(run.LevelId, bonus);
+    if (!made) {
         game->OnInnerEvent = nullptr;
         result.Error = "level " + std::to_string(run.LevelId) + " cannot be made";
         return result;
     }
+    game->EnterLv(std::move(made));
     data->FillTestData(std::vector<int>(run.Attack.begin(), run.Attack.end()), 1);
+    // The attack bonus works on the attack the level is played with, set just now.
+    if (bonus == game::StarLvBufferType::AddLvAtt) data->ApplyBuffer(bonus);
     if (!run.Skills && game->PlayingLv()) game->PlayingLv()->MonsterInfo.CfgSkillRequireHp = kSkillNever;
     const auto noteKill = [&] {
         const game::LvInfo* playing = game->PlayingLv().get();

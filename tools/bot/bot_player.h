@@ -25,6 +25,7 @@ struct BotRun {
     std::uint32_t Seed = 1;
     BotProps Props;
     bool Skills = true;  // false: the monster never uses its skill (what the skill costs)
+    int Bonus = 0;       // a revive's bonus, as the level's buffer type (0: a first play)
 };
 
 struct BotRunResult {

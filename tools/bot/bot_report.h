@@ -59,10 +59,11 @@ struct BotReportFile {
     std::string AttackMode;
     bool Props = true;
     bool Skills = true;
+    int Bonus = 0;  // the revive bonus every play was made with (0: none)
     unsigned Seed = 1;
     std::vector<BotLevelFigures> Levels;
     std::vector<BotChapterFigures> Chapters;
-    MT_RECORD(BotReportFile, RunsPerLevel, AttackMode, Props, Skills, Seed, Levels, Chapters);
+    MT_RECORD(BotReportFile, RunsPerLevel, AttackMode, Props, Skills, Bonus, Seed, Levels, Chapters);
 };
 
 class BotReport {

@@ -190,6 +190,7 @@ void BotWorkerPool::RunInProcess(const NextJob& next, const BotWorkerSettings& s
             run.Attack[i] = job->Attack[i];
         run.Props = {job->Hammer, job->Switch, job->Discolor};
         run.Skills = job->Skills;
+        run.Bonus = job->Bonus;
         const BotRunResult r = player.Play(run, *policy);
         out.Ok = r.Ok;
         out.Won = r.Won;

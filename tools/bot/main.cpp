@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
                 job.Attack = options->Progressive ? attackOf[id] : std::vector<int>(5, options->Attack);
                 job.Hammer = job.Switch = job.Discolor = props;
                 job.Skills = options->Skills;
+                job.Bonus = options->Bonus;
                 jobs.push_back(job);
             }
     const std::vector<tools::BotJobResult> results =
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
     report.AttackMode = options->Progressive ? "progressive" : std::to_string(options->Attack);
     report.Props = props > 0;
     report.Skills = options->Skills;
+    report.Bonus = options->Bonus;
     report.Seed = options->Seed;
     std::map<std::pair<std::string, int>, size_t> rowOf;
     int failed = 0;
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
         const std::string title =
             "win rate, " + std::to_string(options->Runs) + " runs a level, attack " + report.AttackMode +
             (props > 0 ? ", props" : ", no props") + (options->Skills ? "" : ", no skills") +
+            (options->Bonus != 0 ? ", revive bonus " + std::to_string(options->Bonus) : "") +
             (options->Seed == tools::BotOptions::S_HeldOutSeed ? ", held-out boards" : "");
         std::vector<tools::WinRateBand> bands;
         if (!options->TargetsPath.empty() && !TargetBands(options->TargetsPath, report, bands)) {

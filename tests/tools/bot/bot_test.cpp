@@ -69,6 +69,29 @@ TEST(BotPlayer, PlaysLevelsThroughTheClient) {
     EXPECT_GT(results[4].PropsUsed, 0);
 }
 
+// A revive's bonus is made into the level as the fail window's revive makes it: with the skills
+// off the same seed plays the same moves, the attack bonus on the attack played with (more
+// damage), the hit-point bonus on the monster (the same damage kills it no later).
+TEST(BotPlayer, RevivesPlayWithTheirBonus) {
+    std::vector<tools::BotJob> jobs;
+    for (int bonus : {0, 3, 1}) {
+        jobs.push_back(Job(static_cast<int>(jobs.size()), 10004, "greedy", 10, 5, 0));
+        jobs.back().Skills = false;
+        jobs.back().Bonus = bonus;
+    }
+    std::vector<tools::BotJobResult> results;
+    tools::BotWorkerPool::RunInProcess(ListOf(jobs), tools::BotWorkerSettings{}, CacheDir("revive"),
+                                       [&](const tools::BotJobResult& r) { results.push_back(r); });
+    ASSERT_EQ(results.size(), 3u);
+    for (const auto& r : results) ASSERT_TRUE(r.Ok) << r.Index << ": " << r.Error;
+    const auto& plain = results[0];
+    ASSERT_TRUE(plain.Won);
+    EXPECT_EQ(results[1].Taps, plain.Taps);
+    EXPECT_GT(results[1].Damage, plain.Damage);
+    EXPECT_EQ(results[2].Damage, plain.Damage);
+    EXPECT_LE(results[2].FirstKillTap, plain.FirstKillTap);
+}
+
 TEST(BotPlayer, UnknownLevelsAndPoliciesAreReportedNotPlayed) {
     std::vector<tools::BotJobResult> results;
     tools::BotWorkerPool::RunInProcess(
@@ -200,10 +223,10 @@ TEST(BotReport, FiguresPerLevelAndChapter) {
 
 TEST(BotOptions, CommandLinesAndLevelLists) {
     std::string error;
-    auto o =
-        tools::BotOptions::Parse({"--policy", "greedy,lookahead", "--runs", "3", "--attack", "14",
-                                  "--no-props", "--no-skills", "--held-out", "--levels", "10002-10003,10001"},
-                                 error);
+    auto o = tools::BotOptions::Parse(
+        {"--policy", "greedy,lookahead", "--runs", "3", "--attack", "14", "--no-props", "--no-skills",
+         "--held-out", "--bonus", "attack", "--levels", "10002-10003,10001"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->Policies, (std::vector<std::string>{"greedy", "lookahead"}));
     EXPECT_EQ(o->Runs, 3);
@@ -212,6 +235,7 @@ TEST(BotOptions, CommandLinesAndLevelLists) {
     EXPECT_EQ(o->PropsEach, 0);
     EXPECT_FALSE(o->Skills);
     EXPECT_EQ(o->Seed, tools::BotOptions::S_HeldOutSeed);
+    EXPECT_EQ(o->Bonus, 3);  // the attack bonus's buffer type
     const std::vector<int> table{10001, 10002, 10003, 10004};
     EXPECT_EQ(tools::BotOptions::SelectLevels(o->Levels, table, error),
               (std::vector<int>{10001, 10002, 10003}));
@@ -225,6 +249,7 @@ TEST(BotOptions, CommandLinesAndLevelLists) {
                                            {{"--runs", "0"}, "--runs"},
                                            {{"--attack", "strong"}, "--attack"},
                                            {{"--dt", "1"}, "--dt"},
+                                           {{"--bonus", "luck"}, "hp, grid, attack"},
                                            {{"--runs"}, "needs a value"},
                                            {{"--fast", "1"}, "unknown option"}}) {
         error.clear();
