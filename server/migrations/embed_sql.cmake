@@ -28,9 +28,5 @@ ${body}    };
 }  // namespace server
 ")
 # Written only when it changes, so an unchanged schema rebuilds nothing.
-if(EXISTS "${OUT}")
-  file(READ "${OUT}" old)
-endif()
-if(NOT old STREQUAL content)
-  file(WRITE "${OUT}" "${content}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/write_if_changed.cmake")
+mt_write_if_changed("${OUT}" "${content}")
