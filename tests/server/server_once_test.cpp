@@ -3,6 +3,7 @@
 // and to two servers sharing a database, are applied once and all answered with the kept answer.
 // Built twice: on a temporary SQLite file, and (MT_TEST_POSTGRES) on the PostgreSQL of MT_PG_URL.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <ctime>
@@ -223,6 +224,61 @@ TEST(StorageOnceTest, ALiveKeptAnswerIsNeverReplaced) {
     EXPECT_EQ(kept(kNow + 1), "first");
     EXPECT_TRUE(insert("later", kNow + kKeep));
     EXPECT_EQ(kept(kNow + kKeep), "later");
+}
+
+// A writing request reads its player ahead of the token's look-up, in the same round trip: the
+// row is held only when the token is that player's, so a request naming another's id holds
+// nothing of that player.
+TEST(StorageOnceTest, AReadAheadHoldsThePlayerOnlyForItsOwnToken) {
+    if (!kPostgres) GTEST_SKIP() << "SQLite holds no rows: its writes run one at a time";
+    TestDatabase db(kPostgres);
+    if (!db.SkipReason().empty()) GTEST_SKIP() << db.SkipReason();
+    std::string error;
+    auto storage = Storage::Open(db.Database(), 1, error);
+    ASSERT_TRUE(storage) << error;
+    constexpr int64_t kNow = 1800000000;
+    int64_t owner = 0, other = 0;
+    ASSERT_TRUE(storage->Run(true, [&](StorageTx& tx) {
+        PlayerRow row;
+        row.AccountId = "owner", row.Name = "Owner", row.State = "{}";
+        owner = tx.InsertPlayer(row).value_or(0);
+        row.AccountId = "other", row.Name = "Other";
+        other = tx.InsertPlayer(row).value_or(0);
+        return tx.InsertToken("owner-token", owner, kNow + 3600) &&
+               tx.InsertToken("other-token", other, kNow + 3600);
+    }));
+    // Whether another connection finds the owner's row held.
+    PGconn* probe = PQconnectdb(db.Database().c_str());
+    ASSERT_EQ(PQstatus(probe), CONNECTION_OK) << PQerrorMessage(probe);
+    auto held = [&] {
+        const std::string id = std::to_string(owner);
+        const char* values[] = {id.c_str()};
+        PGresult* r = PQexecParams(probe, "SELECT 1 FROM players WHERE player_id = $1 FOR UPDATE NOWAIT", 1,
+                                   nullptr, values, nullptr, nullptr, 0);
+        const bool locked = PQresultStatus(r) != PGRES_TUPLES_OK;
+        PQclear(r);
+        return locked;
+    };
+    const struct {
+        const char* Token;
+        bool Held;
+    } cases[] = {{"owner-token", true}, {"other-token", false}, {"no-such-token", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Token);
+        auto tx = storage->Begin(true);
+        ASSERT_TRUE(tx);
+        tx->ReadAhead(c.Token, owner, {"k:ahead"}, kNow);
+        tx->LookupToken(c.Token, kNow);
+        EXPECT_EQ(held(), c.Held);
+        // What was read ahead is the row itself.
+        auto row = tx->LoadPlayer(owner);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->Name, "Owner");
+        EXPECT_FALSE(tx->FindApplied(owner, {"k:ahead"}, kNow));
+        EXPECT_FALSE(tx->Failed());
+    }
+    EXPECT_FALSE(held());
+    PQfinish(probe);
 }
 
 // One server; and, where a database can be shared, two servers on one database.
