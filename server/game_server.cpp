@@ -59,6 +59,7 @@ HttpServer::Options GameServer::HttpOptions() {
 
 void GameServer::Answered(const HttpExchange& e) {
     _metrics.Request(e.Path, e.Status, e.Seconds);
+    if (!ServerLog::Writes(ServerLog::Level::Info)) return;
     // Never the token, the signature or the body: the path, the outcome and how long it took.
     ServerLog::Info("request", engine::json::Json{
                                    {"id", e.Id},

@@ -20,6 +20,12 @@ void MetricHistogram::Add(double value) {
     _sum += value;
 }
 
+void MetricHistogram::Merge(const MetricHistogram& other) {
+    for (size_t i = 0; i < _counts.size(); ++i) _counts[i] += other._counts[i];
+    _count += other._count;
+    _sum += other._sum;
+}
+
 void MetricHistogram::Render(std::string& out, const std::string& name, const std::string& labels) const {
     const std::string sep = labels.empty() ? "" : ",";
     for (size_t i = 0; i < _bounds.size(); ++i) {

@@ -15,6 +15,8 @@ public:
     explicit MetricHistogram(std::span<const double> bounds) : _bounds(bounds), _counts(bounds.size(), 0) {}
 
     void Add(double value);
+    // Adds another histogram's observations; it has the same bounds.
+    void Merge(const MetricHistogram& other);
     // The _bucket, _sum and _count lines of the series with these labels ("" for none).
     void Render(std::string& out, const std::string& name, const std::string& labels) const;
 

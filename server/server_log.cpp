@@ -79,12 +79,12 @@ public:
     }
 
     // A line with values of its own (one per request) is never a repeat: it is not folded, and
-    // it takes no place among the folded lines.
-    void WriteOnce(char tag, std::string_view line, const engine::json::Json& fields) {
+    // it takes no place among the folded lines. So it needs none of the folding's lock: the I/O
+    // threads make their lines side by side, and each goes out in one write.
+    void WriteOnce(char tag, std::string_view line, const engine::json::Json& fields) const {
         std::string text(1, tag);
         text += ':';
         for (char c : line) text += (c == '\n' || c == '\r') ? ' ' : c;
-        std::lock_guard<std::mutex> lock(_mutex);
         Put(text, &fields);
     }
 
@@ -93,10 +93,7 @@ public:
         EndWindows(0, true);
     }
 
-    void SetJson(bool json) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _json = json;
-    }
+    void SetJson(bool json) { _json.store(json, std::memory_order_relaxed); }
 
     void SetClock(double (*clock)()) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -128,7 +125,7 @@ private:
         std::tm tm{};
         gmtime_r(&wall, &tm);
         std::string out;
-        if (_json) {
+        if (_json.load(std::memory_order_relaxed)) {
             char stamp[32];
             std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
             engine::json::Json entry = {
@@ -153,11 +150,12 @@ private:
         }
         EscapeUnicodeBreaks(out);
         out += '\n';
+        // One call, which the stream writes whole before another thread's line.
         std::fwrite(out.data(), 1, out.size(), stderr);
     }
 
-    std::mutex _mutex;
-    bool _json = false;
+    std::mutex _mutex;  // the folded lines and the clock
+    std::atomic<bool> _json{false};
     double (*_clock)() = nullptr;
     std::unordered_map<std::string, Folded> _folded;
     std::deque<std::string> _order;
@@ -171,16 +169,19 @@ LogState& State() {
 }
 
 void Write(ServerLog::Level level, char tag, std::string_view line) {
-    if (static_cast<int>(level) < g_level.load(std::memory_order_relaxed)) return;
+    if (!ServerLog::Writes(level)) return;
     State().Write(tag, line);
 }
 
 }  // namespace
 
 void ServerLog::SetLevel(Level level) { g_level.store(static_cast<int>(level)); }
+bool ServerLog::Writes(Level level) {
+    return static_cast<int>(level) >= g_level.load(std::memory_order_relaxed);
+}
 void ServerLog::SetFormat(Format format) { State().SetJson(format == Format::Json); }
 void ServerLog::Info(std::string_view line, const engine::json::Json& fields) {
-    if (static_cast<int>(Level::Info) < g_level.load(std::memory_order_relaxed)) return;
+    if (!Writes(Level::Info)) return;
     State().WriteOnce('I', line, fields);
 }
 void ServerLog::Debug(std::string_view line) { Write(Level::Debug, 'D', line); }

@@ -22,6 +22,8 @@ public:
     enum class Format { Text, Json };
     static void SetLevel(Level level);
     static void SetFormat(Format format);
+    // Whether a line of this level is written, so a caller builds a line's values only then.
+    static bool Writes(Level level);
     // A line with named values: " name=value" after the text, or members of the JSON object.
     static void Info(std::string_view line, const engine::json::Json& fields);
     static void Debug(std::string_view line);

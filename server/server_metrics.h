@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "server/metric_histogram.h"
 #include "server/writer_stats.h"
@@ -27,7 +28,8 @@ public:
                                                                  1.0,  2.0, 5.0,  10.0, 30.0};
 
     // Only these paths get series of their own; any other is counted as "other", so a client
-    // making up paths cannot grow the metrics without bound.
+    // making up paths cannot grow the metrics without bound. Every path is known before the
+    // first request is counted.
     void KnowPath(const std::string& path);
 
     void Request(const std::string& path, int status, double seconds);
@@ -42,11 +44,24 @@ public:
     std::string Render(int openConnections, const WriterStats* writer = nullptr) const;
 
 private:
-    mutable std::mutex _mutex;
-    std::set<std::string> _paths;
-    std::map<std::pair<std::string, int>, uint64_t> _requests;
-    std::map<std::string, MetricHistogram> _latency;
-    MetricHistogram _transactions{kBuckets};
+    struct PathCounts {
+        std::map<int, uint64_t> ByStatus;
+        MetricHistogram Latency{kBuckets};
+    };
+    // What every request adds is counted in one of several shards, each thread in its own (while
+    // there are no more threads than shards), so the I/O threads and the workers do not wait
+    // for each other; the text adds the shards up.
+    struct alignas(64) Shard {
+        mutable std::mutex Mutex;
+        std::map<std::string, PathCounts, std::less<>> Paths;
+        MetricHistogram Transactions{kBuckets};
+    };
+    static constexpr size_t kShards = 16;
+    Shard& OwnShard();
+
+    std::set<std::string, std::less<>> _paths;
+    std::array<Shard, kShards> _shards;
+    mutable std::mutex _mutex;  // what is counted rarely: refusals and the rankings' staleness
     MetricHistogram _rankStaleness{kStalenessBuckets};
     std::map<int, uint64_t> _refusals;
     uint64_t _rateLimited = 0;

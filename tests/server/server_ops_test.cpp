@@ -97,7 +97,8 @@ TEST(ServerOpsTest, JsonLogsAreOneObjectPerLine) {
             ++requests;
             EXPECT_EQ((*entry)["path"], std::string(Api::Login));
             EXPECT_EQ((*entry)["status"], 200);
-            EXPECT_TRUE(entry->contains("id") && entry->contains("ms")) << line;
+            EXPECT_EQ((*entry)["method"], "POST");
+            EXPECT_TRUE(entry->contains("id") && entry->contains("ms") && entry->contains("from")) << line;
         }
     }
     EXPECT_EQ(requests, 1);

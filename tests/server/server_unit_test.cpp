@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -420,6 +422,81 @@ TEST(ServerLogTest, UnicodeLineBreaksFromRequestsAreEscaped) {
             EXPECT_EQ((*request)["path"], path);
         }
     }
+}
+
+// Request lines written from many threads at once each come out whole, with every field.
+TEST(ServerLogTest, RequestLinesFromManyThreadsStayWhole) {
+    constexpr int kThreads = 8, kLines = 200;
+    ServerLog::SetFormat(ServerLog::Format::Json);
+    testing::internal::CaptureStderr();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int n = 0; n < kLines; ++n) {
+                ServerLog::Info("request",
+                                engine::json::Json{{"id", std::to_string(t) + "-" + std::to_string(n)},
+                                                   {"path", std::string(100, 'p')},
+                                                   {"status", 200}});
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    const std::string out = testing::internal::GetCapturedStderr();
+    ServerLog::SetFormat(ServerLog::Format::Text);
+    std::istringstream in(out);
+    std::set<std::string> ids;
+    for (std::string line; std::getline(in, line);) {
+        const auto entry = engine::json::Parse(line);
+        ASSERT_TRUE(entry && entry->is_object()) << line;
+        EXPECT_EQ((*entry)["msg"], "request");
+        EXPECT_EQ((*entry)["path"], std::string(100, 'p'));
+        EXPECT_EQ((*entry)["status"], 200);
+        ids.insert((*entry)["id"].get<std::string>());
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(kThreads * kLines));
+}
+
+// Requests counted by more threads than the metrics have shards add up to the same text as one
+// thread counting them all.
+TEST(ServerMetricsTest, CountsFromManyThreadsAddUpExactly) {
+    constexpr int kThreads = 20, kEach = 500;
+    // Times that are powers of two add up exactly in any order.
+    auto count = [](ServerMetrics& m, int n) {
+        m.Request("/known", n % 3 == 0 ? 429 : 200, n % 2 == 0 ? 0x1p-11 : 0x1p-2);
+        m.Request("/made-up-" + std::to_string(n), 404, 0x1p-10);
+        m.Transaction(0x1p-7);
+    };
+    ServerMetrics threaded, serial;
+    for (ServerMetrics* m : {&threaded, &serial}) {
+        m->KnowPath("/known");
+        m->KnowPath("/never");
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int n = 0; n < kEach; ++n) count(threaded, n);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int n = 0; n < kEach; ++n) count(serial, n);
+    }
+    const std::string text = threaded.Render(0);
+    EXPECT_EQ(text, serial.Render(0));
+    const int total = kThreads * kEach;
+    const int refused = kThreads * ((kEach + 2) / 3);
+    for (const std::string& line :
+         {"monstertiles_requests_total{path=\"/known\",status=\"200\"} " + std::to_string(total - refused),
+          "monstertiles_requests_total{path=\"/known\",status=\"429\"} " + std::to_string(refused),
+          "monstertiles_requests_total{path=\"other\",status=\"404\"} " + std::to_string(total),
+          "monstertiles_request_seconds_bucket{path=\"/known\",le=\"0.0005\"} " + std::to_string(total / 2),
+          "monstertiles_request_seconds_count{path=\"/known\"} " + std::to_string(total),
+          "monstertiles_request_seconds_count{path=\"other\"} " + std::to_string(total),
+          "monstertiles_transaction_seconds_count " + std::to_string(total)}) {
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+    }
+    // A known path without requests has no series.
+    EXPECT_EQ(text.find("/never"), std::string::npos) << text;
 }
 
 }  // namespace
