@@ -30,6 +30,9 @@ struct RuleOptions {
     int RankSize = 50;
     CdKeyTable CdKeys;
     RankIndex::StalenessSink RankStaleness;
+    // A login may have dropped some of the player's older tokens: told as it drops them and
+    // again once it is committed.
+    std::function<void(int64_t playerId)> TokensCut;
 };
 
 class GameRules {

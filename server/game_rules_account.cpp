@@ -80,6 +80,7 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
         !tx.KeepNewestTokens(*id, tokenHash, S_LiveTokensPerPlayer)) {
         return StorageFailure();
     }
+    if (_options.TokensCut) _options.TokensCut(*id);
 
     protocol::LoginRspData d;
     d.player_id = WireInt(*id);
@@ -104,7 +105,12 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
     d.player_color_level_data = std::move(colors);
     protocol::LoginRsp rsp;
     rsp.data = std::move(d);
-    return Ok(rsp);
+    RuleAnswer answer = Ok(rsp);
+    // A request that read the dropped tokens before this commit may have kept them meanwhile.
+    answer.AfterCommit = [cut = _options.TokensCut, player = *id] {
+        if (cut) cut(player);
+    };
+    return answer;
 }
 
 }  // namespace server

@@ -74,8 +74,12 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
     : _settings(std::move(settings)),
       _tables(tables),
       _storage(storage),
+      _tokens(storage.TokensChangeOnlyHere() ? std::make_unique<TokenCache>() : nullptr),
       _rules(tables, RuleOptions{_settings.TokenTtlSeconds, _settings.RankSize, std::move(cdKeys),
-                                 [this](double seconds) { _metrics.RankStaleness(seconds); }}),
+                                 [this](double seconds) { _metrics.RankStaleness(seconds); },
+                                 [this](int64_t playerId) {
+                                     if (_tokens) _tokens->Forget(playerId);
+                                 }}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
       _proxies(ProxiesOf(_settings)),
       _http(HttpOptions()) {
@@ -130,6 +134,16 @@ void GameServer::Stop(double graceSeconds) { _http.Stop(graceSeconds); }
 void GameServer::Route(const char* path, Kind kind, Rule rule) {
     _metrics.KnowPath(path);
     _http.Route("POST", path, [this, kind, rule](const HttpRequest& req) { return Handle(req, kind, rule); });
+}
+
+std::optional<int64_t> GameServer::FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now) {
+    if (!_tokens) return tx.LookupToken(tokenHash, now);
+    if (auto playerId = _tokens->Find(tokenHash, now)) return playerId;
+    const uint64_t generation = _tokens->Generation();
+    auto grant = tx.LookupTokenGrant(tokenHash, now);
+    if (!grant) return std::nullopt;
+    _tokens->Remember(tokenHash, grant->PlayerId, grant->ExpiresAt, generation);
+    return grant->PlayerId;
 }
 
 HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
@@ -207,7 +221,7 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
             result = _rules.Login(tx, *body, now);
         } else {
             if (!onceKeys.empty()) GameRules::ReadAhead(tx, tokenHash, bodyPlayer, onceKeys, now);
-            auto playerId = tx.LookupToken(tokenHash, now);
+            auto playerId = FindToken(tx, tokenHash, now);
             if (!playerId) {
                 result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
                                      : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");

@@ -14,6 +14,7 @@
 #include "server/server_metrics.h"
 #include "server/server_settings.h"
 #include "server/storage.h"
+#include "server/token_cache.h"
 #include "server/trusted_proxies.h"
 
 namespace server {
@@ -40,6 +41,8 @@ private:
 
     void Route(const char* path, Kind kind, Rule rule);
     HttpAnswer Handle(const HttpRequest& req, Kind kind, Rule rule);
+    // The token's player, from memory when it is there, else from the database.
+    std::optional<int64_t> FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now);
     HttpServer::Options HttpOptions();
     // The access log line and the metrics of one answered request.
     void Answered(const HttpExchange& exchange);
@@ -90,6 +93,8 @@ private:
     ServerSettings _settings;
     const GameTables& _tables;
     Storage& _storage;
+    // Where only this server changes the tokens; nullptr where they are looked up every time.
+    std::unique_ptr<TokenCache> _tokens;
     GameRules _rules;
     RateLimiter _limiter;
     TrustedProxies _proxies;  // before _http, which asks it at every accept

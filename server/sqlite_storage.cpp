@@ -140,6 +140,22 @@ public:
         return StepInt(s);
     }
 
+    std::optional<TokenGrant> LookupTokenGrant(const std::string& tokenHash, int64_t now) override {
+        sqlite3_stmt* s = Stmt(StorageSql::LookupTokenGrant);
+        if (!s) return std::nullopt;
+        BindText(s, 1, tokenHash);
+        sqlite3_bind_int64(s, 2, now);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            return std::nullopt;
+        }
+        if (rc != SQLITE_ROW) return Fail(s);
+        const TokenGrant grant{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)};
+        sqlite3_reset(s);
+        return grant;
+    }
+
     bool KeepNewestTokens(int64_t playerId, const std::string& issuedHash, int keep) override {
         sqlite3_stmt* s = Stmt(StorageSql::DeleteOldestTokens);
         if (!s) return false;

@@ -28,6 +28,8 @@ public:
     static std::unique_ptr<SqliteStorage> Open(const std::string& path, std::string& error);
     std::unique_ptr<StorageTx> Begin(bool write) override;
     std::string Kind() const override { return "sqlite"; }
+    // One server per database file: it holds the file's lock.
+    bool TokensChangeOnlyHere() const override { return true; }
     // Writes go to one writer thread that runs each waiting request as a savepoint of its own
     // and commits them together: the commit's cost is shared, no thread waits for a lock, and
     // every answer still leaves only after its commit.

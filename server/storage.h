@@ -92,6 +92,17 @@ public:
 
     virtual bool InsertToken(const std::string& tokenHash, int64_t playerId, int64_t expiresAt) = 0;
     virtual std::optional<int64_t> LookupToken(const std::string& tokenHash, int64_t now) = 0;
+    // The same with the token's expiry, for keeping it in memory; 0 where the backend does not
+    // tell it.
+    struct TokenGrant {
+        int64_t PlayerId = 0;
+        int64_t ExpiresAt = 0;
+    };
+    virtual std::optional<TokenGrant> LookupTokenGrant(const std::string& tokenHash, int64_t now) {
+        auto playerId = LookupToken(tokenHash, now);
+        if (!playerId) return std::nullopt;
+        return TokenGrant{*playerId, 0};
+    }
     // Deletes the player's tokens but exactly the `keep` newest, the one just issued among them.
     virtual bool KeepNewestTokens(int64_t playerId, const std::string& issuedHash, int keep) = 0;
     // Deletes every expired token and every applied request past its keeping time.
@@ -163,6 +174,10 @@ public:
     // when it answers true, kept changes are committed and survive a crash of the process.
     // The job must not call Commit itself.
     virtual bool Run(bool write, const std::function<bool(StorageTx&)>& job);
+
+    // Whether this server is the only one that changes the database's tokens (so it may keep
+    // them in memory): not where several servers share the database.
+    virtual bool TokensChangeOnlyHere() const { return false; }
 
     // The queue of a storage that funnels writes through one writer; nullptr for the others.
     virtual const WriterStats* Writer() const { return nullptr; }

@@ -17,6 +17,8 @@ inline constexpr const char* InsertToken =
     "INSERT INTO tokens (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
 inline constexpr const char* LookupToken =
     "SELECT player_id FROM tokens WHERE token_hash = ? AND expires_at > ?";
+inline constexpr const char* LookupTokenGrant =
+    "SELECT player_id, expires_at FROM tokens WHERE token_hash = ? AND expires_at > ?";
 inline constexpr const char* AddScore =
     "INSERT INTO scores (board, period, player_id, score, updated_at) VALUES (?, ?, ?, ?, ?)"
     " ON CONFLICT (board, period, player_id) DO UPDATE SET score = scores.score + excluded.score,"

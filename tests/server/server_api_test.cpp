@@ -152,6 +152,28 @@ TEST_F(ServerApiTest, ParallelLoginsLeaveOnlyTheNewestTokensValid) {
     EXPECT_EQ(valid, GameRules::S_LiveTokensPerPlayer - 1);
 }
 
+// Tokens in use (so a server may have kept them in memory) are refused once newer logins cut
+// them: each is used right after its login, and afterwards only the newest few still pass.
+TEST_F(ServerApiTest, TokensInUseAreRefusedOnceNewerLoginsCutThem) {
+    const std::string account = "cut-" + std::to_string(std::time(nullptr));
+    GameClient c(_server->Port());
+    std::vector<std::string> tokens;
+    for (int i = 0; i < GameRules::S_LiveTokensPerPlayer + 2; ++i) {
+        ASSERT_EQ(c.Login(account).Code(), 0);
+        ASSERT_EQ(c.Post(P(Api::BoxList), Who(c)).Code(), 0);
+        tokens.push_back(c.Token);
+    }
+    int valid = 0;
+    for (const auto& token : tokens) {
+        c.Token = token;
+        const int code = c.Post(P(Api::BoxList), Who(c)).Code();
+        EXPECT_TRUE(code == 0 || code == Code::BadToken) << code;
+        if (code == 0) ++valid;
+    }
+    EXPECT_EQ(valid, GameRules::S_LiveTokensPerPlayer);
+    EXPECT_EQ(c.Post(P(Api::BoxList), Who(c)).Code(), 0);  // the newest
+}
+
 TEST_F(ServerApiTest, EnvelopeChecksRefuseBeforeAnyGameLogic) {
     auto c = NewPlayer("envelope");
     auto other = NewPlayer("envelope-other");

@@ -31,6 +31,7 @@
 #include "server/server_log.h"
 #include "server/server_metrics.h"
 #include "server/sqlite_storage.h"
+#include "server/token_cache.h"
 #include "server/utc_calendar.h"
 #include "tests/engine/core/process_dir.h"
 
@@ -497,6 +498,48 @@ TEST(ServerMetricsTest, CountsFromManyThreadsAddUpExactly) {
     }
     // A known path without requests has no series.
     EXPECT_EQ(text.find("/never"), std::string::npos) << text;
+}
+
+TEST(TokenCacheTest, AKeptTokenIsValidOnlyUntilItsExpiryAndItsPlayersNextCut) {
+    TokenCache cache;
+    cache.Remember("a1", 1, 100, cache.Generation());
+    cache.Remember("a2", 1, 200, cache.Generation());
+    cache.Remember("b1", 2, 100, cache.Generation());
+    struct Case {
+        const char* Hash;
+        int64_t Now;
+        std::optional<int64_t> Player;
+    };
+    for (const Case& c : {Case{"a1", 99, 1}, Case{"a1", 100, std::nullopt}, Case{"a2", 150, 1},
+                          Case{"b1", 0, 2}, Case{"zz", 0, std::nullopt}}) {
+        EXPECT_EQ(cache.Find(c.Hash, c.Now), c.Player) << c.Hash << " at " << c.Now;
+    }
+    // A login of player 1 cut its tokens: none of them is answered from memory, player 2's are.
+    const uint64_t readBefore = cache.Generation();
+    cache.Forget(1);
+    EXPECT_EQ(cache.Find("a1", 0), std::nullopt);
+    EXPECT_EQ(cache.Find("a2", 0), std::nullopt);
+    EXPECT_EQ(cache.Find("b1", 0), 2);
+    // What a request read from the database before the cut is not kept after it.
+    cache.Remember("a1", 1, 100, readBefore);
+    EXPECT_EQ(cache.Find("a1", 0), std::nullopt);
+    cache.Remember("a3", 1, 300, cache.Generation());
+    EXPECT_EQ(cache.Find("a3", 0), 1);
+}
+
+TEST(TokenCacheTest, PastItsSizeTheOldestTokensAreDroppedFirst) {
+    TokenCache cache;
+    const auto hash = [](size_t n) { return "t" + std::to_string(n); };
+    for (size_t n = 0; n < TokenCache::kMaxTokens + 10; ++n)
+        cache.Remember(hash(n), static_cast<int64_t>(n % 7), 100, cache.Generation());
+    EXPECT_EQ(cache.Find(hash(9), 0), std::nullopt);
+    EXPECT_EQ(cache.Find(hash(10), 0), 10 % 7);
+    EXPECT_EQ(cache.Find(hash(TokenCache::kMaxTokens + 9), 0),
+              static_cast<int64_t>((TokenCache::kMaxTokens + 9) % 7));
+    // A dropped token leaves nothing behind for its player's next cut to trip over.
+    cache.Forget(3);
+    EXPECT_EQ(cache.Find(hash(17), 0), std::nullopt);
+    EXPECT_EQ(cache.Find(hash(18), 0), 18 % 7);
 }
 
 }  // namespace

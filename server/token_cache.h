@@ -1,0 +1,47 @@
+#pragma once
+// The login tokens this server found valid, by their hash, so a request does not look its token
+// up in the database again. Only for a database whose tokens no other server changes: a token
+// is dropped here whenever its player's tokens may have been cut (a new login keeps only the
+// newest few), and an entry never outlives the token's own expiry. A token not here is looked
+// up in the database as before.
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace server {
+
+class TokenCache {
+public:
+    // Tokens kept at once; past this the oldest kept is dropped first.
+    static constexpr size_t kMaxTokens = 1 << 16;
+
+    // The token's player while the token is valid at `now`.
+    std::optional<int64_t> Find(const std::string& tokenHash, int64_t now) const;
+
+    // Taken before the database is read, and handed back to Remember: a player's tokens cut in
+    // between keep what was read from being remembered.
+    uint64_t Generation() const;
+    void Remember(const std::string& tokenHash, int64_t playerId, int64_t expiresAt, uint64_t generation);
+
+    // The player's tokens may have changed: none of them is answered from here any more.
+    void Forget(int64_t playerId);
+
+private:
+    struct Entry {
+        int64_t PlayerId = 0;
+        int64_t ExpiresAt = 0;
+    };
+    void Drop(const std::string& tokenHash);
+
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, Entry> _tokens;
+    std::unordered_multimap<int64_t, std::string> _byPlayer;
+    std::deque<std::string> _order;  // oldest first; may name tokens already dropped
+    uint64_t _generation = 0;
+};
+
+}  // namespace server
