@@ -20,7 +20,10 @@ struct BotJob {
     int Discolor = 0;
     bool Skills = true;
     int Bonus = 0;  // the revive bonus the level is made with (its buffer type)
-    MT_RECORD(BotJob, Index, LevelId, Policy, Seed, Attack, Hammer, Switch, Discolor, Skills, Bonus);
+    // The progression's economy when it made the job (it runs in the worker): days played,
+    // plays after which the next upgrade waited for coins, for materials, coins and hammers held.
+    std::vector<long long> Economy;
+    MT_RECORD(BotJob, Index, LevelId, Policy, Seed, Attack, Hammer, Switch, Discolor, Skills, Bonus, Economy);
 };
 
 struct BotJobResult {
@@ -33,11 +36,14 @@ struct BotJobResult {
     int Stars = 0;
     int Score = 0;
     long long Damage = 0;
+    long long Cells = 0;
+    int Bombs = 0;
     std::vector<long long> ColourExp;
-    std::vector<int> Attack;  // what the job was played with
+    std::vector<int> Attack;         // what the job was played with
+    std::vector<long long> Economy;  // and the job's economy figures
     std::string Error;
-    MT_RECORD(BotJobResult, Index, Ok, Won, Taps, PropsUsed, FirstKillTap, Stars, Score, Damage, ColourExp,
-              Attack, Error);
+    MT_RECORD(BotJobResult, Index, Ok, Won, Taps, PropsUsed, FirstKillTap, Stars, Score, Damage, Cells, Bombs,
+              ColourExp, Attack, Economy, Error);
 };
 
 }  // namespace tools

@@ -161,7 +161,10 @@ BotRunResult BotPlayer::Play(const BotRun& run, BotPolicy& policy) {
     result.Won = lv != nullptr && lv->MonsterInfo.CurHp <= 0;
     result.Stars = data->StatGotStarLvCnt;
     result.Score = data->StatGotScore;
-    for (const game::OneCrushOpRecord& r : data->StatCrushOpRecordList)
+    if (data->StatBombGenRecord.BombGenDic)
+        for (const auto& [bomb, count] : *data->StatBombGenRecord.BombGenDic) result.Bombs += count;
+    for (const game::OneCrushOpRecord& r : data->StatCrushOpRecordList) {
+        result.Cells += r.TotalCrushCnt;
         for (size_t i = 0; i < r.CrushColorIdArray.size() && i < r.CrushColorCntArray.size(); ++i) {
             const int colour = r.CrushColorIdArray[i];
             result.Damage += static_cast<long long>(r.TotalCrushCnt) * data->GetGridAttValue(colour) *
@@ -170,6 +173,7 @@ BotRunResult BotPlayer::Play(const BotRun& run, BotPolicy& policy) {
                 result.ColourExp[static_cast<size_t>(colour - 1)] +=
                     static_cast<long long>(r.CrushColorCntArray[i]) * r.CrushColorCntArray[i];
         }
+    }
     game->OnInnerEvent = nullptr;
     game->QuitLv();
     data->PlayingLvInfo.reset();

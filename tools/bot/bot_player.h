@@ -37,6 +37,8 @@ struct BotRunResult {
     int Stars = 0;         // star levels earned, at most 3 count for the level
     int Score = 0;
     long long Damage = 0;                  // all crushes together, also after the monster died
+    long long Cells = 0;                   // cells hit, as the server counts them for tasks
+    int Bombs = 0;                         // bombs made
     std::array<long long, 5> ColourExp{};  // sum of n squared per colour, as the server counts it
     std::string Error;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/prop_id.h"
 #include "protocol/tables/item_text.h"
 #include "protocol/tables/table_file.h"
 
@@ -39,7 +40,11 @@ bool BotProgressionTables::Load(const std::string& dir, const std::string& fallb
     return ReadTable(dir, fallback, "AttCfg.json", Att, error) &&
            ReadTable(dir, fallback, "MagicCfg.json", Magic, error) &&
            ReadTable(dir, fallback, "AwardCfg.json", Awards, error) &&
-           ReadTable(dir, fallback, "PropCfg.json", Props, error);
+           ReadTable(dir, fallback, "PropCfg.json", Props, error) &&
+           ReadTable(dir, fallback, "SignInCfg.json", Rewards.SignIn, error) &&
+           ReadTable(dir, fallback, "TaskCfg.json", Rewards.Tasks, error) &&
+           ReadTable(dir, fallback, "AchievementCfg.json", Rewards.Achievements, error) &&
+           ReadTable(dir, fallback, "TreasureCfg.json", Rewards.Boxes, error);
 }
 
 BotProgression::BotProgression(const BotProgressionTables& tables) : _t(tables) {
@@ -74,6 +79,22 @@ void BotProgression::AddItems(const std::vector<std::string>& items, long long t
     }
 }
 
+void BotProgression::AddAward(int awardId) {
+    for (const auto& award : _t.Awards)
+        if (award.Id == awardId) AddItems(award.PropList, 1);
+}
+
+void BotProgression::Grant(const BotClaims& claims) {
+    for (int id : claims.Awards) AddAward(id);
+    AddItems(claims.Items, 1);
+}
+
+bool BotProgression::Spend(int propId, long long count) {
+    if (Owned(propId) < count) return false;
+    _bag[propId] -= count;
+    return true;
+}
+
 bool BotProgression::TryUpgrade(int colour) {
     const protocol::AttCfgEntry* row = AttRow(colour, ColourLevel(colour));
     // The top level has no next row and nothing to pay.
@@ -95,9 +116,7 @@ void BotProgression::AfterPlay(const protocol::LevelCfgEntry& level, bool won,
     if (won) {
         for (const std::string& awardId : level.FirstAward) {
             int id = 0;
-            if (!protocol::ItemText::ParseNumber(awardId, id, protocol::TextForm::Loose)) continue;
-            for (const auto& award : _t.Awards)
-                if (award.Id == id) AddItems(award.PropList, 1);
+            if (protocol::ItemText::ParseNumber(awardId, id, protocol::TextForm::Loose)) AddAward(id);
         }
     }
     // Experience: MagicCfg row (colour, L) reaches L + 1 at ExpAcc and grants its UpOut.
@@ -130,7 +149,23 @@ void BotProgression::AfterPlay(const protocol::LevelCfgEntry& level, bool won,
             continue;
         }
         for (int c = 1; c <= 5 && !bought; ++c) bought = TryUpgrade(c);
+        if (!bought && cheapest != 0) NoteWhatIsShort(cheapest);
     }
+}
+
+void BotProgression::NoteWhatIsShort(int colour) {
+    const protocol::AttCfgEntry* row = AttRow(colour, ColourLevel(colour));
+    if (row == nullptr || AttRow(colour, ColourLevel(colour) + 1) == nullptr) return;
+    bool coins = false, material = false;
+    for (const std::string& item : row->UpNeed) {
+        int id = 0, count = 0;
+        if (!protocol::ItemText::ParseIdCount(item, id, count, protocol::TextForm::Loose) ||
+            Owned(id) >= count)
+            continue;
+        (id == protocol::PropId::Coins ? coins : material) = true;
+    }
+    if (coins) ++_waits.Coins;
+    if (material) ++_waits.Materials;
 }
 
 }  // namespace tools

@@ -16,6 +16,7 @@
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/magic_cfg_entry.h"
 #include "protocol/tables/prop_cfg_entry.h"
+#include "tools/bot/bot_rewards.h"
 
 namespace tools {
 
@@ -24,9 +25,17 @@ struct BotProgressionTables {
     std::vector<protocol::MagicCfgEntry> Magic;
     std::vector<protocol::AwardCfgEntry> Awards;
     std::vector<protocol::PropCfgEntry> Props;
-    // Reads the four table files from dir, each from fallback where dir lacks it; false (error
-    // set) when one is missing or broken.
+    BotRewardTables Rewards;
+    // Reads the table files from dir, each from fallback where dir lacks it; false (error set)
+    // when one is missing or broken.
     bool Load(const std::string& dir, const std::string& fallback, std::string& error);
+};
+
+// After how many plays the next upgrade (the lowest colour's) waited for coins, and after how
+// many for its material: which of the two binds.
+struct BotUpgradeWaits {
+    int Coins = 0;
+    int Materials = 0;
 };
 
 class BotProgression {
@@ -41,9 +50,17 @@ public:
     // One play of a level: its first-win awards when won, the colour experience either way,
     // then every upgrade the bag pays for.
     void AfterPlay(const protocol::LevelCfgEntry& level, bool won, const std::array<long long, 5>& colourExp);
+    // What the player claimed beside the level (sign-in, tasks, achievements, star boxes),
+    // spent on upgrades at the end of the next AfterPlay.
+    void Grant(const BotClaims& claims);
+    // Pays count of propId when the bag holds it; false (nothing taken) when it does not.
+    bool Spend(int propId, long long count);
+    const BotUpgradeWaits& Waits() const { return _waits; }
 
 private:
     void AddItems(const std::vector<std::string>& items, long long times);
+    void AddAward(int awardId);
+    void NoteWhatIsShort(int colour);
     bool TryUpgrade(int colour);
     const protocol::AttCfgEntry* AttRow(int colour, int level) const;
 
@@ -52,6 +69,7 @@ private:
     std::array<long long, 5> _exp{};
     std::array<int, 5> _magicLevel{1, 1, 1, 1, 1};
     std::map<int, long long> _bag;
+    BotUpgradeWaits _waits;
 };
 
 }  // namespace tools

@@ -146,6 +146,7 @@ void BotWorkerPool::RunInProcess(const NextJob& next, const BotWorkerSettings& s
             BotJobResult r;
             r.Index = job->Index;
             r.Attack = job->Attack;
+            r.Economy = job->Economy;
             r.Error = why;
             emit(r);
             job = next(&r);
@@ -174,6 +175,7 @@ void BotWorkerPool::RunInProcess(const NextJob& next, const BotWorkerSettings& s
         out = BotJobResult{};
         out.Index = job->Index;
         out.Attack = job->Attack;
+        out.Economy = job->Economy;
         if (!policy || job->Policy != lastPolicy) {
             policy = BotPolicy::Make(job->Policy);
             lastPolicy = job->Policy;
@@ -200,6 +202,8 @@ void BotWorkerPool::RunInProcess(const NextJob& next, const BotWorkerSettings& s
         out.Stars = r.Stars;
         out.Score = r.Score;
         out.Damage = r.Damage;
+        out.Cells = r.Cells;
+        out.Bombs = r.Bombs;
         out.ColourExp.assign(r.ColourExp.begin(), r.ColourExp.end());
         out.Error = r.Error;
         emit(out);

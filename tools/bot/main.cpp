@@ -14,6 +14,8 @@
 
 #include "engine/core/build_info.h"
 #include "engine/core/paths.h"
+#include "game/star/star_lv_buffer_type.h"
+#include "protocol/prop_id.h"
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/table_file.h"
 #include "tools/bot/bot_options.h"
@@ -31,6 +33,12 @@ constexpr int kBadUsage = 2;
 constexpr int kLevelsPerChapter = 10;
 // The progression player gives up a level it has not won in this many plays.
 constexpr int kPlaysUntilWon = 10;
+// Its pace: a day of play is this many plays (a sign-in, then the day's tasks).
+constexpr int kPlaysPerDay = 10;
+// What BotJob::Economy holds.
+constexpr size_t kEconomyFigures = 5;
+// A revive's price, as the fail window shows it and the server takes it.
+constexpr long long kRevivePrice = 100;
 
 bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& levels) {
     std::ifstream in(path, std::ios::binary);
@@ -51,6 +59,7 @@ std::uint32_t SeedOf(unsigned base, int levelId, int run) {
 tools::BotWorkerPool::Progress ProgressLine(bool quiet, const char* what) {
     if (quiet) return nullptr;
     return [what, shown = -1](int done, int total) mutable {
+        if (done > total) return;  // the progression's replays, beyond its levels
         const int pct = total > 0 ? done * 100 / total : 100;
         if (pct == shown && done != total) return;
         shown = pct;
@@ -138,22 +147,33 @@ int main(int argc, char** argv) {
         }
         const size_t upTo = indexOf[levels->back()];
         tools::BotProgression player(economy);
+        tools::BotRewards rewards(economy.Rewards, kPlaysPerDay);
         size_t next = 0;
         int tries = 0;
+        bool revive = false;       // the next play is a revive
+        bool revivedHere = false;  // one revive a level, on its first loss
         auto nextJob = [&](const tools::BotJobResult* last) -> std::optional<tools::BotJob> {
             if (last != nullptr) {
                 std::array<long long, 5> exp{};
                 for (size_t i = 0; i < exp.size() && i < last->ColourExp.size(); ++i)
                     exp[i] = last->ColourExp[i];
                 const bool won = last->Ok && last->Won;
+                player.Grant(rewards.AfterPlay({table[next].Id, won, last->Stars, last->Cells, last->Bombs,
+                                                last->PropsUsed, last->Score}));
                 player.AfterPlay(table[next], won, exp);
-                // A player plays a level again until it is won, as the campaign asks.
+                // A player plays a level again until it is won, as the campaign asks; the first
+                // loss is revived with the hit-point bonus when the coins allow.
+                revive = false;
                 if (won || ++tries >= kPlaysUntilWon) {
                     ++next;
                     tries = 0;
+                    revivedHere = false;
+                } else if (!revivedHere && player.Spend(protocol::PropId::Coins, kRevivePrice)) {
+                    revive = revivedHere = true;
                 }
             }
             if (next > upTo) return std::nullopt;
+            player.Grant(rewards.BeforePlay());
             tools::BotJob job;
             job.Index = static_cast<int>(next);
             job.LevelId = table[next].Id;
@@ -165,13 +185,26 @@ int main(int argc, char** argv) {
             // The attack earned with the skills on, so that switching them off measures the
             // skill alone at the same attack.
             job.Skills = true;
+            job.Bonus = revive ? static_cast<int>(game::StarLvBufferType::ReduceMonsterHp) : 0;
+            job.Economy = {rewards.Days(), player.Waits().Coins, player.Waits().Materials,
+                           player.Owned(protocol::PropId::Coins), player.Owned(protocol::PropId::Hammer)};
             return job;
         };
         // The worker keeps its own copy of the player; the attacks come back with the results.
-        for (const tools::BotJobResult& r : tools::BotWorkerPool::RunSequence(
-                 nextJob, static_cast<int>(upTo + 1), settings, ProgressLine(options->Quiet, "progression")))
+        std::vector<long long> held;  // the economy of the last job
+        for (const tools::BotJobResult& r :
+             tools::BotWorkerPool::RunSequence(nextJob, static_cast<int>(upTo + 1), settings,
+                                               ProgressLine(options->Quiet, "progression"))) {
             if (r.Index >= 0 && static_cast<size_t>(r.Index) < table.size())
                 attackOf.try_emplace(table[r.Index].Id, r.Attack);  // its first play's
+            held = r.Economy;
+        }
+        if (!options->Quiet && held.size() >= kEconomyFigures)
+            std::fprintf(stderr,
+                         "monstertiles-bot: the progression played %lld days; its next upgrade waited for "
+                         "coins after %lld plays, for materials after %lld; before its last play it held "
+                         "%lld coins and %lld hammers\n",
+                         held[0], held[1], held[2], held[3], held[4]);
     }
 
     std::vector<tools::BotJob> jobs;

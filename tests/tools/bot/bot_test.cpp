@@ -312,3 +312,57 @@ TEST(BotProgression, AttackGrowsWithAwardsExperienceAndCosts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The claims of a player at two plays a day: the sign-in opens each day, a daily task pays
+// once a day, an achievement's levels pay in order as the lifetime count passes them, a star
+// box opens when the best stars of the levels reach it (a replay's stars count once).
+TEST(BotRewards, ClaimsFollowTheDaysCountsAndStars) {
+    tools::BotRewardTables t;
+    protocol::SignInCfgEntry day1, day2;
+    day1.Day = 1;
+    day1.RewardId = 1101;
+    day2.Day = 2;
+    day2.RewardId = 1102;
+    t.SignIn = {day1, day2};
+    protocol::TaskCfgEntry wins;  // metric 2: levels won
+    wins.TaskId = 201;
+    wins.RewardId = 1202;
+    wins.TaskTargetCount = 1;
+    t.Tasks = {wins};
+    auto chain = [](int level, int target, int reward) {
+        protocol::AchievementCfgEntry row;
+        row.AchievementId = 3;  // cells crushed
+        row.TaskLevel = level;
+        row.TaskTargetCount = target;
+        row.RewardId = reward;
+        return row;
+    };
+    t.Achievements = {chain(2, 100, 1312), chain(1, 50, 1311)};
+    protocol::TreasureCfgEntry box;
+    box.Star_Total_Prop = 4;
+    box.Star_Total_Award = {"13#2"};
+    t.Boxes = {box};
+
+    tools::BotRewards rewards(t, 2);
+    using Awards = std::vector<int>;
+    EXPECT_EQ(rewards.BeforePlay().Awards, Awards{1101});
+    tools::BotClaims c = rewards.AfterPlay({10001, true, 3, 60, 0, 0, 100});
+    EXPECT_EQ(c.Awards, (Awards{1202, 1311}));
+    EXPECT_TRUE(c.Items.empty());
+    EXPECT_TRUE(rewards.BeforePlay().Awards.empty());  // the same day
+    c = rewards.AfterPlay({10001, true, 3, 60, 0, 0, 100});
+    EXPECT_EQ(c.Awards, Awards{1312});  // the task is claimed for today
+    EXPECT_TRUE(c.Items.empty());       // 3 best stars, not 6
+    EXPECT_EQ(rewards.BeforePlay().Awards, Awards{1102});
+    c = rewards.AfterPlay({10002, false, 3, 10, 0, 0, 100});
+    EXPECT_TRUE(c.Awards.empty());  // a lost level wins no task and no stars
+    c = rewards.AfterPlay({10002, true, 1, 10, 0, 0, 100});
+    EXPECT_EQ(c.Awards, Awards{1202});
+    EXPECT_EQ(c.Items, std::vector<std::string>{"13#2"});
+    EXPECT_EQ(rewards.BeforePlay().Awards, Awards{1101});  // the calendar starts again
+    EXPECT_EQ(rewards.Days(), 3);
+}
+
+}  // namespace
