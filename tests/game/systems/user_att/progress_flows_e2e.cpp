@@ -167,7 +167,7 @@ TEST_F(ProgressFlowsE2E, TheServerAnswersItsStockAvatarsAndNothingElseBesideThem
 
 TEST_F(ProgressFlowsE2E, UpgradeAColourWithAndWithoutTheMaterial) {
     const std::string account = Account("upgrade");
-    WinLevels(account, 2);  // 288 red experience passes 200: red material
+    WinLevels(account, 3);  // 432 red experience passes 300: red material
     ASSERT_TRUE(Login(account).has_value());
     ASSERT_GE(Own(protocol::PropId::MaterialOfColor(1)), 1);
     ASSERT_EQ(Own(protocol::PropId::MaterialOfColor(3)), 0);
