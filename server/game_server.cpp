@@ -62,7 +62,7 @@ void GameServer::Answered(const HttpExchange& e) {
     if (!ServerLog::Writes(ServerLog::Level::Info)) return;
     // Never the token, the signature or the body: the path, the outcome and how long it took.
     ServerLog::Info("request", engine::json::Json{
-                                   {"id", e.Id},
+                                   {"id", e.Id.Text()},
                                    {"method", e.Method.empty() ? "-" : e.Method},
                                    {"path", e.Path.empty() ? "-" : e.Path},
                                    {"status", e.Status},

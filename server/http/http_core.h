@@ -38,7 +38,7 @@ struct HttpCore {
 
     // The route of a request: nullptr with the status to answer when there is none.
     const HttpRoute* Find(const std::string& method, const std::string& path, int& status) const;
-    std::string NextRequestId();
+    RequestId NextRequestId();
 
     // Every open connection, so Stop can reach them.
     std::list<std::weak_ptr<HttpConnection>>::iterator Register(std::weak_ptr<HttpConnection> connection);

@@ -5,7 +5,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <chrono>
-#include <cstdio>
 #include <random>
 #include <thread>
 #include <vector>
@@ -40,11 +39,8 @@ const HttpRoute* HttpCore::Find(const std::string& method, const std::string& pa
     return &byMethod->second;
 }
 
-std::string HttpCore::NextRequestId() {
-    char id[32];
-    std::snprintf(id, sizeof id, "%08x-%llu", RequestIdPrefix,
-                  static_cast<unsigned long long>(RequestCount.fetch_add(1, std::memory_order_relaxed) + 1));
-    return id;
+RequestId HttpCore::NextRequestId() {
+    return RequestId{RequestIdPrefix, RequestCount.fetch_add(1, std::memory_order_relaxed) + 1};
 }
 
 std::list<std::weak_ptr<HttpConnection>>::iterator HttpCore::Register(

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -98,7 +99,11 @@ TEST(ServerOpsTest, JsonLogsAreOneObjectPerLine) {
             EXPECT_EQ((*entry)["path"], std::string(Api::Login));
             EXPECT_EQ((*entry)["status"], 200);
             EXPECT_EQ((*entry)["method"], "POST");
-            EXPECT_TRUE(entry->contains("id") && entry->contains("ms") && entry->contains("from")) << line;
+            EXPECT_TRUE(entry->contains("ms") && entry->contains("from")) << line;
+            // The server's prefix and the request's number.
+            EXPECT_TRUE(
+                std::regex_match((*entry)["id"].get<std::string>(), std::regex("[0-9a-f]{8}-[1-9][0-9]*")))
+                << line;
         }
     }
     EXPECT_EQ(requests, 1);
