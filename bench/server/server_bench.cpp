@@ -11,6 +11,7 @@
 //       MT_PG_URL adds the PostgreSQL rows, MT_BENCH_SECONDS sets each row's length (3).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -441,6 +442,25 @@ void SqliteRoute(benchmark::State& state, const Mode& mode, const std::string& w
     Route(state, mode, what, "");
 }
 
+// `GET /time` with the request log on, as a server runs by default, its lines going to
+// /dev/null for the row: what making and writing a line costs, without a disk's.
+void LoggedTime(benchmark::State& state, const Mode& mode) {
+    const int sink = open("/dev/null", O_WRONLY);
+    if (sink < 0) return Skip(state, "cannot open /dev/null");
+    const int saved = dup(STDERR_FILENO);
+    if (saved < 0) {
+        close(sink);
+        return Skip(state, "cannot keep stderr");
+    }
+    dup2(sink, STDERR_FILENO);
+    server::ServerLog::SetLevel(server::ServerLog::Level::Info);
+    Route(state, mode, "time", "");
+    server::ServerLog::SetLevel(server::ServerLog::Level::Error);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(sink);
+}
+
 void ManyRanked(benchmark::State& state, const Mode& mode) {
     const std::string dir = Scratch("ranked");
     std::filesystem::create_directories(dir);
@@ -483,6 +503,7 @@ int main(int argc, char** argv) {
     reg("raw_sqlite_level_end/" + std::to_string(kRawPerCommit) + "_per_commit", own,
         [](benchmark::State& s, const Mode&) { RawSqlite(s); });
     reg("time", own, sqlite("time"));
+    reg("time_logged", own, LoggedTime);
     reg("bare_endpoint", own, BareEndpoint);
     for (const char* what :
          {"level_end", "level_end_repeat", "consume", "login_fresh", "login", "total_rank"})
