@@ -55,7 +55,7 @@ void TestBootLogin::SendLogin(std::function<void(bool ok)> done) {
         [req, done = std::move(done)](bool isError, const std::string& rspStr) {
             protocol::LoginRsp rsp;
             std::string error = "no answer";
-            if (!isError && engine::json::FromJsonStrict(rspStr, rsp, &error) && rsp.code == 0 && rsp.data) {
+            if (!isError && engine::json::FromJsonStrict(rspStr, rsp, &error) && NetMgr::NamesPlayer(rsp)) {
                 DataMgr* data = DataMgr::IsValidate() ? DataMgr::GetInstance() : nullptr;
                 if (data != nullptr && data->Me) {
                     data->Me->PlayerId = rsp.data->player_id;

@@ -112,6 +112,11 @@ void NetMgr::OnAnswer(const NetSession& session, Pending pending, bool isError, 
     RenewToken();
 }
 
+bool NetMgr::NamesPlayer(const protocol::LoginRsp& rsp) {
+    return rsp.code == protocol::NetCode::Ok && rsp.data && rsp.data->player_id > 0 &&
+           !rsp.data->login_token.empty();
+}
+
 void NetMgr::RememberLogin(const protocol::LoginReq& req, int playerId) {
     _renewLoginJson = engine::json::ToJson(req);
     _renewPlayerId = playerId;
@@ -143,9 +148,8 @@ void NetMgr::RenewToken() {
 void NetMgr::OnRenewRsp(bool isError, const std::string& rspStr) {
     _renewing = false;
     protocol::LoginRsp rsp;
-    const bool renewed = !isError && engine::json::FromJsonStrict(rspStr, rsp) &&
-                         rsp.code == protocol::NetCode::Ok && rsp.data &&
-                         rsp.data->player_id == _renewPlayerId && !rsp.data->login_token.empty();
+    const bool renewed = !isError && engine::json::FromJsonStrict(rspStr, rsp) && NamesPlayer(rsp) &&
+                         rsp.data->player_id == _renewPlayerId;
     if (renewed) {
         AccessToken = rsp.data->login_token;
         ++_tokenRenewals;

@@ -70,6 +70,9 @@ public:
 
     // The login that renews a refused token, kept from each successful login of playerId.
     void RememberLogin(const protocol::LoginReq& req, int playerId);
+    // True for a login answer that logs somebody in: it names a player and gives a token. Any
+    // other answer, even with code 0, logs nobody in.
+    static bool NamesPlayer(const protocol::LoginRsp& rsp);
     // True for the server's refusal of a request's token: HTTP 403 or the answer code 403.
     static bool IsTokenRefused(long status, bool isError, const std::string& rspStr);
     // Tokens renewed since the manager started.

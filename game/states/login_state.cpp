@@ -199,8 +199,7 @@ void LoginState::OnLoginSvrRsp(bool isError, const std::string& rspStr) {
     std::string error;
     const bool read = engine::json::FromJsonStrict(rspStr, rsp, &error);
     // An answer without a player or a token logs nobody in: it is retried like a refusal.
-    const bool player = read && rsp.data && rsp.data->player_id > 0 && !rsp.data->login_token.empty();
-    if (!read || rsp.code != protocol::NetCode::Ok || !player) {
+    if (!read || !NetMgr::NamesPlayer(rsp)) {
         if (!read) {
             fw::LumLog::LogE("LoginState: the login answer cannot be read (" + error + ")");
         } else if (rsp.code != protocol::NetCode::Ok) {
