@@ -275,8 +275,8 @@ void GameTables::LoadTasks(const std::string& contentDir) {
     ReadTable(contentDir, "TaskCfg", tasks);
     for (const auto& t : tasks) {
         const ItemList* award = FindAward(t.RewardId);
-        _tasks.push_back(
-            {t.TaskId, t.TaskId / 100, std::max(1, t.TaskTargetCount), award ? *award : ItemList{}});
+        _tasks.push_back({t.TaskId, protocol::TaskMetricOf(t.TaskId), std::max(1, t.TaskTargetCount),
+                          award ? *award : ItemList{}});
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/net_rsp.h"
+#include "protocol/tables/task_metric.h"
 
 namespace server {
 
@@ -75,19 +76,9 @@ struct AchievementLevelRule {
     ItemList Award;
 };
 
-// What tasks and achievements count. A task's metric is its TaskId / 100, an achievement's
-// its AchievementId.
-enum class Metric : int {
-    LevelsPlayed = 1,
-    LevelsWon = 2,
-    CellsCrushed = 3,
-    BombsMade = 4,
-    PropsUsed = 5,
-    StarsEarned = 6,
-    ScoreEarned = 7,
-    SignIns = 8,
-};
-inline constexpr int kMetricCount = 8;
+// What tasks and achievements count.
+using Metric = protocol::TaskMetric;
+inline constexpr int kMetricCount = protocol::kTaskMetricCount;
 inline constexpr int kColorCount = 5;  // colours 1 to 5; 0 is a bomb's own cell
 
 class GameTables {

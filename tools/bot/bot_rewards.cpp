@@ -6,18 +6,7 @@ namespace tools {
 
 namespace {
 
-// The server's metrics: a task's is its id / 100, an achievement's its chain id.
-enum Metric : int {
-    kPlays = 1,
-    kWins = 2,
-    kCells = 3,
-    kBombs = 4,
-    kPropsUsed = 5,
-    kStars = 6,
-    kScore = 7,
-    kSignIns = 8,
-};
-constexpr int kTaskMetricDivisor = 100;
+using protocol::TaskMetric;
 constexpr int kStarsCounted = 3;  // a report counts at most three stars
 
 }  // namespace
@@ -25,9 +14,9 @@ constexpr int kStarsCounted = 3;  // a report counts at most three stars
 BotRewards::BotRewards(const BotRewardTables& tables, int playsPerDay)
     : _t(tables), _playsPerDay(std::max(playsPerDay, 1)) {}
 
-void BotRewards::Count(int metric, long long amount) {
-    _today[metric] += amount;
-    _lifetime[metric] += amount;
+void BotRewards::Count(TaskMetric metric, long long amount) {
+    _today[static_cast<int>(metric)] += amount;
+    _lifetime[static_cast<int>(metric)] += amount;
 }
 
 BotClaims BotRewards::BeforePlay() {
@@ -41,7 +30,7 @@ BotClaims BotRewards::BeforePlay() {
         const auto& day = _t.SignIn[static_cast<size_t>(_signIns) % _t.SignIn.size()];
         ++_signIns;
         claims.Awards.push_back(day.RewardId);
-        Count(kSignIns, 1);
+        Count(TaskMetric::SignIns, 1);
     }
     return claims;
 }
@@ -49,16 +38,16 @@ BotClaims BotRewards::BeforePlay() {
 BotClaims BotRewards::AfterPlay(const BotPlayCounts& play) {
     ++_plays;
     const int stars = play.Won ? std::clamp(play.Stars, 0, kStarsCounted) : 0;
-    Count(kPlays, 1);
-    Count(kWins, play.Won ? 1 : 0);
-    Count(kCells, play.Cells);
-    Count(kBombs, play.Bombs);
-    Count(kPropsUsed, play.PropsUsed);
-    Count(kStars, stars);
-    Count(kScore, play.Score);
+    Count(TaskMetric::LevelsPlayed, 1);
+    Count(TaskMetric::LevelsWon, play.Won ? 1 : 0);
+    Count(TaskMetric::CellsCrushed, play.Cells);
+    Count(TaskMetric::BombsMade, play.Bombs);
+    Count(TaskMetric::PropsUsed, play.PropsUsed);
+    Count(TaskMetric::StarsEarned, stars);
+    Count(TaskMetric::ScoreEarned, play.Score);
     BotClaims claims;
     for (const auto& task : _t.Tasks) {
-        if (_claimedToday[task.TaskId] || _today[task.TaskId / kTaskMetricDivisor] < task.TaskTargetCount)
+        if (_claimedToday[task.TaskId] || _today[protocol::TaskMetricOf(task.TaskId)] < task.TaskTargetCount)
             continue;
         _claimedToday[task.TaskId] = true;
         claims.Awards.push_back(task.RewardId);

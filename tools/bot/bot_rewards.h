@@ -11,6 +11,7 @@
 #include "protocol/tables/achievement_cfg_entry.h"
 #include "protocol/tables/sign_in_cfg_entry.h"
 #include "protocol/tables/task_cfg_entry.h"
+#include "protocol/tables/task_metric.h"
 #include "protocol/tables/treasure_cfg_entry.h"
 
 namespace tools {
@@ -51,7 +52,7 @@ public:
     int Days() const { return _days; }
 
 private:
-    void Count(int metric, long long amount);
+    void Count(protocol::TaskMetric metric, long long amount);
 
     const BotRewardTables& _t;
     int _playsPerDay;
