@@ -60,6 +60,8 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
         row.LastLogin = now;
         row.State = engine::json::ToJson(NewPlayerState());
         id = tx.InsertPlayer(row);
+        // Nothing was inserted when a first login of the account on another server made it meanwhile.
+        if (!id && !tx.Failed()) id = tx.FindAccount(req.account_id, req.account_type);
         if (!id) return StorageFailure();
     }
     auto l = PlayerRecord::Load(tx, *id, now);
