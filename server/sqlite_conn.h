@@ -14,9 +14,12 @@ namespace server {
 struct SqliteConn {
     // Another process on the same file (a second server, a backup) is waited for this long.
     static constexpr int kBusyTimeoutMs = 5000;
-    // The write-ahead log is cut back to this size whenever it restarts, and the writer
-    // restarts it once it has grown past it (a limit of the disk the log may take).
-    static constexpr int64_t kWalLimitBytes = int64_t{16} * 1024 * 1024;
+    // The checkpointer has the write-ahead log start over from its start once it has grown
+    // past the restart size. A restart cuts the file back to the limit (a limit of the disk the
+    // log may take), which lies well above, so a log restarted in time is never cut and grown
+    // again; past the limit readers still on the log are waited for longer.
+    static constexpr int64_t kWalRestartBytes = int64_t{16} * 1024 * 1024;
+    static constexpr int64_t kWalLimitBytes = 2 * kWalRestartBytes;
 
     sqlite3* Db = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> Statements;

@@ -16,18 +16,41 @@ namespace server {
 
 namespace {
 
-// A restarting checkpoint waits this long for readers still on the log's old frames. One that
-// could not wait them out is tried again after a pause that doubles with every such failure in
-// a row: a passing reader costs a short delay, a long one (a backup) does not stall every group.
-constexpr int kWalRestartWaitMs = 100;
+// The log's last copy, with the writes held, waits this long for readers still on its old
+// frames, and this long once the log has grown past its limit. One that could not wait them
+// out is tried again after a pause that doubles with every such failure in a row: a passing
+// reader costs a short delay, a long one (a backup) does not stall the writes again and again.
+constexpr auto kLastCopyReaderWait = std::chrono::milliseconds(2);
+constexpr auto kOverBoundReaderWait = std::chrono::milliseconds(100);
+constexpr auto kReaderWaitStep = std::chrono::microseconds(50);
 constexpr auto kWalRestartFirstRetry = std::chrono::milliseconds(10);
 constexpr auto kWalRestartLongestRetry = std::chrono::milliseconds(1000);
-// How often the background checkpoint copies the log into the database file, and how often
-// once the log is past half its limit.
+// How often the checkpointer copies the log into the database file, and how often once the
+// log is past half its restart size.
 constexpr auto kCheckpointPause = std::chrono::milliseconds(500);
-constexpr auto kCheckpointNearLimitPause = std::chrono::milliseconds(5);
+constexpr auto kCheckpointNearRestartPause = std::chrono::milliseconds(5);
+// Before the last copy, passes follow each other until this few frames are left for it, or
+// until a pass leaves no fewer than the one before.
+constexpr int kLastCopyFrames = 64;
+constexpr int kMaxClosingPasses = 8;
 // What a frame of the log holds beside its page.
 constexpr int kWalFrameHeaderBytes = 24;
+
+// Flushes one of a connection's files to disk: the database file (SQLITE_FCNTL_FILE_POINTER)
+// or its log (SQLITE_FCNTL_JOURNAL_POINTER).
+void SyncFile(sqlite3* db, int which) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", which, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
+// The busy handler of the log's last copy: readers are waited for in short steps until a deadline.
+int WaitForReaders(void* until, int) {
+    if (std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(until))
+        return 0;
+    std::this_thread::sleep_for(kReaderWaitStep);
+    return 1;
+}
 
 void BindText(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -82,7 +105,9 @@ public:
         sqlite3_bind_int64(s, 6, row.CreatedAt);
         sqlite3_bind_int64(s, 7, row.LastLogin);
         BindText(s, 8, row.State);
-        return StepInt(s);
+        auto id = StepInt(s);
+        if (id || _failed) return id;
+        return FindAccount(row.AccountId, row.AccountType);
     }
 
     std::optional<PlayerRow> LoadPlayer(int64_t playerId) override {
@@ -317,29 +342,101 @@ SqliteStorage::~SqliteStorage() {
     _queueSignal.notify_all();
     if (_writerThread.joinable()) _writerThread.join();
     {
-        std::lock_guard<std::mutex> lock(_stopMutex);
+        std::lock_guard<std::mutex> lock(_checkpointMutex);
         _stopping = true;
     }
-    _stopSignal.notify_all();
+    _checkpointSignal.notify_all();
     if (_checkpointThread.joinable()) _checkpointThread.join();
 }
 
 void SqliteStorage::CheckpointLoop() {
-    std::unique_lock<std::mutex> lock(_stopMutex);
+    std::unique_lock<std::mutex> lock(_checkpointMutex);
     while (!_stopping) {
-        // Once the log nears its limit the copies follow each other closely: what the writer's
-        // restart still has to copy and flush itself, while no write can go on, stays small.
-        const bool nearLimit = _walFrames >= _walRestartFrames / 2;
-        _stopSignal.wait_for(lock, nearLimit ? kCheckpointNearLimitPause : kCheckpointPause);
+        // Once the log nears its restart size the copies follow each other closely: what is left
+        // for the last copy, while the writes are held, stays small. A writer waiting for a
+        // turn gets it at once.
+        if (NearWalRestart(_walFrames))
+            _checkpointSignal.wait_for(lock, kCheckpointNearRestartPause,
+                                       [this] { return _stopping || _writerWaits; });
+        else
+            _checkpointSignal.wait_for(lock, kCheckpointPause, [this] {
+                return _stopping || _writerWaits || NearWalRestart(_walFrames);
+            });
         if (_stopping) break;
         lock.unlock();
-        // PASSIVE never blocks a writer or a reader; what it cannot copy now waits for the next
-        // turn. A log past its limit is the writer's to restart, which this would only delay.
-        if (_walFrames < _walRestartFrames)
-            sqlite3_wal_checkpoint_v2(_checkpointer->Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+        CopyLog();
         lock.lock();
+        ++_checkpointTurns;
+        _turnSignal.notify_all();
     }
+}
+
+void SqliteStorage::WaitForCheckpointer() {
+    if (_walFrames < _walLimitFrames) return;
+    std::unique_lock<std::mutex> lock(_checkpointMutex);
+    // A restart put off for a reader (a backup, say) does not hold every group meanwhile.
+    if (std::chrono::steady_clock::now() < _nextWalRestart) return;
+    const uint64_t turn = _checkpointTurns;
+    _writerWaits = true;
+    _checkpointSignal.notify_all();
+    _turnSignal.wait(lock, [&] { return _checkpointTurns != turn; });
+    _writerWaits = false;
+}
+
+int SqliteStorage::CopyPass() {
+    sqlite3* db = _checkpointer->Db;
+    int logFrames = 0;
+    int copied = 0;
+    // PASSIVE never blocks a writer or a reader; what it cannot copy now waits for the next turn.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
+        return -1;
+    const int left = _walFrames - copied;
+    // SQLite flushes the database file only after a copy that leaves nothing of the log behind,
+    // which a commit landing meanwhile prevents. The copy is flushed here then, beside the
+    // writes, so the last one, with the writes held, finds little left to flush.
+    if (copied > 0 && left > 0) SyncFile(db, SQLITE_FCNTL_FILE_POINTER);
+    return left;
+}
+
+void SqliteStorage::CopyLog() {
+    int left = CopyPass();
+    // A log copied whole starts over at the next commit by itself. Under steady writes some
+    // commit always lands while a copy flushes, so past its restart size the writes are held
+    // for the last frames.
+    if (left <= 0 || _walFrames < _walRestartFrames || std::chrono::steady_clock::now() < _nextWalRestart)
+        return;
+    // Each pass copies what came during the one before, a shorter time: what is left for the
+    // last copy shrinks to what a short pass lets in.
+    for (int pass = 0; pass < kMaxClosingPasses && left > kLastCopyFrames; ++pass) {
+        const int before = left;
+        left = CopyPass();
+        if (left <= 0) return;
+        if (left >= before) break;
+    }
+    if (CopyRest(_walFrames >= _walLimitFrames)) {
+        _walRestartPause = std::chrono::milliseconds(0);
+    } else {
+        _walRestartPause = std::min<std::chrono::milliseconds>(
+            kWalRestartLongestRetry, _walRestartPause.count() ? 2 * _walRestartPause : kWalRestartFirstRetry);
+        std::lock_guard<std::mutex> lock(_checkpointMutex);
+        _nextWalRestart = std::chrono::steady_clock::now() + _walRestartPause;
+        _writerStats.CheckpointBusy();
+    }
+}
+
+bool SqliteStorage::CopyRest(bool overBound) {
+    sqlite3* db = _checkpointer->Db;
+    // The log written since the last copy goes to disk before the writes are held.
+    SyncFile(db, SQLITE_FCNTL_JOURNAL_POINTER);
+    // Between two write groups: the writer holds no transaction, and none starts until this ends.
+    std::lock_guard<FairMutex> held(_writeMutex);
+    auto until = std::chrono::steady_clock::now() + (overBound ? kOverBoundReaderWait : kLastCopyReaderWait);
+    sqlite3_busy_handler(db, &WaitForReaders, &until);
+    // RESTART copies the rest and waits until no reader is left on the log, so the writer's
+    // next commit writes from its start (and cuts a file grown past the limit back to it).
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db, SqliteConn::kBusyTimeoutMs);
+    return rc == SQLITE_OK;
 }
 
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string& error) {
@@ -363,8 +460,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     const int pageBytes =
         pageSize && sqlite3_step(pageSize) == SQLITE_ROW ? sqlite3_column_int(pageSize, 0) : 4096;
     if (pageSize) sqlite3_reset(pageSize);
-    storage->_walRestartFrames =
-        static_cast<int>(SqliteConn::kWalLimitBytes / (pageBytes + kWalFrameHeaderBytes));
+    const int frameBytes = pageBytes + kWalFrameHeaderBytes;
+    storage->_walRestartFrames = static_cast<int>(SqliteConn::kWalRestartBytes / frameBytes);
+    storage->_walLimitFrames = static_cast<int>(SqliteConn::kWalLimitBytes / frameBytes);
     storage->_writerStats.SetWalPath(path + "-wal");
     // Replaces the automatic checkpoint (already off): the writer learns the log's length.
     sqlite3_wal_hook(w.Db, &SqliteStorage::OnWalCommit, storage.get());
@@ -472,6 +570,7 @@ void SqliteStorage::WriterLoop() {
             _writerStats.SetWaiting(0);
         }
         _writerStats.Group(batch.size());
+        WaitForCheckpointer();
         std::unique_lock<FairMutex> writeLock(_writeMutex);
         SqliteConn& c = *_writer;
         ran.assign(batch.size(), 0);
@@ -500,37 +599,20 @@ void SqliteStorage::WriterLoop() {
             }
         }
         batch.clear();
-        // After the answers, before the next group: no write waits inside a commit for it, and
-        // steady writes cannot keep it from ever finding the log at rest.
-        RestartWalIfLong();
     }
 }
 
 int SqliteStorage::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
-    static_cast<SqliteStorage*>(self)->_walFrames = frames;
-    return SQLITE_OK;
-}
-
-void SqliteStorage::RestartWalIfLong() {
-    if (_walFrames < _walRestartFrames) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < _nextWalRestart) return;
-    std::unique_lock<FairMutex> writeLock(_writeMutex);
-    sqlite3* db = _writer->Db;
-    sqlite3_busy_timeout(db, kWalRestartWaitMs);
-    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    sqlite3_busy_timeout(db, SqliteConn::kBusyTimeoutMs);
-    if (rc == SQLITE_OK) {
-        // The next commit writes from the log's start and cuts the file to its limit.
-        _walFrames = 0;
-        _writerStats.Checkpointed(static_cast<int64_t>(std::time(nullptr)));
-        _walRestartPause = std::chrono::milliseconds(0);
-    } else {
-        _walRestartPause = std::min<std::chrono::milliseconds>(
-            kWalRestartLongestRetry, _walRestartPause.count() ? 2 * _walRestartPause : kWalRestartFirstRetry);
-        _nextWalRestart = std::chrono::steady_clock::now() + _walRestartPause;
-        _writerStats.CheckpointBusy();
+    auto* storage = static_cast<SqliteStorage*>(self);
+    const int before = storage->_walFrames.exchange(frames);
+    // The checkpointer's turns follow each other closely from here on.
+    if (storage->NearWalRestart(frames) && !storage->NearWalRestart(before)) {
+        std::lock_guard<std::mutex> lock(storage->_checkpointMutex);
+        storage->_checkpointSignal.notify_one();
     }
+    // A log shorter after a commit than before it has started over from its start.
+    if (frames < before) storage->_writerStats.Checkpointed(static_cast<int64_t>(std::time(nullptr)));
+    return SQLITE_OK;
 }
 
 void SqliteStorage::ReleaseReader(SqliteConn* conn) {

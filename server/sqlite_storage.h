@@ -43,10 +43,20 @@ private:
     SqliteStorage() = default;
     bool Migrate(std::string& error);
     void CheckpointLoop();
+    // One turn of the checkpointer: copies the log into the database file beside the writes,
+    // and once the log has grown past its restart size holds the writes for the last few
+    // frames, so that the next commit starts the log over.
+    void CopyLog();
+    // A copy beside the writes; the frames it left, or -1 on an error.
+    int CopyPass();
+    bool CopyRest(bool overBound);
     void WriterLoop();
-    // Between write groups: once the log has grown past its limit, a checkpoint that copies the
-    // rest of it and makes the next commit write from its start again.
-    void RestartWalIfLong();
+    // Past its limit the log may not outgrow the checkpointer, however slow the disk's flushes:
+    // the next group waits for the end of a checkpointer's turn, which restarts the log or
+    // finds a reader in the way.
+    void WaitForCheckpointer();
+    // Past half its restart size, the log is copied back in quick turns.
+    bool NearWalRestart(int frames) const { return frames >= _walRestartFrames / 2; }
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
     struct WriteJob {
@@ -61,9 +71,13 @@ private:
     std::thread _writerThread;
     bool _writerStopping = false;
     WriterStats _writerStats;
-    // Frames in the log after the last commit, and the count past which the writer restarts it.
+    // Frames in the log after the last commit, the count past which the checkpointer has it
+    // start over, and the count past which it waits longer for readers to make that happen.
     std::atomic<int> _walFrames{0};
     int _walRestartFrames = 0;
+    int _walLimitFrames = 0;
+    // When the checkpointer tries again after readers kept it from finishing the log (under
+    // the checkpoint mutex).
     std::chrono::steady_clock::time_point _nextWalRestart;
     std::chrono::milliseconds _walRestartPause{0};
 
@@ -73,12 +87,16 @@ private:
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<SqliteConn>> _readers;
     std::vector<SqliteConn*> _idleReaders;
-    // Copies the WAL back into the database file off the request path, so most of a log is
-    // already copied when the writer restarts it and no request waits for that disk flush.
+    // Copies the WAL back into the database file on a thread and a connection of its own: the
+    // log's copies and the disk flushes they need happen beside the writes, not between them.
     std::unique_ptr<SqliteConn> _checkpointer;
     std::thread _checkpointThread;
-    std::mutex _stopMutex;
-    std::condition_variable _stopSignal;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointSignal;
+    // The checkpointer's turns so far, and a writer waiting for the next one to end.
+    uint64_t _checkpointTurns = 0;
+    bool _writerWaits = false;
+    std::condition_variable _turnSignal;
     bool _stopping = false;
 };
 
