@@ -47,9 +47,12 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
         return Refuse(NetCode::BadRequest, "account fields out of range");
     }
 
+    // A player this login makes is inserted as it stays: not read back, not saved again, and
+    // without older tokens to cut.
+    PlayerRecord l;
+    bool made = false;
     auto id = tx.FindAccount(req.account_id, req.account_type);
-    if (!id) {
-        if (tx.Failed()) return StorageFailure();
+    if (!id && !tx.Failed()) {
         PlayerRow row;
         row.AccountId = req.account_id;
         row.AccountType = req.account_type;
@@ -58,38 +61,45 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
         row.DeviceId = req.device_id;
         row.CreatedAt = now;
         row.LastLogin = now;
-        row.State = engine::json::ToJson(NewPlayerState());
-        id = tx.InsertPlayer(row);
-        if (!id) return StorageFailure();
+        l = PlayerRecord::Create(tx, std::move(row), NewPlayerState(), now);
+        made = static_cast<bool>(l);
+        // Nothing was inserted when a first login of the account on another server made it meanwhile.
+        if (!made && !tx.Failed()) id = tx.FindAccount(req.account_id, req.account_type);
     }
-    auto l = PlayerRecord::Load(tx, *id, now);
-    // The account was just found or made: a player missing now is the storage's fault.
-    if (!l) return StorageFailure();
-    const int64_t previousLogin = l.Row.LastLogin;
-    if (!req.name.empty()) l.Row.Name = req.name;
-    if (!req.avatar.empty()) l.Row.Avatar = req.avatar;
-    if (!req.device_id.empty()) l.Row.DeviceId = req.device_id;
-    l.Row.LastLogin = now;
+    if (tx.Failed()) return StorageFailure();
+    int64_t previousLogin = now;
+    if (!made) {
+        // The account was found or made meanwhile: a player missing now is the storage's fault.
+        if (!id) return StorageFailure();
+        l = PlayerRecord::Load(tx, *id, now);
+        if (!l) return StorageFailure();
+        previousLogin = l.Row.LastLogin;
+        if (!req.name.empty()) l.Row.Name = req.name;
+        if (!req.avatar.empty()) l.Row.Avatar = req.avatar;
+        if (!req.device_id.empty()) l.Row.DeviceId = req.device_id;
+        l.Row.LastLogin = now;
+    }
+    const int64_t playerId = l.Row.PlayerId;
 
     const std::string token = TokenUtil::NewToken();
     if (token.empty()) return StorageFailure();
     // A client that logs in again and again keeps only its newest few tokens; expired ones of
     // everyone are swept in the background.
     const std::string tokenHash = TokenUtil::HashToken(token);
-    if (!l.Save(tx) || !tx.InsertToken(tokenHash, *id, now + _options.TokenTtlSeconds) ||
-        !tx.KeepNewestTokens(*id, tokenHash, S_LiveTokensPerPlayer)) {
+    if ((!made && !l.Save(tx)) || !tx.InsertToken(tokenHash, playerId, now + _options.TokenTtlSeconds) ||
+        (!made && !tx.KeepNewestTokens(playerId, tokenHash, S_LiveTokensPerPlayer))) {
         return StorageFailure();
     }
-    if (_options.TokensCut) _options.TokensCut(*id);
+    if (!made && _options.TokensCut) _options.TokensCut(playerId);
 
     protocol::LoginRspData d;
-    d.player_id = WireInt(*id);
+    d.player_id = WireInt(playerId);
     d.name = l.Row.Name;
     d.avatar = l.Row.Avatar;
     d.login_token = token;
     d.firstLogin = UtcCalendar::DateTimeText(l.Row.CreatedAt);
     d.last_login = UtcCalendar::DateTimeText(previousLogin);
-    d.show_id = std::to_string(kShowIdBase + *id);
+    d.show_id = std::to_string(kShowIdBase + playerId);
     d.last_stage_id = l.State.last_stage_id;
     d.player_source_data = PlayerBag(l.State).List();
     std::vector<protocol::PlayerColorLevelInfo> colors;
@@ -107,9 +117,11 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
     rsp.data = std::move(d);
     RuleAnswer answer = Ok(rsp);
     // A request that read the dropped tokens before this commit may have kept them meanwhile.
-    answer.AfterCommit = [cut = _options.TokensCut, player = *id] {
-        if (cut) cut(player);
-    };
+    if (!made) {
+        answer.AfterCommit = [cut = _options.TokensCut, playerId] {
+            if (cut) cut(playerId);
+        };
+    }
     return answer;
 }
 

@@ -245,11 +245,9 @@ public:
     }
 
     std::optional<int64_t> InsertPlayer(const PlayerRow& row) override {
-        auto id =
-            QueryInt(StorageSql::InsertPlayer, {row.AccountId, S(row.AccountType), row.Name, row.Avatar,
-                                                row.DeviceId, S(row.CreatedAt), S(row.LastLogin), row.State});
-        if (id || _failed) return id;
-        return FindAccount(row.AccountId, row.AccountType);
+        return QueryInt(StorageSql::InsertPlayer,
+                        {row.AccountId, S(row.AccountType), row.Name, row.Avatar, row.DeviceId,
+                         S(row.CreatedAt), S(row.LastLogin), row.State});
     }
 
     std::optional<PlayerRow> LoadPlayer(int64_t playerId) override {

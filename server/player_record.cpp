@@ -28,7 +28,29 @@ PlayerRecord PlayerRecord::Load(StorageTx& tx, int64_t playerId, int64_t now) {
         r._storageFailed = true;
         return r;
     }
-    PlayerState& s = r.State;
+    AsOf(r.State, now);
+    r._found = true;
+    return r;
+}
+
+PlayerRecord PlayerRecord::Create(StorageTx& tx, PlayerRow row, PlayerState state, int64_t now) {
+    PlayerRecord r;
+    AsOf(state, now);
+    row.State = engine::json::ToJson(state);
+    auto id = tx.InsertPlayer(row);
+    if (!id) {
+        r._storageFailed = tx.Failed();
+        return r;
+    }
+    row.PlayerId = *id;
+    PlayerStateMemo::Shared().Keep(*id, row.State, state);
+    r.Row = std::move(row);
+    r.State = std::move(state);
+    r._found = true;
+    return r;
+}
+
+void PlayerRecord::AsOf(PlayerState& s, int64_t now) {
     const int64_t today = UtcCalendar::DayNumber(now);
     if (s.daily.day != today) {
         s.daily = StateDaily{};
@@ -43,8 +65,6 @@ PlayerRecord PlayerRecord::Load(StorageTx& tx, int64_t playerId, int64_t now) {
     }
     std::sort(s.colors.begin(), s.colors.end(),
               [](const auto& a, const auto& b) { return a.color < b.color; });
-    r._found = true;
-    return r;
 }
 
 RuleAnswer PlayerRecord::Failure() const {

@@ -16,6 +16,10 @@ public:
     // The document as the rules expect it: today's counters (a new UTC day starts them and the
     // task claims afresh), every metric counted, colours 1 to 5 present in order.
     static PlayerRecord Load(StorageTx& tx, int64_t playerId, int64_t now);
+    // A new player's row with its document, inserted as Load would hand it out and Save would
+    // write it back, so the request that makes a player neither reads nor writes it again. Not
+    // found when the storage failed or the account exists already.
+    static PlayerRecord Create(StorageTx& tx, PlayerRow row, PlayerState state, int64_t now);
 
     explicit operator bool() const { return _found; }
     // Why the load failed: the storage (500, nothing changed) or an unknown player (403).
@@ -30,6 +34,9 @@ public:
     PlayerState State;
 
 private:
+    // What Load makes of a document: see there.
+    static void AsOf(PlayerState& s, int64_t now);
+
     bool _found = false;
     bool _storageFailed = false;
 };

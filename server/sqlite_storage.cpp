@@ -105,9 +105,7 @@ public:
         sqlite3_bind_int64(s, 6, row.CreatedAt);
         sqlite3_bind_int64(s, 7, row.LastLogin);
         BindText(s, 8, row.State);
-        auto id = StepInt(s);
-        if (id || _failed) return id;
-        return FindAccount(row.AccountId, row.AccountType);
+        return StepInt(s);
     }
 
     std::optional<PlayerRow> LoadPlayer(int64_t playerId) override {

@@ -71,7 +71,8 @@ public:
     virtual ~StorageTx() = default;
 
     virtual std::optional<int64_t> FindAccount(const std::string& accountId, int accountType) = 0;
-    // Inserts unless the account exists already (a concurrent first login); the player id either way.
+    // Inserts unless the account exists already (a concurrent first login): the new player's id,
+    // nullopt when nothing was inserted (then Failed() tells whether the storage failed).
     virtual std::optional<int64_t> InsertPlayer(const PlayerRow& row) = 0;
     // In a writing transaction the row stays locked until the end, so that two requests of
     // one player never interleave their read and write.

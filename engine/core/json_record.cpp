@@ -1,5 +1,7 @@
 #include "engine/core/json_record.h"
 
+#include <charconv>
+
 #include "engine/core/console.h"
 
 namespace engine::json {
@@ -14,6 +16,67 @@ std::optional<Json> Parse(std::string_view text) {
     Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) return std::nullopt;
     return j;
+}
+
+void AppendText(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        // Beyond ASCII Json's own writer decides, so invalid UTF-8 is replaced just as it does.
+        if (static_cast<unsigned char>(c) >= 0x80) return AppendDump(out, Json(std::string(text)));
+    }
+    out += '"';
+    size_t plain = 0;  // the first byte not yet copied
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+void AppendInteger(std::string& out, std::int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+void AppendDump(std::string& out, const Json& value) {
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 namespace {

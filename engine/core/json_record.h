@@ -303,10 +303,95 @@ bool FromJsonValueStrict(const Json& j, T& out, std::string* error = nullptr) {
 // Parses JSON text; nullopt for empty or damaged text. Never throws.
 std::optional<Json> Parse(std::string_view text);
 
+// ---- writing text straight -------------------------------------------------------------
+
+// The pieces of compact text, each exactly as Json::dump writes it (replacing invalid UTF-8).
+void AppendText(std::string& out, std::string_view text);
+void AppendInteger(std::string& out, std::int64_t v);
+void AppendUnsigned(std::string& out, std::uint64_t v);
+void AppendDump(std::string& out, const Json& value);
+
+template <class T>
+struct IsCharacter : std::bool_constant<std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+                                        std::is_same_v<T, unsigned char> || std::is_same_v<T, char8_t>> {};
+
+// Appends the compact text of a value without building its Json tree first: the same bytes as
+// ToJsonValue(value).dump() (fields in declaration order, an empty std::optional field left out),
+// for a fraction of the allocations.
+template <class T>
+void AppendJson(std::string& out, const T& value) {
+    if constexpr (IsRecord<T>::value) {
+        out += '{';
+        bool first = true;
+        T::MtVisitFields([&](const char* name, auto member) {
+            const auto& field = value.*member;
+            using F = std::decay_t<decltype(field)>;
+            if constexpr (IsOptional<F>::value) {
+                if (!field.has_value()) return;
+            }
+            if (!first) out += ',';
+            first = false;
+            AppendText(out, name);
+            out += ':';
+            AppendJson(out, field);
+        });
+        out += '}';
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.has_value()) {
+            AppendJson(out, *value);
+        } else {
+            out += "null";
+        }
+    } else if constexpr (IsVector<T>::value) {
+        out += '[';
+        bool first = true;
+        for (const auto& v : value) {
+            if (!first) out += ',';
+            first = false;
+            AppendJson(out, v);
+        }
+        out += ']';
+    } else if constexpr (IsStringMap<T>::value) {
+        out += '{';
+        bool first = true;
+        for (const auto& [k, v] : value) {
+            if (!first) out += ',';
+            first = false;
+            AppendText(out, k);
+            out += ':';
+            AppendJson(out, v);
+        }
+        out += '}';
+    } else if constexpr (std::is_enum_v<T>) {
+        AppendJson(out, static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (IsCharacter<T>::value) {
+        AppendDump(out, Json(value));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        AppendInteger(out, value);
+    } else if constexpr (std::is_integral_v<T>) {
+        AppendUnsigned(out, value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        AppendText(out, value);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        AppendDump(out, value);
+    } else {
+        // Decimals and anything rarer: Json's own number format.
+        AppendDump(out, Json(value));
+    }
+}
+
+// Room taken at once for a record's text: most answers fit, longer ones grow from there.
+inline constexpr size_t kToJsonReserve = 512;
+
 // Compact JSON text of a record (no spaces, no line breaks), fields in declaration order.
 template <class T>
 std::string ToJson(const T& value) {
-    return ToJsonValue(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out;
+    out.reserve(kToJsonReserve);
+    AppendJson(out, value);
+    return out;
 }
 
 // Lenient read of text (local files): overwrites the fields of `out` that the text holds.

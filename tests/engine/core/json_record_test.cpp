@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 #include "engine/core/console.h"
 #include "engine/core/md5.h"
 
@@ -185,6 +188,75 @@ TEST(JsonRecord, StrictReadRefusesWrongTypesAndDamagedText) {
     EXPECT_EQ(r.code, 7);
     EXPECT_FALSE(r.items.has_value());
     EXPECT_EQ(r.ratio, 2.0f);
+}
+
+enum class Shade : uint8_t { Light = 1, Dark = 200 };
+
+// Every kind of field the records hold, for the text writer's comparison with the tree's dump.
+struct Everything {
+    std::string text;
+    int64_t small = 0;
+    uint64_t large = 0;
+    int8_t tiny = 0;
+    double real = 0;
+    float half = 0;
+    bool yes = false;
+    Shade shade = Shade::Light;
+    std::optional<int> maybe;
+    std::vector<std::optional<Item>> holes;
+    std::map<std::string, std::vector<int>> named;
+    std::vector<std::vector<std::string>> nested;
+    engine::json::Json raw;
+    Keyed keyed;
+    MT_RECORD(Everything, text, small, large, tiny, real, half, yes, shade, maybe, holes, named, nested, raw,
+              keyed);
+};
+
+// ToJson writes text straight, without a tree; stored rows and answers must stay the very bytes
+// the tree's dump wrote, escapes, numbers and replaced UTF-8 included.
+TEST(JsonRecord, TextIsWrittenAsTheTreeDumpsIt) {
+    std::string everyAscii;
+    for (int c = 0; c < 0x80; ++c) everyAscii += static_cast<char>(c);
+    std::vector<Everything> cases(8);
+    cases[1].text = everyAscii;
+    cases[1].small = std::numeric_limits<int64_t>::min();
+    cases[1].large = std::numeric_limits<uint64_t>::max();
+    cases[1].tiny = -128;
+    cases[1].real = 0.1;
+    cases[1].half = 0.1f;
+    cases[1].yes = true;
+    cases[1].shade = Shade::Dark;
+    cases[1].maybe = -3;
+    cases[2].text = "Gr\xc3\xbc\xc3\x9f \xe7\x8e\xa9\xe5\xae\xb6 \xf0\x9f\x99\x82 \"q\" \\ \x7f";
+    cases[2].small = std::numeric_limits<int64_t>::max();
+    cases[2].real = -1e300;
+    cases[2].half = 3.0f;
+    cases[2].holes = {std::nullopt, Item{1, -2}, std::nullopt};
+    cases[2].named = {{"b", {2}}, {"a\n", {}}, {"", {1, 2}}};
+    cases[3].text = "cut \xe7\x8e UTF-8 \xff\xfe, an overlong \xc0\xaf, a surrogate \xed\xa0\x80";
+    cases[3].real = std::numeric_limits<double>::quiet_NaN();
+    cases[3].half = -0.0f;
+    cases[3].nested = {{}, {"", "x"}};
+    cases[3].raw = engine::json::Json::parse(R"({"z":[1,2.5,null,"\u00e9"],"a":{}})");
+    cases[4].real = 1e21;
+    cases[4].keyed = {7, {{1, 2}, {3, 4}}};
+    cases[4].raw = engine::json::Json::array();
+    cases[5].real = 123456789.0;
+    cases[5].raw = "text";
+    cases[6].text = "\xc3";
+    cases[6].real = std::numeric_limits<double>::infinity();
+    cases[7].text = std::string("nul\0inside", 10);
+    cases[7].real = 5e-324;
+    for (const auto& c : cases) {
+        const std::string tree =
+            engine::json::ToJsonValue(c).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EXPECT_EQ(engine::json::ToJson(c), tree);
+    }
+    // Lists and maps on their own, outside a record.
+    const std::vector<Item> items = {{1, 2}, {3, 4}};
+    EXPECT_EQ(engine::json::ToJson(items), R"([{"PropId":1,"Num":2},{"PropId":3,"Num":4}])");
+    const std::map<std::string, int> counts = {{"b", 1}, {"a", 2}};
+    EXPECT_EQ(engine::json::ToJson(counts), engine::json::ToJsonValue(counts).dump());
 }
 
 TEST(Md5, KnownDigests) {
