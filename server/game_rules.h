@@ -15,6 +15,7 @@
 #include "server/cd_key_table.h"
 #include "server/game_tables.h"
 #include "server/player_state.h"
+#include "server/player_state_start.h"
 #include "server/rank_answer_text.h"
 #include "server/rank_index.h"
 #include "server/rule_answer.h"
@@ -40,7 +41,10 @@ public:
     using Json = engine::json::Json;
 
     GameRules(const GameTables& tables, RuleOptions options)
-        : _tables(tables), _options(std::move(options)), _ranks(_options.RankStaleness) {}
+        : _tables(tables),
+          _options(std::move(options)),
+          _ranks(_options.RankStaleness),
+          _start(NewPlayerState()) {}
 
     RuleAnswer Login(StorageTx& tx, const Json& body, int64_t now) const;
     RuleAnswer Complete(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
@@ -100,6 +104,7 @@ private:
     RuleOptions _options;
     mutable RankIndex _ranks;
     mutable RankAnswerText _rankTexts;
+    PlayerStateStart _start;
 };
 
 }  // namespace server

@@ -61,7 +61,7 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
         row.DeviceId = req.device_id;
         row.CreatedAt = now;
         row.LastLogin = now;
-        l = PlayerRecord::Create(tx, std::move(row), NewPlayerState(), now);
+        l = PlayerRecord::Create(tx, std::move(row), _start, now);
         made = static_cast<bool>(l);
         // Nothing was inserted when a first login of the account on another server made it meanwhile.
         if (!made && !tx.Failed()) id = tx.FindAccount(req.account_id, req.account_type);
@@ -98,7 +98,7 @@ RuleAnswer GameRules::Login(StorageTx& tx, const Json& body, int64_t now) const 
     d.avatar = l.Row.Avatar;
     d.login_token = token;
     d.firstLogin = UtcCalendar::DateTimeText(l.Row.CreatedAt);
-    d.last_login = UtcCalendar::DateTimeText(previousLogin);
+    d.last_login = previousLogin == l.Row.CreatedAt ? d.firstLogin : UtcCalendar::DateTimeText(previousLogin);
     d.show_id = std::to_string(kShowIdBase + playerId);
     d.last_stage_id = l.State.last_stage_id;
     d.player_source_data = PlayerBag(l.State).List();

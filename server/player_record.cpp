@@ -33,10 +33,10 @@ PlayerRecord PlayerRecord::Load(StorageTx& tx, int64_t playerId, int64_t now) {
     return r;
 }
 
-PlayerRecord PlayerRecord::Create(StorageTx& tx, PlayerRow row, PlayerState state, int64_t now) {
+PlayerRecord PlayerRecord::Create(StorageTx& tx, PlayerRow row, const PlayerStateStart& start, int64_t now) {
     PlayerRecord r;
-    AsOf(state, now);
-    row.State = engine::json::ToJson(state);
+    auto [state, text] = start.AsOf(now);
+    row.State = std::move(text);
     auto id = tx.InsertPlayer(row);
     if (!id) {
         r._storageFailed = tx.Failed();
