@@ -10,6 +10,7 @@
 #include "server/player_bag.h"
 #include "server/player_record.h"
 #include "server/storage.h"
+#include "server/token_util.h"
 #include "server_harness.h"
 
 namespace server::test {
@@ -148,6 +149,14 @@ TEST_F(GameRulesLoginTest, AFirstLoginStoresAndAnswersTheBytesItAlwaysHas) {
     const PlayerRow again = Row(1);
     EXPECT_EQ(again.State, state);
     EXPECT_EQ(again.LastLogin, kNow);
+
+    // Tokens handed out before are found by their stored digest.
+    EXPECT_EQ(TokenUtil::HashToken("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    // A player made the next day starts with that day's counters.
+    Login({{"account_id", "next"}, {"account_type", 0}}, kNow + 86400);
+    EXPECT_EQ(Row(2).State, std::regex_replace(state, std::regex(R"("day":20815)"), R"("day":20816)"));
 }
 
 // The insert finds the account taken: the login goes on with that player as it is stored.
