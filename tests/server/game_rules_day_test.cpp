@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "rules_on_file.h"
 #include "server/game_rules.h"
 #include "server/game_tables.h"
 #include "server/storage.h"
 #include "server/token_util.h"
-#include "server_harness.h"
 
 namespace server::test {
 namespace {
@@ -16,16 +16,8 @@ namespace {
 constexpr int64_t kDay = 86400;
 constexpr int64_t kMonday = 1798416000;  // 2026-12-28 00:00:00 UTC, a Monday
 
-class GameRulesDayTest : public ::testing::Test {
+class GameRulesDayTest : public RulesOnFile {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(_tables.Load(FixtureContentDir(), error)) << error;
-        _storage = Storage::Open(_dir.Path() + "/rules.sqlite", 1, error);
-        ASSERT_TRUE(_storage) << error;
-        _rules = std::make_unique<GameRules>(_tables, RuleOptions{});
-    }
-
     // Runs one rule as the server does and answers its JSON.
     Json Do(const std::function<RuleAnswer(StorageTx&)>& rule) {
         RuleAnswer a;
@@ -54,11 +46,6 @@ protected:
         for (const auto& d : cal["data"]) out.push_back(d["status"].get<int>());
         return out;
     }
-
-    TempDir _dir;
-    GameTables _tables;
-    std::unique_ptr<Storage> _storage;
-    std::unique_ptr<GameRules> _rules;
 };
 
 TEST_F(GameRulesDayTest, SignInCycleAdvancesOneDayPerUtcDayAndStartsOver) {

@@ -5,13 +5,13 @@
 #include <regex>
 
 #include "protocol/prop_id.h"
+#include "rules_on_file.h"
 #include "server/game_rules.h"
 #include "server/game_tables.h"
 #include "server/player_bag.h"
 #include "server/player_record.h"
 #include "server/storage.h"
 #include "server/token_util.h"
-#include "server_harness.h"
 
 namespace server::test {
 namespace {
@@ -67,16 +67,8 @@ private:
     int _missed = 0;
 };
 
-class GameRulesLoginTest : public ::testing::Test {
+class GameRulesLoginTest : public RulesOnFile {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(_tables.Load(FixtureContentDir(), error)) << error;
-        _storage = Storage::Open(_dir.Path() + "/login.sqlite", 1, error);
-        ASSERT_TRUE(_storage) << error;
-        _rules = std::make_unique<GameRules>(_tables, RuleOptions{});
-    }
-
     // A login's answer, its token blanked (it is random).
     std::string Login(const Json& body, int64_t now, bool lateAccount = false) {
         RuleAnswer a;
@@ -101,11 +93,6 @@ protected:
         }));
         return row;
     }
-
-    TempDir _dir;
-    GameTables _tables;
-    std::unique_ptr<Storage> _storage;
-    std::unique_ptr<GameRules> _rules;
 };
 
 // Clients parse the answer and stored rows are read by every later server, so a first login
