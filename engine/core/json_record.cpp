@@ -1,6 +1,7 @@
 #include "engine/core/json_record.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "engine/core/console.h"
 
@@ -18,8 +19,37 @@ std::optional<Json> Parse(std::string_view text) {
     return j;
 }
 
+namespace {
+
+// Whether a byte is written as it is between quotes: printable ASCII but the quote and the
+// backslash.
+bool Plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+bool AllPlain(std::string_view text) {
+    for (const char c : text) {
+        if (!Plain(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+// Makes room for n more bytes at the end of `out` and answers where they start.
+char* Grow(std::string& out, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+}  // namespace
+
 void AppendText(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    if (AllPlain(text)) {
+        char* p = Grow(out, text.size() + 2);
+        *p++ = '"';
+        std::memcpy(p, text.data(), text.size());
+        p[text.size()] = '"';
+        return;
+    }
     for (const char c : text) {
         // Beyond ASCII Json's own writer decides, so invalid UTF-8 is replaced just as it does.
         if (static_cast<unsigned char>(c) >= 0x80) return AppendDump(out, Json(std::string(text)));
@@ -28,7 +58,7 @@ void AppendText(std::string& out, std::string_view text) {
     size_t plain = 0;  // the first byte not yet copied
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (Plain(c)) continue;
         out.append(text.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {
@@ -61,6 +91,22 @@ void AppendText(std::string& out, std::string_view text) {
     }
     out.append(text.data() + plain, text.size() - plain);
     out += '"';
+}
+
+void AppendKey(std::string& out, std::string_view key, bool first) {
+    if (!AllPlain(key)) {
+        if (!first) out += ',';
+        AppendText(out, key);
+        out += ':';
+        return;
+    }
+    char* p = Grow(out, key.size() + (first ? 3 : 4));
+    if (!first) *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    *p = ':';
 }
 
 void AppendInteger(std::string& out, std::int64_t v) {

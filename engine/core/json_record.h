@@ -307,6 +307,8 @@ std::optional<Json> Parse(std::string_view text);
 
 // The pieces of compact text, each exactly as Json::dump writes it (replacing invalid UTF-8).
 void AppendText(std::string& out, std::string_view text);
+// A member's key and its colon, after a comma unless it is the first.
+void AppendKey(std::string& out, std::string_view key, bool first);
 void AppendInteger(std::string& out, std::int64_t v);
 void AppendUnsigned(std::string& out, std::uint64_t v);
 void AppendDump(std::string& out, const Json& value);
@@ -329,10 +331,8 @@ void AppendJson(std::string& out, const T& value) {
             if constexpr (IsOptional<F>::value) {
                 if (!field.has_value()) return;
             }
-            if (!first) out += ',';
+            AppendKey(out, name, first);
             first = false;
-            AppendText(out, name);
-            out += ':';
             AppendJson(out, field);
         });
         out += '}';
@@ -355,10 +355,8 @@ void AppendJson(std::string& out, const T& value) {
         out += '{';
         bool first = true;
         for (const auto& [k, v] : value) {
-            if (!first) out += ',';
+            AppendKey(out, k, first);
             first = false;
-            AppendText(out, k);
-            out += ':';
             AppendJson(out, v);
         }
         out += '}';
