@@ -58,6 +58,9 @@ public:
     RuleAnswer TaskClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
     RuleAnswer AchievementClaim(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
     RuleAnswer Rank(StorageTx& tx, int64_t playerId, Board board, int64_t now) const;
+    // The same answer from memory alone, without waiting on anything; false when only Rank can
+    // give it (the index is to be loaded or brought up to date first).
+    bool RankFromMemory(int64_t playerId, Board board, int64_t now, RuleAnswer& out) const;
     RuleAnswer RedeemCdKey(StorageTx& tx, int64_t playerId, const Json& body, int64_t now) const;
 
     // What makes two state-changing requests one: the client's Idempotency-Key (kept a day) and

@@ -87,9 +87,15 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
     _http.Route(
         "GET", std::string(ApiPath::Time),
         [offset = _settings.ClockOffsetSeconds](const HttpRequest&) {
-            protocol::TimeSycRsp rsp;
-            rsp.CurrentTime = static_cast<int64_t>(std::time(nullptr)) + offset;
-            return HttpAnswer{200, engine::json::ToJson(rsp), kJson};
+            // Its text changes once a second: each I/O thread writes it once a second.
+            thread_local protocol::TimeSycRsp rsp{-1};
+            thread_local std::string text;
+            const int64_t now = static_cast<int64_t>(std::time(nullptr)) + offset;
+            if (now != rsp.CurrentTime) {
+                rsp.CurrentTime = now;
+                text = engine::json::ToJson(rsp);
+            }
+            return HttpAnswer{200, text, kJson};
         },
         true);
     _metrics.KnowPath(std::string(ApiPath::Time));
@@ -113,9 +119,9 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
     Route(ApiPath::AchievementTaskList.data(), Kind::Read, &GameServer::DoTaskList);
     Route(ApiPath::Task.data(), Kind::Write, &GameServer::DoTask);
     Route(ApiPath::Achievement.data(), Kind::Write, &GameServer::DoAchievement);
-    Route(ApiPath::TotalRank.data(), Kind::Read, &GameServer::DoTotalRank);
-    Route(ApiPath::WeeklyRank.data(), Kind::Read, &GameServer::DoWeeklyRank);
-    Route(ApiPath::DailyRank.data(), Kind::Read, &GameServer::DoDailyRank);
+    Route(ApiPath::TotalRank.data(), Kind::Read, &GameServer::DoTotalRank, &GameServer::MemoryTotalRank);
+    Route(ApiPath::WeeklyRank.data(), Kind::Read, &GameServer::DoWeeklyRank, &GameServer::MemoryWeeklyRank);
+    Route(ApiPath::DailyRank.data(), Kind::Read, &GameServer::DoDailyRank, &GameServer::MemoryDailyRank);
     Route(ApiPath::CdKey.data(), Kind::Write, &GameServer::DoCdKey);
 }
 
@@ -131,9 +137,22 @@ void GameServer::Run() { _http.Run(); }
 
 void GameServer::Stop(double graceSeconds) { _http.Stop(graceSeconds); }
 
-void GameServer::Route(const char* path, Kind kind, Rule rule) {
+// The envelope checks run on the I/O thread, and so does a read that memory can answer; the
+// rest goes on on a worker, with what the checks found.
+void GameServer::Route(const char* path, Kind kind, Rule rule, MemoryRule memory) {
     _metrics.KnowPath(path);
-    _http.Route("POST", path, [this, kind, rule](const HttpRequest& req) { return Handle(req, kind, rule); });
+    _http.RouteSplit("POST", path,
+                     [this, kind, rule, memory](const HttpRequest& req, HttpServer::Rest& rest) {
+                         Envelope env;
+                         if (auto refused = Check(req, kind, env)) return std::move(*refused);
+                         if (memory) {
+                             if (auto answered = FromMemory(req, memory, env)) return std::move(*answered);
+                         }
+                         rest = [this, &req, kind, rule, env = std::move(env)]() mutable {
+                             return Finish(req, kind, rule, env);
+                         };
+                         return HttpAnswer{};
+                     });
 }
 
 std::optional<int64_t> GameServer::FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now) {
@@ -146,33 +165,40 @@ std::optional<int64_t> GameServer::FindToken(StorageTx& tx, const std::string& t
     return grant->PlayerId;
 }
 
-HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr)) + _settings.ClockOffsetSeconds;
+HttpAnswer GameServer::Refused(const Envelope& env, const std::string& path, int code, const std::string& why,
+                               int status) {
+    ServerLog::Warning("refused " + path + " from " + env.Client + ": code " + std::to_string(code) + " (" +
+                       why + ")");
+    _metrics.Refusal(code);
+    if (code == NetCode::TooManyRequests) _metrics.RateLimited();
+    return HttpAnswer{status, GameRules::Refuse(code, why).Body, kJson};
+}
+
+std::optional<HttpAnswer> GameServer::Check(const HttpRequest& req, Kind kind, Envelope& env) {
+    env.Now = static_cast<int64_t>(std::time(nullptr)) + _settings.ClockOffsetSeconds;
+    const int64_t now = env.Now;
     // Behind a trusted balancer the player's address comes from its forwarding header.
-    const std::string client = _proxies.ClientAddress(req.RemoteAddress, req.Headers);
+    env.Client = _proxies.ClientAddress(req.RemoteAddress, req.Headers);
     auto refuse = [&](int code, const std::string& why, int status = 200) {
-        ServerLog::Warning("refused " + req.Path + " from " + client + ": code " + std::to_string(code) +
-                           " (" + why + ")");
-        _metrics.Refusal(code);
-        if (code == NetCode::TooManyRequests) _metrics.RateLimited();
-        return HttpAnswer{status, GameRules::Refuse(code, why).Body, kJson};
+        return Refused(env, req.Path, code, why, status);
     };
 
     // A request counts against its address until its token proves valid, then against the
     // token's player: made-up tokens buy no fresh allowance, and the buckets stay one per
     // address and one per real player.
-    const std::string address = "a:" + client;
-    if (!_limiter.Allow(address, MonotonicSeconds()))
+    env.Address = "a:" + env.Client;
+    if (!_limiter.Allow(env.Address, MonotonicSeconds()))
         return refuse(NetCode::TooManyRequests, "rate limited", 429);
 
-    const std::string token = req.Header(protocol::NetHeader::Token);
-    const std::string tokenHash = token.empty() ? std::string() : TokenUtil::HashToken(token);
+    env.Token = req.Header(protocol::NetHeader::Token);
+    env.TokenHash = env.Token.empty() ? std::string() : TokenUtil::HashToken(env.Token);
 
     if (req.Body.size() > _settings.BodyLimit) return refuse(NetCode::BadRequest, "body too large");
     auto body = engine::json::Parse(req.Body);
     if (!body || !body->is_object()) return refuse(NetCode::BadRequest, "body is not a JSON object");
-    auto tsIt = body->find("timestamp");
-    if (tsIt == body->end() || !tsIt->is_number_integer())
+    env.Body = std::move(*body);
+    auto tsIt = env.Body.find("timestamp");
+    if (tsIt == env.Body.end() || !tsIt->is_number_integer())
         return refuse(NetCode::BadRequest, "timestamp missing");
     const int64_t ts = protocol::NetSign::SignedTime(tsIt->get<int64_t>(), now);
     if (!protocol::NetSign::Verify(req.Body, ts, _settings.SigningKey,
@@ -183,55 +209,74 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
         return refuse(NetCode::StaleTimestamp, "timestamp outside the window");
     }
     if (kind != Kind::Login) {
-        if (token.empty()) return refuse(NetCode::BadToken, "token missing");
-        auto pid = body->find("player_id");
-        if (pid == body->end() || !pid->is_number_integer())
+        if (env.Token.empty()) return refuse(NetCode::BadToken, "token missing");
+        auto pid = env.Body.find("player_id");
+        if (pid == env.Body.end() || !pid->is_number_integer())
             return refuse(NetCode::BadRequest, "player_id missing");
         // The wire's player id is 32 bits: a wider one would otherwise meet the token check.
         if (pid->is_number_unsigned() ? !std::in_range<int>(pid->get<uint64_t>())
                                       : !std::in_range<int>(pid->get<int64_t>()))
             return refuse(NetCode::BadRequest, "player_id out of range");
+        env.BodyPlayer = pid->get<int64_t>();
     }
 
     // A state change is applied once: its retries and exact replays are answered as repeats.
-    std::vector<GameRules::RequestKey> onceKeys;
     std::string unusable;
     if (kind == Kind::Write &&
-        !GameRules::RequestKeys(req.Path, req.Header(protocol::NetHeader::IdempotencyKey), *body,
-                                req.Header(protocol::NetHeader::XToken), _settings.FreshnessSeconds, onceKeys,
-                                unusable)) {
+        !GameRules::RequestKeys(req.Path, req.Header(protocol::NetHeader::IdempotencyKey), env.Body,
+                                req.Header(protocol::NetHeader::XToken), _settings.FreshnessSeconds,
+                                env.OnceKeys, unusable)) {
         return refuse(NetCode::BadRequest, unusable);
     }
+    return std::nullopt;
+}
 
+// The token is valid: the request is moved from the address's count to its player's (once,
+// however many times this is asked).
+bool GameServer::PlayerAllowed(Envelope& env, int64_t playerId) {
+    if (!env.Allowed) {
+        _limiter.GiveBack(env.Address);
+        env.Allowed = _limiter.Allow("p:" + std::to_string(playerId), MonotonicSeconds());
+    }
+    return *env.Allowed;
+}
+
+std::optional<HttpAnswer> GameServer::FromMemory(const HttpRequest& req, MemoryRule memory, Envelope& env) {
+    if (!_tokens) return std::nullopt;
+    auto playerId = _tokens->Find(env.TokenHash, env.Now);
+    if (!playerId) return std::nullopt;
     RuleAnswer result;
-    const int64_t bodyPlayer = kind == Kind::Login ? 0 : (*body)["player_id"].get<int64_t>();
-    // The token is valid: the request is moved from the address's count to its player's
-    // (once, should the job ever be run again).
-    std::optional<bool> allowed;
-    auto playerAllowed = [&](int64_t playerId) {
-        if (!allowed) {
-            _limiter.GiveBack(address);
-            allowed = _limiter.Allow("p:" + std::to_string(playerId), MonotonicSeconds());
-        }
-        return *allowed;
-    };
+    if (!PlayerAllowed(env, *playerId)) {
+        result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
+    } else if (env.BodyPlayer != *playerId) {
+        result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
+    } else if (!(this->*memory)(*playerId, env.Now, result)) {
+        return std::nullopt;
+    }
+    return Answer(req, env, result);
+}
+
+HttpAnswer GameServer::Finish(const HttpRequest& req, Kind kind, Rule rule, Envelope& env) {
+    const int64_t now = env.Now;
+    RuleAnswer result;
     // Runs inside the request's transaction; answers whether its changes are to be kept.
     auto job = [&](StorageTx& tx) {
         if (kind == Kind::Login) {
-            result = _rules.Login(tx, *body, now);
+            result = _rules.Login(tx, env.Body, now);
         } else {
-            if (!onceKeys.empty()) GameRules::ReadAhead(tx, tokenHash, bodyPlayer, onceKeys, now);
-            auto playerId = FindToken(tx, tokenHash, now);
+            if (!env.OnceKeys.empty())
+                GameRules::ReadAhead(tx, env.TokenHash, env.BodyPlayer, env.OnceKeys, now);
+            auto playerId = FindToken(tx, env.TokenHash, now);
             if (!playerId) {
                 result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
                                      : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");
-            } else if (!playerAllowed(*playerId)) {
+            } else if (!PlayerAllowed(env, *playerId)) {
                 result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
-            } else if (bodyPlayer != *playerId) {
+            } else if (env.BodyPlayer != *playerId) {
                 result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
             } else {
-                auto run = [&] { return (this->*rule)(tx, *playerId, *body, now); };
-                result = onceKeys.empty() ? run() : _rules.Once(tx, *playerId, onceKeys, now, run);
+                auto run = [&] { return (this->*rule)(tx, *playerId, env.Body, now); };
+                result = env.OnceKeys.empty() ? run() : _rules.Once(tx, *playerId, env.OnceKeys, now, run);
             }
         }
         return result.Code == NetCode::Ok;
@@ -242,19 +287,24 @@ HttpAnswer GameServer::Handle(const HttpRequest& req, Kind kind, Rule rule) {
     const double txStart = MonotonicSeconds();
     const bool ran = _storage.Run(kind != Kind::Read, job);
     _metrics.Transaction(MonotonicSeconds() - txStart);
-    if (!ran) return refuse(NetCode::ServerError, "storage failure", 503);
+    if (!ran) return Refused(env, req.Path, NetCode::ServerError, "storage failure", 503);
     if (result.Code == NetCode::Ok && result.AfterCommit) result.AfterCommit();
+    return Answer(req, env, result);
+}
+
+HttpAnswer GameServer::Answer(const HttpRequest& req, const Envelope& env, RuleAnswer& result) {
     if (result.Code != NetCode::Ok) {
         _metrics.Refusal(result.Code);
         if (result.Code == NetCode::TooManyRequests) _metrics.RateLimited();
         // Nothing of a refused request is kept.
-        ServerLog::Warning("refused " + req.Path + " from " + client + ": code " +
+        ServerLog::Warning("refused " + req.Path + " from " + env.Client + ": code " +
                            std::to_string(result.Code) + " (" + result.Why + ")");
     }
     const int status = result.Code == NetCode::ServerError       ? 503
                        : result.Code == NetCode::TooManyRequests ? 429
                                                                  : 200;
-    return HttpAnswer{status, result.Text(), kJson};
+    // The text is moved, never copied: a ranking's is a few kilobytes.
+    return HttpAnswer{status, result.Write ? result.Write() : std::move(result.Body), kJson};
 }
 
 }  // namespace server

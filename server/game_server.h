@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/game_rules.h"
 #include "server/game_tables.h"
@@ -38,9 +40,32 @@ public:
 private:
     enum class Kind { Login, Write, Read };
     using Rule = RuleAnswer (GameServer::*)(StorageTx&, int64_t, const engine::json::Json&, int64_t) const;
+    // A read answered from memory alone: false when only its Rule can answer it.
+    using MemoryRule = bool (GameServer::*)(int64_t, int64_t, RuleAnswer&) const;
 
-    void Route(const char* path, Kind kind, Rule rule);
-    HttpAnswer Handle(const HttpRequest& req, Kind kind, Rule rule);
+    // What the envelope checks of a request found, for the rest of its way.
+    struct Envelope {
+        int64_t Now = 0;
+        std::string Client;   // the player's address
+        std::string Address;  // its rate limit's bucket
+        std::string Token, TokenHash;
+        engine::json::Json Body;
+        int64_t BodyPlayer = 0;
+        std::vector<GameRules::RequestKey> OnceKeys;
+        std::optional<bool> Allowed;  // the player's own rate limit, once asked
+    };
+
+    void Route(const char* path, Kind kind, Rule rule, MemoryRule memory = nullptr);
+    // The checks before any game logic, without storage: the answer when the request is refused.
+    std::optional<HttpAnswer> Check(const HttpRequest& req, Kind kind, Envelope& env);
+    // A read answered with the token and the data in memory; nothing when it needs the storage.
+    std::optional<HttpAnswer> FromMemory(const HttpRequest& req, MemoryRule memory, Envelope& env);
+    // The rule in its transaction.
+    HttpAnswer Finish(const HttpRequest& req, Kind kind, Rule rule, Envelope& env);
+    HttpAnswer Answer(const HttpRequest& req, const Envelope& env, RuleAnswer& result);
+    HttpAnswer Refused(const Envelope& env, const std::string& path, int code, const std::string& why,
+                       int status = 200);
+    bool PlayerAllowed(Envelope& env, int64_t playerId);
     // The token's player, from memory when it is there, else from the database.
     std::optional<int64_t> FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now);
     HttpServer::Options HttpOptions();
@@ -88,6 +113,15 @@ private:
     }
     RuleAnswer DoDailyRank(StorageTx& tx, int64_t p, const engine::json::Json&, int64_t n) const {
         return _rules.Rank(tx, p, Board::Daily, n);
+    }
+    bool MemoryTotalRank(int64_t p, int64_t n, RuleAnswer& out) const {
+        return _rules.RankFromMemory(p, Board::Total, n, out);
+    }
+    bool MemoryWeeklyRank(int64_t p, int64_t n, RuleAnswer& out) const {
+        return _rules.RankFromMemory(p, Board::Weekly, n, out);
+    }
+    bool MemoryDailyRank(int64_t p, int64_t n, RuleAnswer& out) const {
+        return _rules.RankFromMemory(p, Board::Daily, n, out);
     }
 
     ServerSettings _settings;

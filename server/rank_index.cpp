@@ -1,5 +1,6 @@
 #include "server/rank_index.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -20,14 +21,39 @@ bool RankIndex::IsCurrent(Board board, int64_t period, int64_t weekKey, int64_t 
 }
 
 bool RankIndex::Read(StorageTx& tx, Board board, int64_t period, int64_t playerId, int size, int64_t now,
-                     View& out) {
+                     View& out, uint64_t knownVersion) {
     if (!Refresh(tx, now)) return false;
     std::shared_lock<std::shared_mutex> lock(_mutex);
+    ReadLocked(board, period, playerId, size, knownVersion, out);
+    return true;
+}
+
+bool RankIndex::ReadLoaded(Board board, int64_t period, int64_t playerId, int size, int64_t now, View& out,
+                           uint64_t knownVersion) {
+    const int64_t weekKey = UtcCalendar::IsoWeekKey(now), day = UtcCalendar::DayNumber(now);
+    // What Refresh would do first is read under the unique lock, so the shared one sees it whole.
+    std::shared_lock<std::shared_mutex> lock(_mutex);
+    if (!_loaded || _fedByDatabase || weekKey != _weekKey || day != _day) return false;
+    ReadLocked(board, period, playerId, size, knownVersion, out);
+    return true;
+}
+
+void RankIndex::ReadLocked(Board board, int64_t period, int64_t playerId, int size, uint64_t knownVersion,
+                           View& out) const {
     out = View{};
     auto it = _rankings.find({static_cast<int>(board), period});
-    if (it == _rankings.end()) return true;
+    // A ranking nobody is in yet has the names' version: its lines are none.
+    if (it == _rankings.end()) {
+        out.Version = std::max(_namesChangedAt, _clearedAt) + 1;
+        out.TopRead = out.Version != knownVersion;
+        return;
+    }
     const Ranking& r = it->second;
-    for (auto k = r.Order.begin(); k != r.Order.end() && static_cast<int>(out.Top.size()) < size; ++k) {
+    out.Version = std::max({r.ChangedAt, _namesChangedAt, _clearedAt}) + 1;
+    out.TopRead = out.Version != knownVersion;
+    if (out.TopRead) out.Top.reserve(static_cast<size_t>(std::max(size, 0)));
+    for (auto k = r.Order.begin();
+         out.TopRead && k != r.Order.end() && static_cast<int>(out.Top.size()) < size; ++k) {
         auto name = _names.find(k->second);
         out.Top.push_back({name != _names.end() ? name->second.first : std::string(),
                            name != _names.end() ? name->second.second : std::string(), -k->first});
@@ -37,7 +63,6 @@ bool RankIndex::Read(StorageTx& tx, Board board, int64_t period, int64_t playerI
         out.OwnScore = own->second;
         out.OwnRank = static_cast<int64_t>(r.Order.order_of_key({-own->second, playerId})) + 1;
     }
-    return true;
 }
 
 bool RankIndex::Refresh(StorageTx& tx, int64_t now) {
@@ -60,7 +85,7 @@ bool RankIndex::Refresh(StorageTx& tx, int64_t now) {
     NewPeriodLocked(weekKey, day);
     for (const auto& row : rows) {
         SetLocked(static_cast<Board>(row.Board), row.Period, row.PlayerId, row.Score);
-        _names[row.PlayerId] = {row.Name, row.Avatar};
+        SetNameLocked(row.PlayerId, row.Name, row.Avatar);
     }
     _loaded = true;
     _fetchedAt = now;
@@ -84,6 +109,7 @@ bool RankIndex::ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clo
         std::unique_lock<std::shared_mutex> lock(_mutex);
         if (load) {
             _rankings.clear();
+            _clearedAt = ++_stamp;
             _weekKey = weekKey;
             _day = day;
         } else if (newPeriod) {
@@ -93,7 +119,7 @@ bool RankIndex::ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clo
             const ScoreRow& row = change.Row;
             const int64_t before =
                 SetLocked(static_cast<Board>(row.Board), row.Period, row.PlayerId, row.Score);
-            _names[row.PlayerId] = {row.Name, row.Avatar};
+            SetNameLocked(row.PlayerId, row.Name, row.Avatar);
             // A change read again (the feed may repeat one) moves nothing and is not counted.
             if (!load && before != row.Score) ages.push_back(change.AgeSeconds);
         }
@@ -135,6 +161,7 @@ void RankIndex::NewPeriodLocked(int64_t weekKey, int64_t day) {
     // Yesterday and last week are no longer read.
     for (auto it = _rankings.begin(); it != _rankings.end();) {
         const bool current = IsCurrent(static_cast<Board>(it->first.first), it->first.second, weekKey, day);
+        if (!current) _clearedAt = ++_stamp;
         it = current ? std::next(it) : _rankings.erase(it);
     }
     _weekKey = weekKey;
@@ -154,7 +181,14 @@ void RankIndex::Apply(Board board, int64_t period, int64_t playerId, int64_t val
         score = (it != scores.end() ? it->second : 0) + value;
     }
     SetLocked(board, period, playerId, score);
-    _names[playerId] = {name, avatar};
+    SetNameLocked(playerId, name, avatar);
+}
+
+void RankIndex::SetNameLocked(int64_t playerId, const std::string& name, const std::string& avatar) {
+    auto& known = _names[playerId];
+    if (known.first == name && known.second == avatar) return;
+    known = {name, avatar};
+    _namesChangedAt = ++_stamp;
 }
 
 int64_t RankIndex::SetLocked(Board board, int64_t period, int64_t playerId, int64_t score) {
@@ -170,6 +204,7 @@ int64_t RankIndex::SetLocked(Board board, int64_t period, int64_t playerId, int6
         r.Scores.emplace(playerId, score);
     }
     r.Order.insert({-score, playerId});
+    r.ChangedAt = ++_stamp;
     // Unsigned, so the sums wrap as the database's modulus expects.
     const auto pid = static_cast<uint64_t>(playerId);
     const auto fresh = static_cast<uint64_t>(score), old = static_cast<uint64_t>(before < 0 ? 0 : before);

@@ -47,11 +47,23 @@ public:
         std::vector<Line> Top;
         int64_t OwnRank = 0;  // from 1; 0 without a score
         int64_t OwnScore = 0;
+        // Names the top lines: equal versions of one ranking and period have equal lines, and
+        // the lines were left out (TopRead false) when the reader already knew this version.
+        uint64_t Version = 0;
+        bool TopRead = true;
     };
 
     // The top `size` lines of a ranking and period with the player's own line, both from the
     // same moment. False when the storage failed while the index was being brought up to date.
-    bool Read(StorageTx& tx, Board board, int64_t period, int64_t playerId, int size, int64_t now, View& out);
+    // `knownVersion`: the version of the top lines the reader has (0: none), which are then
+    // not copied again.
+    bool Read(StorageTx& tx, Board board, int64_t period, int64_t playerId, int size, int64_t now, View& out,
+              uint64_t knownVersion = 0);
+    // The same from memory alone, never waiting for a load or a read of the database: false
+    // when the index would have to be brought up to date first (not loaded yet, a new day or
+    // week, a database several servers share), which only Read does.
+    bool ReadLoaded(Board board, int64_t period, int64_t playerId, int size, int64_t now, View& out,
+                    uint64_t knownVersion = 0);
     // A committed score of a player: the total set to value, a weekly or daily one raised by it.
     // On a shared database it only makes the next read fetch the feed.
     void Apply(Board board, int64_t period, int64_t playerId, int64_t value, bool isDelta,
@@ -66,9 +78,13 @@ private:
         Tree Order;
         std::unordered_map<int64_t, int64_t> Scores;
         uint64_t ScoreSum = 0, WeightedSum = 0;  // as ScoreFeed::RankingTotals counts them
+        uint64_t ChangedAt = 0;                  // the stamp of its last change
     };
 
     bool Refresh(StorageTx& tx, int64_t now);
+    void ReadLocked(Board board, int64_t period, int64_t playerId, int size, uint64_t knownVersion,
+                    View& out) const;
+    void SetNameLocked(int64_t playerId, const std::string& name, const std::string& avatar);
     bool ReadFeed(StorageTx& tx, int64_t weekKey, int64_t day, double clock);
     bool MatchesLocked(const std::vector<ScoreFeed::RankingTotals>& totals) const;
     void NewPeriodLocked(int64_t weekKey, int64_t day);
@@ -80,6 +96,12 @@ private:
     std::shared_mutex _mutex;
     std::map<std::pair<int, int64_t>, Ranking> _rankings;
     std::unordered_map<int64_t, std::pair<std::string, std::string>> _names;  // name, avatar
+    // Every change of a ranking or a name, and every ranking dropped, takes the next stamp, so
+    // a ranking's version (the latest of its own stamp, the names' and the last drop's) is
+    // never given to different lines.
+    uint64_t _stamp = 0;
+    uint64_t _namesChangedAt = 0;
+    uint64_t _clearedAt = 0;
     bool _loaded = false;
     int64_t _fetchedAt = 0;  // wall second of the last read of changes
     double _refreshedAt = 0;

@@ -18,7 +18,7 @@ ServerMetrics::Shard& ServerMetrics::OwnShard() {
 
 void ServerMetrics::KnowPath(const std::string& path) { _paths.insert(path); }
 
-void ServerMetrics::Request(const std::string& path, int status, double seconds) {
+void ServerMetrics::Request(std::string_view path, int status, double seconds) {
     const std::string_view name = _paths.contains(path) ? std::string_view(path) : kOtherPath;
     Shard& shard = OwnShard();
     std::lock_guard<std::mutex> lock(shard.Mutex);

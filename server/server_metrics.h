@@ -32,7 +32,7 @@ public:
     // first request is counted.
     void KnowPath(const std::string& path);
 
-    void Request(const std::string& path, int status, double seconds);
+    void Request(std::string_view path, int status, double seconds);
     void Transaction(double seconds);
     void Refusal(int code);
     void RateLimited();

@@ -2,68 +2,68 @@
 // What the listener and its connections share. Internal to the HTTP layer.
 
 #include <atomic>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <condition_variable>
 #include <cstdint>
-#include <list>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/http/address_cap.h"
 #include "server/http/http_server.h"
+#include "server/http/io_loop.h"
 
 namespace server {
 
-// A connection as the listener sees it: something to close when the server stops.
-class HttpConnection {
-public:
-    virtual ~HttpConnection() = default;
-    // Closes the connection once its request in flight (if any) has been answered.
-    virtual void Shutdown() = 0;
-};
+// A connection's socket, bound to its loop's context rather than to a type-erased executor.
+using HttpSocket =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
 
 struct HttpRoute {
-    HttpServer::Handler Handler;
-    bool OnIoThread = false;
+    HttpServer::Handler Handler;     // on a worker
+    HttpServer::Handler OnIoThread;  // answered on the I/O thread
+    HttpServer::SplitHandler Split;  // begun on the I/O thread, finished there or on a worker
 };
 
 struct HttpCore {
     explicit HttpCore(const HttpServer::Options& options);
 
     // The route of a request: nullptr with the status to answer when there is none.
-    const HttpRoute* Find(const std::string& method, const std::string& path, int& status) const;
-    RequestId NextRequestId();
+    const HttpRoute* Find(std::string_view method, std::string_view path, int& status) const;
 
-    // Every open connection, so Stop can reach them.
-    std::list<std::weak_ptr<HttpConnection>>::iterator Register(std::weak_ptr<HttpConnection> connection);
-    void Unregister(std::list<std::weak_ptr<HttpConnection>>::iterator it);
+    // Counts the open connections, so Stop can wait until they are gone.
+    void Opened();
+    void Closed();
 
     HttpServer::Options Options;
-    std::map<std::string, std::map<std::string, HttpRoute>> Routes;  // path -> method -> route
+    std::map<std::string, std::map<std::string, HttpRoute, std::less<>>, std::less<>>
+        Routes;  // path -> method
     AddressCap Cap;
     std::atomic<bool> Stopping{false};
-    std::atomic<uint64_t> RequestCount{0};
     uint32_t RequestIdPrefix = 0;
 
     mutable std::mutex ConnectionsMutex;
     std::condition_variable ConnectionsGone;
-    std::list<std::weak_ptr<HttpConnection>> Connections;
     int OpenConnections = 0;
 
     std::optional<boost::asio::ssl::context> Tls;
-    // Declared after everything the connections use: the pool and the I/O context go first.
+    // Declared after everything the connections use: the pool and the loops go first. The
+    // acceptor is on the first loop; each accepted connection goes to the next loop in turn.
     boost::asio::thread_pool Workers;
-    boost::asio::io_context Io;
+    std::vector<std::unique_ptr<IoLoop>> Loops;
     boost::asio::ip::tcp::acceptor Acceptor;
+    size_t NextLoop = 0;
 };
 
-// Starts serving one accepted connection; it releases its address's place when it ends.
-void StartHttpConnection(HttpCore& core, boost::asio::ip::tcp::socket socket, std::string address);
+// Starts serving one accepted connection on the calling loop's thread; it releases its
+// address's place when it ends.
+void StartHttpConnection(HttpCore& core, IoLoop& loop, HttpSocket socket, std::string address);
 
 }  // namespace server

@@ -34,14 +34,15 @@ struct HttpRequest {
 struct HttpAnswer {
     int Status = 200;
     std::string Body;
-    std::string ContentType;
+    std::string_view ContentType;  // a name that outlives the server, such as a literal
 };
 
-// One request and its answer, as the access log and the metrics see them.
+// One request and its answer, as the access log and the metrics see them, for as long as they
+// are told of it.
 struct HttpExchange {
-    std::string Method;  // empty when the request line did not parse
-    std::string Path;
-    std::string RemoteAddress;
+    std::string_view Method;  // empty when the request line did not parse
+    std::string_view Path;
+    std::string_view RemoteAddress;
     RequestId Id;
     int Status = 0;
     double Seconds = 0;  // from the request's first byte until its answer is sent

@@ -1,9 +1,9 @@
 #include "server/http/http_server.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -16,14 +16,43 @@ namespace server {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+// The sweep of the deadlines runs several times within the shortest of them, so a connection
+// is closed at most an eighth of its time late, and never more often than it needs to.
+constexpr int kSweepsPerDeadline = 8;
+constexpr double kFinestSweepSeconds = 0.005;
+constexpr double kCoarsestSweepSeconds = 0.25;
+// How long a closing connection is read away (see the session) counts among the deadlines.
+constexpr double kGoodbyeSeconds = 2.0;
+
+std::chrono::steady_clock::duration SweepInterval(const HttpLimits& l) {
+    const double shortest = std::min({l.IdleSeconds, l.RequestSeconds, l.KeepAliveSeconds, kGoodbyeSeconds});
+    const double every =
+        std::clamp(shortest / kSweepsPerDeadline, kFinestSweepSeconds, kCoarsestSweepSeconds);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(every));
+}
+
+std::vector<std::unique_ptr<IoLoop>> MakeLoops(const HttpServer::Options& options) {
+    std::vector<std::unique_ptr<IoLoop>> loops;
+    const int count = std::max(1, options.IoThreads);
+    for (int i = 0; i < count; ++i)
+        loops.push_back(std::make_unique<IoLoop>(SweepInterval(options.Limits), i, count));
+    return loops;
+}
+
+}  // namespace
+
 HttpCore::HttpCore(const HttpServer::Options& options)
     : Options(options),
       Cap(options.Limits.ConnectionsPerAddress, options.Uncapped),
       RequestIdPrefix(static_cast<uint32_t>(std::random_device{}())),
       Workers(static_cast<size_t>(std::max(1, options.Workers))),
-      Acceptor(Io) {}
+      Loops(MakeLoops(options)),
+      Acceptor(Loops.front()->Io()) {}
 
-const HttpRoute* HttpCore::Find(const std::string& method, const std::string& path, int& status) const {
+const HttpRoute* HttpCore::Find(std::string_view method, std::string_view path, int& status) const {
     auto byPath = Routes.find(path);
     if (byPath == Routes.end()) {
         status = 404;
@@ -39,54 +68,51 @@ const HttpRoute* HttpCore::Find(const std::string& method, const std::string& pa
     return &byMethod->second;
 }
 
-RequestId HttpCore::NextRequestId() {
-    return RequestId{RequestIdPrefix, RequestCount.fetch_add(1, std::memory_order_relaxed) + 1};
-}
-
-std::list<std::weak_ptr<HttpConnection>>::iterator HttpCore::Register(
-    std::weak_ptr<HttpConnection> connection) {
+void HttpCore::Opened() {
     std::lock_guard<std::mutex> lock(ConnectionsMutex);
     ++OpenConnections;
-    return Connections.insert(Connections.end(), std::move(connection));
 }
 
-void HttpCore::Unregister(std::list<std::weak_ptr<HttpConnection>>::iterator it) {
+void HttpCore::Closed() {
     std::lock_guard<std::mutex> lock(ConnectionsMutex);
-    Connections.erase(it);
     if (--OpenConnections == 0) ConnectionsGone.notify_all();
 }
 
 namespace {
 
-void Accept(HttpCore& core);
+void AcceptNext(HttpCore& core);
 
 // A failed accept (out of file descriptors, say) is tried again after a pause rather than in a
 // tight loop that would take an I/O thread.
 void AcceptLater(HttpCore& core) {
-    auto timer = std::make_shared<asio::steady_timer>(core.Io, std::chrono::milliseconds(50));
+    auto timer =
+        std::make_shared<asio::steady_timer>(core.Loops.front()->Io(), std::chrono::milliseconds(50));
     timer->async_wait([&core, timer](boost::system::error_code) {
-        if (!core.Stopping) Accept(core);
+        if (!core.Stopping) AcceptNext(core);
     });
 }
 
-void Accept(HttpCore& core) {
-    core.Acceptor.async_accept(asio::make_strand(core.Io),
-                               [&core](boost::system::error_code ec, tcp::socket socket) {
-                                   if (core.Stopping || ec == asio::error::operation_aborted) return;
-                                   if (ec) return AcceptLater(core);
-                                   boost::system::error_code peerError;
-                                   auto peer = socket.remote_endpoint(peerError);
-                                   if (!peerError) {
-                                       std::string address = peer.address().to_string();
-                                       if (core.Cap.TryTake(address)) {
-                                           socket.set_option(tcp::no_delay(true), peerError);
-                                           StartHttpConnection(core, std::move(socket), std::move(address));
-                                       }
-                                       // Over the cap the socket is simply closed: the address has its
-                                       // connections.
-                                   }
-                                   Accept(core);
-                               });
+void AcceptNext(HttpCore& core) {
+    IoLoop& loop = *core.Loops[core.NextLoop++ % core.Loops.size()];
+    core.Acceptor.async_accept(loop.Io(), [&core, &loop](boost::system::error_code ec, HttpSocket socket) {
+        if (core.Stopping || ec == asio::error::operation_aborted) return;
+        if (ec) return AcceptLater(core);
+        boost::system::error_code peerError;
+        auto peer = socket.remote_endpoint(peerError);
+        if (!peerError) {
+            std::string address = peer.address().to_string();
+            if (core.Cap.TryTake(address)) {
+                socket.set_option(tcp::no_delay(true), peerError);
+                // The connection lives on its loop's thread from its first step on.
+                asio::post(loop.Io(), [&core, &loop, socket = std::move(socket),
+                                       address = std::move(address)]() mutable {
+                    StartHttpConnection(core, loop, std::move(socket), std::move(address));
+                });
+            }
+            // Over the cap the socket is simply closed: the address has its connections.
+        }
+        AcceptNext(core);
+    });
 }
 
 }  // namespace
@@ -96,10 +122,19 @@ HttpServer::HttpServer(Options options) : _core(std::make_unique<HttpCore>(optio
 HttpServer::~HttpServer() {
     Stop(0);
     _core->Workers.join();
+    for (auto& loop : _core->Loops) loop->DeleteAll();
 }
 
 void HttpServer::Route(const std::string& method, const std::string& path, Handler handler, bool onIoThread) {
-    _core->Routes[path][method] = HttpRoute{std::move(handler), onIoThread};
+    HttpRoute& route = _core->Routes[path][method];
+    route = {};
+    (onIoThread ? route.OnIoThread : route.Handler) = std::move(handler);
+}
+
+void HttpServer::RouteSplit(const std::string& method, const std::string& path, SplitHandler handler) {
+    HttpRoute& route = _core->Routes[path][method];
+    route = {};
+    route.Split = std::move(handler);
 }
 
 bool HttpServer::Bind(const std::string& address, int port, std::string& error) {
@@ -152,37 +187,32 @@ int HttpServer::Port() const {
 void HttpServer::Run() {
     auto& core = *_core;
     if (core.Stopping || !core.Acceptor.is_open()) return;
-    asio::post(core.Io, [&core] { Accept(core); });
+    asio::post(core.Loops.front()->Io(), [&core] { AcceptNext(core); });
     std::vector<std::thread> more;
-    for (int i = 1; i < core.Options.IoThreads; ++i) more.emplace_back([&core] { core.Io.run(); });
-    core.Io.run();
+    for (size_t i = 1; i < core.Loops.size(); ++i) more.emplace_back([&core, i] { core.Loops[i]->Run(); });
+    core.Loops.front()->Run();
     for (auto& t : more) t.join();
+    // The workers may still post answers to the loops: the connections go only after them.
     core.Workers.join();
+    for (auto& loop : core.Loops) loop->DeleteAll();
 }
 
 void HttpServer::Stop(double graceSeconds) {
     auto& core = *_core;
     if (core.Stopping.exchange(true)) return;
-    asio::post(core.Io, [&core] {
+    asio::post(core.Loops.front()->Io(), [&core] {
         boost::system::error_code ignored;
         core.Acceptor.close(ignored);
-        std::vector<std::shared_ptr<HttpConnection>> open;
-        {
-            std::lock_guard<std::mutex> lock(core.ConnectionsMutex);
-            for (auto& weak : core.Connections) {
-                if (auto c = weak.lock()) open.push_back(std::move(c));
-            }
-        }
-        for (auto& c : open) c->Shutdown();
     });
+    for (auto& loop : core.Loops) asio::post(loop->Io(), [l = loop.get()] { l->ShutdownAll(); });
     // The connections close themselves once they have answered; whatever is still open after
-    // the grace time is dropped with the I/O context.
+    // the grace time is dropped with the loops.
     {
         std::unique_lock<std::mutex> lock(core.ConnectionsMutex);
         core.ConnectionsGone.wait_for(lock, std::chrono::duration<double>(graceSeconds),
                                       [&core] { return core.OpenConnections == 0; });
     }
-    core.Io.stop();
+    for (auto& loop : core.Loops) loop->Stop();
 }
 
 int HttpServer::OpenConnections() const {

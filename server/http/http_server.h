@@ -1,8 +1,8 @@
 #pragma once
-// The event-driven HTTP layer: a few I/O threads read and write every connection, and the
-// routes run on a worker pool of their own, so a slow storage call never stalls reading and an
-// idle or slow connection costs a little memory, never a thread. Every limit of HttpLimits is
-// enforced while a request is read; TLS when a certificate is given.
+// The event-driven HTTP layer: a few I/O threads read and write every connection, each thread
+// its own connections, and the routes run on a worker pool of their own, so a slow storage call
+// never stalls reading and an idle or slow connection costs a little memory, never a thread.
+// Every limit of HttpLimits is enforced while a request is read; TLS when a certificate is given.
 
 #include <functional>
 #include <memory>
@@ -18,6 +18,12 @@ struct HttpCore;
 class HttpServer {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;
+    // What a split route leaves for a worker to finish; its answer is sent.
+    using Rest = std::function<HttpAnswer()>;
+    // A route begun on the I/O thread: it answers there, or sets `rest` and a worker runs it.
+    // It must not wait on anything. The request stays as it is until the answer is sent, so
+    // the rest may keep a reference to it.
+    using SplitHandler = std::function<HttpAnswer(const HttpRequest&, Rest& rest)>;
 
     struct Options {
         HttpLimits Limits;
@@ -39,6 +45,7 @@ public:
     // A route runs on the worker pool; `onIoThread` is for answers that never wait on anything.
     // A GET route also answers HEAD: the same status and headers, no body.
     void Route(const std::string& method, const std::string& path, Handler handler, bool onIoThread = false);
+    void RouteSplit(const std::string& method, const std::string& path, SplitHandler handler);
 
     // Binds the address and port (port 0: any free port). False with the reason when it cannot.
     bool Bind(const std::string& address, int port, std::string& error);

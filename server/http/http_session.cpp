@@ -1,13 +1,22 @@
 // One connection: waits for a request's first byte, reads its header and then its body within
-// the limits, hands it to the worker pool and writes the answer, on one strand of the I/O
-// threads. Nothing here blocks, so a connection that trickles bytes holds only its buffer.
-#include <boost/asio/executor_work_guard.hpp>
+// the limits, answers it on the I/O thread or hands it to the worker pool, and writes the answer.
+// Every step runs on the thread of the connection's loop, one at a time, and at most one
+// operation of the socket is ever pending, so the connection needs no strand and no lock.
+// Nothing here blocks, so a connection that trickles bytes holds only its buffer.
+//
+// A plain connection writes its answer with a direct non-blocking call, so an answer that fits
+// the socket's buffer is sent at once, and waits for the socket only for what did not fit.
+#include <array>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/status.hpp>
+#include <charconv>
 #include <chrono>
+#include <utility>
 
 #include "server/http/http_core.h"
 
@@ -21,157 +30,289 @@ using tcp = asio::ip::tcp;
 namespace {
 
 // What a waiting connection reads at once: a whole small request, and little memory.
-constexpr size_t kFirstRead = 1024;
+constexpr size_t kWaitingRead = 1024;
+// What a connection reads at once while a request is under way.
+constexpr size_t kRequestRead = 8 * 1024;
 // How long a closing connection is read away before it is dropped.
-constexpr auto kGoodbye = std::chrono::seconds(2);
+constexpr auto kGoodbyeTime = std::chrono::seconds(2);
 
-std::chrono::steady_clock::duration Seconds(double s) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+LoopConnection::Clock::duration SessionSeconds(double s) {
+    return std::chrono::duration_cast<LoopConnection::Clock::duration>(std::chrono::duration<double>(s));
 }
 
-const boost::system::error_category& kHttpErrors = http::make_error_code(http::error::bad_target).category();
+const boost::system::error_category& kParseErrors = http::make_error_code(http::error::bad_target).category();
 
-bool HasBody(http::verb method) {
+bool MethodHasBody(http::verb method) {
     return method == http::verb::post || method == http::verb::put || method == http::verb::patch;
 }
 
-template <class Stream>
-class Session : public HttpConnection, public std::enable_shared_from_this<Session<Stream>> {
+// Reads one request straight into the HttpRequest a route sees, with no message in between.
+class RequestReader : public http::basic_parser<true> {
 public:
-    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    RequestReader(HttpRequest& request, size_t maxHeaders) : _request(request), _maxHeaders(maxHeaders) {}
 
-    Session(HttpCore& core, tcp::socket socket, std::string address)
-        : _core(core),
+    http::verb Method = http::verb::unknown;
+    size_t Fields = 0;
+    bool TransferEncoding = false;
+    bool ContentEncoding = false;
+
+private:
+    void on_request_impl(http::verb method, beast::string_view methodText, beast::string_view target, int,
+                         beast::error_code&) override {
+        Method = method;
+        _request.Method.assign(methodText.data(), methodText.size());
+        const size_t query = target.find('?');
+        _request.Path.assign(target.data(), query == beast::string_view::npos ? target.size() : query);
+    }
+    void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
+    void on_field_impl(http::field name, beast::string_view nameText, beast::string_view value,
+                       beast::error_code&) override {
+        // Past the cap nothing more is kept: the request is refused once its header is in.
+        if (++Fields > _maxHeaders) return;
+        if (name == http::field::transfer_encoding) TransferEncoding = true;
+        if (name == http::field::content_encoding) ContentEncoding = true;
+        _request.Headers.emplace_back(std::piecewise_construct,
+                                      std::forward_as_tuple(nameText.data(), nameText.size()),
+                                      std::forward_as_tuple(value.data(), value.size()));
+    }
+    void on_header_impl(beast::error_code&) override {}
+    void on_body_init_impl(const boost::optional<uint64_t>& length, beast::error_code&) override {
+        // The length was held to the body limit by the parser already.
+        if (length) _request.Body.reserve(static_cast<size_t>(*length));
+    }
+    size_t on_body_impl(beast::string_view body, beast::error_code&) override {
+        _request.Body.append(body.data(), body.size());
+        return body.size();
+    }
+    void on_chunk_header_impl(uint64_t, beast::string_view, beast::error_code&) override {}
+    size_t on_chunk_body_impl(uint64_t, beast::string_view body, beast::error_code&) override {
+        return body.size();
+    }
+    void on_finish_impl(beast::error_code&) override {}
+
+    HttpRequest& _request;
+    size_t _maxHeaders;
+};
+
+template <class Stream>
+class Session final : public LoopConnection {
+public:
+    static constexpr bool kTls = !std::is_same_v<Stream, HttpSocket>;
+
+    Session(HttpCore& core, IoLoop& loop, HttpSocket socket, std::string address)
+        : LoopConnection(loop),
+          _core(core),
           _limits(core.Options.Limits),
           _stream(MakeStream(core, std::move(socket))),
-          _buffer(_limits.HeaderBytes + _limits.BodyBytes + kFirstRead),
-          _address(std::move(address)) {}
+          _buffer(_limits.HeaderBytes + _limits.BodyBytes + kRequestRead),
+          _address(std::move(address)) {
+        _core.Opened();
+        _request.RemoteAddress = _address;
+    }
 
     ~Session() override {
-        _core.Unregister(_registered);
         _core.Cap.Release(_address);
+        _core.Closed();
     }
 
     void Start() {
-        _registered = _core.Register(this->weak_from_this());
-        if (_core.Stopping) return;
-        if constexpr (kTls) {
-            Lowest().expires_after(Seconds(_limits.IdleSeconds + _limits.RequestSeconds));
-            _stream.async_handshake(asio::ssl::stream_base::server,
-                                    [self = this->shared_from_this()](beast::error_code ec) {
-                                        if (ec || self->_closing) return self->Close();
-                                        self->WaitForRequest(self->_limits.IdleSeconds);
-                                    });
-        } else {
-            WaitForRequest(_limits.IdleSeconds);
+        if (_core.Stopping) {
+            Close();
+            return Settle();
         }
+        boost::system::error_code ignored;
+        Socket().non_blocking(true, ignored);
+        if constexpr (kTls) {
+            _deadline = Clock::now() + SessionSeconds(_limits.IdleSeconds + _limits.RequestSeconds);
+            ++_ops;
+            _stream.async_handshake(asio::ssl::stream_base::server, [this](boost::system::error_code ec) {
+                --_ops;
+                if (ec || _closing) {
+                    Close();
+                } else {
+                    _deadline = Clock::now() + SessionSeconds(_limits.IdleSeconds);
+                    Pump();
+                }
+                Settle();
+            });
+        } else {
+            _deadline = Clock::now() + SessionSeconds(_limits.IdleSeconds);
+            Pump();
+        }
+        Settle();
     }
 
+    void Expire() override { CloseFromOutside(); }
+
     void Shutdown() override {
-        asio::post(_stream.get_executor(), [self = this->shared_from_this()] {
-            self->_closing = true;
-            if (!self->_busy) self->Close();
-        });
+        _closing = true;
+        if (!_busy) CloseFromOutside();
     }
 
 private:
-    static Stream MakeStream(HttpCore& core, tcp::socket socket) {
+    static Stream MakeStream(HttpCore& core, HttpSocket socket) {
         if constexpr (kTls) {
-            return Stream(beast::tcp_stream(std::move(socket)), *core.Tls);
+            return Stream(std::move(socket), *core.Tls);
         } else {
-            return Stream(std::move(socket));
+            return socket;
         }
     }
 
-    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
+    HttpSocket& Socket() {
+        if constexpr (kTls) {
+            return _stream.next_layer();
+        } else {
+            return _stream;
+        }
+    }
+
+    // Ends a connection once nothing of it is pending any more. Called last in every handler.
+    void Settle() {
+        if (_closed && _ops == 0) delete this;
+    }
+
+    // The sweep and the stop close a connection from outside its handlers, so its end is left
+    // to a handler of its own.
+    void CloseFromOutside() {
+        Close();
+        if (_ops > 0) return;
+        ++_ops;
+        asio::post(_loop.Io(), [this] {
+            --_ops;
+            Settle();
+        });
+    }
+
+    // Reads and parses until a request is dispatched or refused, or the socket has nothing more
+    // for now. A request answered at once goes on to the next in the same loop.
+    void Pump() {
+        _pumping = true;
+        while (PumpStep()) {
+        }
+        _pumping = false;
+    }
+
+    // False once the connection waits for something.
+    bool PumpStep() {
+        if (_buffer.size() > 0) {
+            if (!_reader) BeginRequest();
+            if (!Parse()) return std::exchange(_again, false);
+        }
+        WaitForBytes();
+        return false;
+    }
 
     // The wait between requests reads into a small buffer; only a request that has begun gets
-    // the header's room, and only for as long as its deadline allows.
-    void WaitForRequest(double waitSeconds) {
-        if (_buffer.size() > 0) return ReadHeader();
-        _buffer.shrink_to_fit();
-        Lowest().expires_after(Seconds(waitSeconds));
-        _stream.async_read_some(_buffer.prepare(kFirstRead),
-                                [self = this->shared_from_this()](beast::error_code ec, size_t n) {
-                                    if (ec || self->_closing) return self->Close();
-                                    self->_buffer.commit(n);
-                                    self->ReadHeader();
-                                });
+    // the header's room, and only for as long as its deadline allows. The socket's own read
+    // tries at once only when the last one did not take all there was, so the wait for the next
+    // request costs no failed read.
+    void WaitForBytes() {
+        const size_t room =
+            std::min(_reader ? kRequestRead : kWaitingRead, _buffer.max_size() - _buffer.size());
+        if (room == 0) return Refuse(431);
+        ++_ops;
+        _stream.async_read_some(_buffer.prepare(room), [this](boost::system::error_code ec, size_t n) {
+            --_ops;
+            if (_closed || _closing) {
+                Close();
+            } else if (ec) {
+                PeerEnded();
+            } else {
+                _buffer.commit(n);
+                Pump();
+            }
+            Settle();
+        });
     }
 
-    void ReadHeader() {
-        _parser.emplace();
-        _parser->header_limit(static_cast<uint32_t>(_limits.HeaderBytes));
-        _parser->body_limit(_limits.BodyBytes);
+    // The peer went away, or the socket failed. A request it had begun is answered as one that
+    // does not parse, for a peer that only closed its sending side; otherwise nothing is owed.
+    void PeerEnded() {
+        if (_reader && _reader->got_some() && !_closed && !_closing) return Refuse(400);
+        Close();
+    }
+
+    void BeginRequest() {
+        _request.Method.clear();
+        _request.Path.clear();
+        _request.Headers.clear();
+        _request.Body.clear();
+        _request.Id = RequestId{_core.RequestIdPrefix, _loop.NextSerial()};
+        _reader.emplace(_request, _limits.MaxHeaders);
+        _reader->header_limit(static_cast<uint32_t>(_limits.HeaderBytes));
+        _reader->body_limit(_limits.BodyBytes);
+        _headerChecked = false;
         // The deadline covers the whole request from its first byte on.
-        Lowest().expires_after(Seconds(_limits.RequestSeconds));
-        _started = std::chrono::steady_clock::now();
-        _exchange = HttpExchange{};
-        _exchange.RemoteAddress = _address;
-        _exchange.Id = _core.NextRequestId();
-        http::async_read_header(
-            _stream, _buffer, *_parser,
-            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+        _started = Clock::now();
+        _deadline = _started + SessionSeconds(_limits.RequestSeconds);
     }
 
-    void OnHeader(beast::error_code ec) {
-        if (_closing) return Close();
-        if (ec == http::error::header_limit) return Refuse(431);
-        if (ec == http::error::buffer_overflow) return Refuse(431);
-        // The parser compares a stated length with the body limit as soon as it sees it.
-        if (ec == http::error::body_limit) return Refuse(413);
-        // A request that does not parse is answered; a peer that went away or ran out of time is not.
-        if (ec) return ec.category() == kHttpErrors ? Refuse(400) : Close();
-        const auto& header = _parser->get();
-        _exchange.Method = std::string(header.method_string());
-        _exchange.Path = std::string(header.target().substr(0, header.target().find('?')));
-        size_t count = 0;
-        for (auto it = header.begin(); it != header.end(); ++it) ++count;
-        if (count > _limits.MaxHeaders) return Refuse(431);
+    // Feeds the parser what has come. False once the request has been dispatched or refused.
+    bool Parse() {
+        for (;;) {
+            beast::error_code ec;
+            const size_t used = _reader->put(_buffer.data(), ec);
+            _buffer.consume(used);
+            if (ec == http::error::need_more) return true;
+            if (ec) {
+                if (ec == http::error::header_limit) return Refuse(431), false;
+                // The parser compares a stated length with the body limit as soon as it sees it.
+                if (ec == http::error::body_limit) return Refuse(413), false;
+                // A request that does not parse is answered, one whose body goes wrong is not.
+                if (!_headerChecked && ec.category() == kParseErrors) return Refuse(400), false;
+                Close();
+                return false;
+            }
+            if (_reader->is_header_done() && !_headerChecked) {
+                _headerChecked = true;
+                if (!HeaderAllowed()) return false;
+                _reader->eager(true);
+            }
+            if (_reader->is_done()) return Dispatch(), false;
+            if (_buffer.size() == 0) return true;
+        }
+    }
+
+    bool HeaderAllowed() {
+        const RequestReader& r = *_reader;
+        if (r.Fields > _limits.MaxHeaders) return Refuse(431), false;
         // The client sends plain bodies of a stated length; anything else would have to be
         // decoded before its size is known.
-        if (header.find(http::field::transfer_encoding) != header.end()) return Refuse(501);
-        if (header.find(http::field::content_encoding) != header.end()) return Refuse(415);
-        const auto length = _parser->content_length();
-        if (HasBody(header.method()) && !length) return Refuse(411);
-        if (length && *length > _limits.BodyBytes) return Refuse(413);
-        if (_parser->is_done()) return Dispatch();
-        http::async_read(_stream, _buffer, *_parser,
-                         [self = this->shared_from_this()](beast::error_code readError, size_t) {
-                             if (self->_closing) return self->Close();
-                             if (readError == http::error::body_limit) return self->Refuse(413);
-                             if (readError) return self->Close();
-                             self->Dispatch();
-                         });
+        if (r.TransferEncoding) return Refuse(501), false;
+        if (r.ContentEncoding) return Refuse(415), false;
+        const auto length = r.content_length();
+        if (MethodHasBody(r.Method) && !length) return Refuse(411), false;
+        if (length && *length > _limits.BodyBytes) return Refuse(413), false;
+        return true;
     }
 
     void Dispatch() {
-        auto message = _parser->release();
-        _parser.reset();
-        _keepAlive = message.keep_alive();
-        _head = message.method() == http::verb::head;
-        HttpRequest request;
-        request.Method = std::string(message.method_string());
-        request.Path = _exchange.Path;
-        request.RemoteAddress = _address;
-        request.Id = _exchange.Id;
-        for (const auto& field : message) {
-            request.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        }
-        request.Body = std::move(message.body());
-
+        _keepAlive = _reader->keep_alive();
+        _head = _reader->Method == http::verb::head;
+        _reader.reset();
         int status = 0;
-        const HttpRoute* route = _core.Find(request.Method, request.Path, status);
+        const HttpRoute* route = _core.Find(_request.Method, _request.Path, status);
         if (!route) return Answer(HttpAnswer{status, {}, {}});
-        if (route->OnIoThread) return Answer(route->Handler(request));
+        if (route->OnIoThread) return Answer(route->OnIoThread(_request));
+        HttpServer::Rest rest;
+        if (route->Split) {
+            HttpAnswer answer = route->Split(_request, rest);
+            if (!rest) return Answer(std::move(answer));
+        } else {
+            rest = [route, this] { return route->Handler(_request); };
+        }
+        // The workers have the request: nothing of the connection is pending meanwhile, and its
+        // deadline waits for the answer.
         _busy = true;
-        // The I/O context has nothing of this connection to wait for while the workers have it;
-        // the guard keeps it running until the answer is back.
-        asio::post(_core.Workers, [self = this->shared_from_this(), route, request = std::move(request),
-                                   work = asio::make_work_guard(_core.Io)] {
-            HttpAnswer answer = route->Handler(request);
-            asio::post(self->_stream.get_executor(),
-                       [self, answer = std::move(answer)]() mutable { self->Answer(std::move(answer)); });
+        _deadline = kNoDeadline;
+        ++_ops;
+        asio::post(_core.Workers, [this, rest = std::move(rest)] {
+            HttpAnswer answer = rest();
+            asio::post(_loop.Io(), [this, answer = std::move(answer)]() mutable {
+                --_ops;
+                Answer(std::move(answer));
+                Settle();
+            });
         });
     }
 
@@ -180,54 +321,102 @@ private:
     void Refuse(int status) {
         _keepAlive = false;
         _head = false;
-        _parser.reset();
+        _reader.reset();
         Answer(HttpAnswer{status, {}, {}});
     }
 
     void Answer(HttpAnswer answer) {
+        if (_closed) return;
         ++_served;
-        const bool keep = _keepAlive && !_closing && !_core.Stopping && _served < _limits.KeepAliveMax;
-        _response = {};
-        _response.version(11);
-        _response.result(static_cast<unsigned>(answer.Status));
-        if (!answer.ContentType.empty()) _response.set(http::field::content_type, answer.ContentType);
-        _response.body() = std::move(answer.Body);
-        _response.keep_alive(keep);
-        _response.prepare_payload();
-        if (_head) {
-            // The length the GET would send, and nothing after the header.
-            const size_t length = _response.body().size();
-            _response.body().clear();
-            _response.content_length(length);
-        }
-        _exchange.Status = static_cast<int>(answer.Status);
-        // Counted before it is sent, so whoever has the answer also finds it in the metrics.
-        Answered();
+        _keep = _keepAlive && !_closing && !_core.Stopping && _served < _limits.KeepAliveMax;
+        _answer = std::move(answer);
+        WriteHead();
+        const auto now = Clock::now();
+        Answered(now);
         _busy = true;
-        Lowest().expires_after(Seconds(_limits.RequestSeconds));
-        http::async_write(_stream, _response,
-                          [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
-                              self->_busy = false;
-                              if (ec) return self->Close();
-                              if (!keep || self->_closing) return self->Finish();
-                              self->WaitForRequest(self->_limits.KeepAliveSeconds);
-                          });
+        std::array<asio::const_buffer, 2> out{asio::buffer(_headText),
+                                              asio::buffer(_head ? std::string_view() : _answer.Body)};
+        size_t sent = 0;
+        if constexpr (!kTls) {
+            boost::system::error_code ec;
+            sent = Socket().write_some(out, ec);
+            if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return Close();
+            if (sent == out[0].size() + out[1].size()) return Written(now);
+        }
+        // What did not fit is written as the socket takes it, within the request's time.
+        _deadline = now + SessionSeconds(_limits.RequestSeconds);
+        const size_t headLeft = sent < out[0].size() ? out[0].size() - sent : 0;
+        out[1] += sent > out[0].size() ? sent - out[0].size() : 0;
+        out[0] = asio::buffer(_headText) + (out[0].size() - headLeft);
+        ++_ops;
+        asio::async_write(_stream, out, [this](boost::system::error_code ec, size_t) {
+            --_ops;
+            if (ec) {
+                Close();
+            } else {
+                Written(Clock::now());
+            }
+            Settle();
+        });
     }
 
-    void Answered() {
+    // The status line and the headers the answer goes with.
+    void WriteHead() {
+        const auto status = static_cast<unsigned>(_answer.Status);
+        _headText.assign("HTTP/1.1 ");
+        char number[24];
+        _headText.append(number, std::to_chars(number, number + sizeof number, status).ptr);
+        _headText += ' ';
+        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+        _headText.append(reason.data(), reason.size());
+        _headText += "\r\n";
+        if (!_answer.ContentType.empty()) {
+            _headText += "Content-Type: ";
+            _headText += _answer.ContentType;
+            _headText += "\r\n";
+        }
+        // A HEAD's length is the one its GET would send.
+        _headText += "Content-Length: ";
+        _headText.append(number, std::to_chars(number, number + sizeof number, _answer.Body.size()).ptr);
+        _headText += "\r\n";
+        if (!_keep) _headText += "Connection: close\r\n";
+        _headText += "\r\n";
+    }
+
+    void Written(Clock::time_point now) {
+        _busy = false;
+        if (!_keep || _closing) return Finish();
+        _deadline = now + SessionSeconds(_limits.KeepAliveSeconds);
+        // The buffer of a large request goes back; a small one is kept for the next.
+        if (_buffer.size() == 0 && _buffer.capacity() > kWaitingRead) _buffer.shrink_to_fit();
+        if (_pumping) {
+            _again = true;  // the loop that answered goes on
+        } else {
+            Pump();
+        }
+    }
+
+    // Counted before it is sent, so whoever has the answer also finds it in the metrics.
+    void Answered(Clock::time_point now) {
         if (!_core.Options.OnAnswered) return;
-        _exchange.Seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
-        _core.Options.OnAnswered(_exchange);
+        HttpExchange e;
+        e.Method = _request.Method;
+        e.Path = _request.Path;
+        e.RemoteAddress = _address;
+        e.Id = _request.Id;
+        e.Status = _answer.Status;
+        e.Seconds = std::chrono::duration<double>(now - _started).count();
+        _core.Options.OnAnswered(e);
     }
 
     // Ends the connection at once: nothing more is owed to the peer.
     void Close() {
         if (_closed) return;
         _closed = true;
-        beast::error_code ignored;
-        Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
-        Lowest().close();
+        _deadline = kNoDeadline;
+        boost::system::error_code ignored;
+        Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Socket().close(ignored);
     }
 
     // Ends the connection after an answer: the peer may still be sending (a refused body), and
@@ -235,52 +424,66 @@ private:
     // peer has read it. So the sending side is closed and the rest is read away for a moment.
     void Finish() {
         if (_closed) return;
-        Lowest().expires_after(kGoodbye);
+        _deadline = Clock::now() + kGoodbyeTime;
         if constexpr (kTls) {
-            _stream.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->Close(); });
+            ++_ops;
+            _stream.async_shutdown([this](boost::system::error_code) {
+                --_ops;
+                Close();
+                Settle();
+            });
         } else {
-            beast::error_code ignored;
-            Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            boost::system::error_code ignored;
+            Socket().shutdown(tcp::socket::shutdown_send, ignored);
             Drain();
         }
     }
 
     void Drain() {
         _buffer.consume(_buffer.size());
-        _stream.async_read_some(_buffer.prepare(kFirstRead),
-                                [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                                    if (ec) return self->Close();
-                                    self->Drain();
-                                });
+        ++_ops;
+        Socket().async_read_some(_buffer.prepare(kWaitingRead), [this](boost::system::error_code ec, size_t) {
+            --_ops;
+            if (ec || _closed) {
+                Close();
+            } else {
+                Drain();
+            }
+            Settle();
+        });
     }
 
     HttpCore& _core;
     const HttpLimits& _limits;
     Stream _stream;
     beast::flat_buffer _buffer;
-    std::optional<http::request_parser<http::string_body>> _parser;
-    http::response<http::string_body> _response;
+    std::optional<RequestReader> _reader;  // while a request is being read
+    HttpRequest _request;                  // kept until its answer is sent
+    HttpAnswer _answer;                    // kept until it is sent
+    std::string _headText;
     std::string _address;
-    std::list<std::weak_ptr<HttpConnection>>::iterator _registered;
-    std::chrono::steady_clock::time_point _started;
-    HttpExchange _exchange;
+    Clock::time_point _started;
     int _served = 0;
-    bool _keepAlive = false;
-    bool _head = false;     // the request being answered is a HEAD
-    bool _busy = false;     // a request is with the workers or its answer is being written
-    bool _closing = false;  // the server stops: close once the answer is out
+    int _ops = 0;  // operations and worker jobs pending
+    bool _headerChecked = false;
+    bool _pumping = false;    // Pump is on the stack
+    bool _again = false;      // an answer sent within Pump: it goes on reading
+    bool _keepAlive = false;  // the request allows the connection to go on
+    bool _keep = false;       // the answer being sent leaves it open
+    bool _head = false;       // the request being answered is a HEAD
+    bool _busy = false;       // a request is with the workers or its answer is being written
+    bool _closing = false;    // the server stops: close once the answer is out
     bool _closed = false;
 };
 
 }  // namespace
 
-void StartHttpConnection(HttpCore& core, tcp::socket socket, std::string address) {
+void StartHttpConnection(HttpCore& core, IoLoop& loop, HttpSocket socket, std::string address) {
     if (core.Tls) {
-        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(core, std::move(socket),
-                                                                        std::move(address))
+        (new Session<asio::ssl::stream<HttpSocket>>(core, loop, std::move(socket), std::move(address)))
             ->Start();
     } else {
-        std::make_shared<Session<beast::tcp_stream>>(core, std::move(socket), std::move(address))->Start();
+        (new Session<HttpSocket>(core, loop, std::move(socket), std::move(address)))->Start();
     }
 }
 

@@ -1,5 +1,5 @@
 // The ranking index on a database several servers share, fed by a stand-in database whose
-// change feed the test controls.
+// change feed the test controls, and on a file of its own, where it answers from memory.
 #include "server/rank_index.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +107,61 @@ TEST(RankIndexFeedTest, ChangesReadAgainMoveNothingAndOnlyMovedScoresCountTheirS
     CommitHere(index);
     EXPECT_EQ(Top(index, tx), "P2:12 P1:10 ");
     EXPECT_EQ(ages, std::vector<double>{0.25});
+}
+
+// A database of this server's own: the index loads it once and applies every change itself.
+class OwnFileTx : public FeedTx {
+public:
+    bool SharedByServers() const override { return false; }
+    std::vector<ScoreRow> ScoresSince(int64_t, int64_t, int64_t) override {
+        std::vector<ScoreRow> rows;
+        for (auto [player, score] : Total) rows.push_back(Row(player, score));
+        return rows;
+    }
+};
+
+// The lines of a read from memory alone, "-" when the index cannot answer there, "=" when the
+// reader's version of the lines still holds.
+std::string MemoryTop(RankIndex& index, uint64_t& version, int64_t now = kNow) {
+    RankIndex::View view;
+    if (!index.ReadLoaded(Board::Total, 0, 1, 10, now, view, version)) return "-";
+    const bool same = !view.TopRead;
+    EXPECT_EQ(same, view.Version == version);
+    version = view.Version;
+    if (same) return "=";
+    std::string out;
+    for (const auto& line : view.Top) out += line.Name + ":" + std::to_string(line.Score) + " ";
+    return out;
+}
+
+TEST(RankIndexMemoryTest, OnItsOwnFileTheIndexAnswersFromMemoryAndNamesEveryChangeOfItsLines) {
+    OwnFileTx tx;
+    tx.Total = {{1, 10}, {2, 5}};
+    RankIndex index;
+    uint64_t version = 0;
+    EXPECT_EQ(MemoryTop(index, version), "-") << "not loaded yet";
+    EXPECT_EQ(Top(index, tx), "P1:10 P2:5 ");
+    EXPECT_EQ(MemoryTop(index, version), "P1:10 P2:5 ");
+    EXPECT_EQ(MemoryTop(index, version), "=");
+    index.Apply(Board::Total, 0, 2, 20, false, "P2", "");
+    EXPECT_EQ(MemoryTop(index, version), "P2:20 P1:10 ");
+    index.Apply(Board::Total, 0, 2, 20, false, "P2", "");  // nothing moved
+    EXPECT_EQ(MemoryTop(index, version), "=");
+    index.Apply(Board::Total, 0, 1, 10, false, "Ann", "");  // only a name
+    EXPECT_EQ(MemoryTop(index, version), "P2:20 Ann:10 ");
+    index.Apply(Board::Total, 0, 3, 0, true, "P3", "");  // a new player
+    EXPECT_EQ(MemoryTop(index, version), "P2:20 Ann:10 P3:0 ");
+    constexpr int64_t kDay = 24 * 3600;
+    EXPECT_EQ(MemoryTop(index, version, kNow + kDay), "-") << "a new day is read from the database first";
+}
+
+TEST(RankIndexMemoryTest, ASharedDatabaseIsNeverAnsweredFromMemory) {
+    FeedTx tx;
+    tx.Total = {{1, 10}};
+    RankIndex index;
+    EXPECT_EQ(Top(index, tx), "P1:10 ");
+    uint64_t version = 0;
+    EXPECT_EQ(MemoryTop(index, version), "-");
 }
 
 }  // namespace

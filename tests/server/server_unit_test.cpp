@@ -148,6 +148,22 @@ TEST(RankAnswerTextTest, TheAnswerIsWhatTheRecordWritesAsAndFollowsEveryChange) 
     const RankIndex::View empty;  // a new day starts with no lines
     EXPECT_EQ(texts.Write(Board::Daily, 20101, view), expected(view));
     EXPECT_EQ(texts.Write(Board::Daily, 20102, empty), expected(empty));
+    // A reader that knew the kept version read no lines: the kept ones stand in while they are
+    // still that version's, and otherwise it is sent to read them.
+    view.Version = 7;
+    EXPECT_EQ(texts.Write(Board::Total, 0, view), expected(view));
+    EXPECT_EQ(texts.KnownVersion(Board::Total, 0), 7u);
+    EXPECT_EQ(texts.KnownVersion(Board::Total, 1), 0u) << "another period";
+    RankIndex::View known = view;
+    known.Top.clear();
+    known.TopRead = false;
+    known.OwnRank = 1;
+    known.OwnScore = 950;
+    view.OwnRank = 1;
+    view.OwnScore = 950;
+    EXPECT_EQ(texts.Write(Board::Total, 0, known), expected(view));
+    known.Version = 8;
+    EXPECT_EQ(texts.Write(Board::Total, 0, known), "");
 }
 
 TEST(RateLimiterTest, BurstThenSteadyRatePerClient) {
