@@ -2,10 +2,12 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -49,6 +51,8 @@ public:
         : _socket(io), _shared(shared), _index(index) {
         Latencies.reserve(1 << 16);
     }
+
+    asio::io_context& Context() { return static_cast<asio::io_context&>(_socket.get_executor().context()); }
 
     void Start(const tcp::endpoint& to) {
         _socket.async_connect(to, [self = shared_from_this()](boost::system::error_code ec) {
@@ -121,7 +125,7 @@ private:
         if (!_shared.Stop) ++_shared.Errors;
     }
 
-    tcp::socket _socket;
+    asio::basic_stream_socket<tcp, asio::io_context::executor_type> _socket;
     Shared& _shared;
     int _index;
     uint64_t _n = 0;
@@ -135,30 +139,42 @@ private:
 
 LoadResult RunLoadGenerator(const LoadOptions& options, const MakeLoadRequest& make) {
     Shared shared{options, make};
-    asio::io_context io(options.Threads);
+    // Each thread runs a context of its own with its share of the connections, so the threads
+    // never hand work to each other and the generator costs as little as it can per request.
+    const int threadCount = std::max(1, options.Threads);
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    for (int t = 0; t < threadCount; ++t) ios.push_back(std::make_unique<asio::io_context>(1));
     const tcp::endpoint to(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(options.Port));
     std::vector<std::shared_ptr<Connection>> connections;
     for (int i = 0; i < options.Connections; ++i)
-        connections.push_back(std::make_shared<Connection>(io, shared, i));
-    auto work = asio::make_work_guard(io);
+        connections.push_back(
+            std::make_shared<Connection>(*ios[static_cast<size_t>(i % threadCount)], shared, i));
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    for (auto& io : ios) work.push_back(asio::make_work_guard(*io));
     std::vector<std::thread> threads;
-    for (int t = 0; t < std::max(1, options.Threads); ++t) {
-        threads.emplace_back([&] {
+    std::vector<double> cpu(ios.size(), 0.0);
+    for (size_t t = 0; t < ios.size(); ++t) {
+        threads.emplace_back([&options, &cpu, t, context = ios[t].get()] {
             PinThisThread(options.Cpus);
-            io.run();
+            context->run();
+            rusage used{};
+            getrusage(RUSAGE_THREAD, &used);
+            cpu[t] = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                     static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
         });
     }
     const auto start = Clock::now();
-    for (auto& c : connections) asio::post(io, [c, to] { c->Start(to); });
+    for (auto& c : connections) asio::post(c->Context(), [c, to] { c->Start(to); });
     std::this_thread::sleep_for(std::chrono::duration<double>(options.Seconds));
     shared.Stop = true;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    // The requests still out are not waited for: their handlers go with the context.
-    work.reset();
-    io.stop();
+    // The requests still out are not waited for: their handlers go with the contexts.
+    work.clear();
+    for (auto& io : ios) io->stop();
     for (auto& t : threads) t.join();
 
     LoadResult out;
+    for (double c : cpu) out.CpuSeconds += c;
     std::vector<double> all;
     for (const auto& c : connections) all.insert(all.end(), c->Latencies.begin(), c->Latencies.end());
     out.Errors = shared.Errors;

@@ -22,6 +22,7 @@ struct LoadRequest {
 struct LoadResult {
     double Rps = 0, P50 = 0, P99 = 0;  // answered requests a second; latency in ms
     int64_t Answered = 0, Errors = 0;
+    double CpuSeconds = 0;  // what the generator's own threads took
 };
 
 struct LoadOptions {

@@ -7,7 +7,8 @@
 // Asio, see load_generator.h).
 //
 //   MT_BENCH_LOAD_CPUS=2,3 taskset -c 0,1 ./server_bench
-//       the server and the anchors on cores 0 and 1, the load generator on cores 2 and 3;
+//       the server and the anchors on cores 0 and 1, the load generator on cores 2 and 3 (a
+//       thread on each CPU of the list);
 //       MT_PG_URL adds the PostgreSQL rows, MT_BENCH_SECONDS sets each row's length (3).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -15,9 +16,11 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -76,6 +79,13 @@ std::string Env(const char* name) {
 int ServerThreads() {
     const std::string s = Env("MT_BENCH_SERVER_THREADS");
     return s.empty() ? server::ServerSettings{}.Threads : std::atoi(s.c_str());
+}
+
+// One thread of the load generator on each of its CPUs (two without a list), so a generator
+// given more CPUs than the server's two can keep them all busy.
+int LoadThreads() {
+    const std::string cpus = Env("MT_BENCH_LOAD_CPUS");
+    return cpus.empty() ? 2 : 1 + static_cast<int>(std::count(cpus.begin(), cpus.end(), ','));
 }
 
 int IoThreads() {
@@ -295,18 +305,30 @@ struct SlowConnections {
     }
 };
 
+double ProcessCpuSeconds() {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+}
+
 void Measure(benchmark::State& state, const Mode& mode, int port, const bench::MakeLoadRequest& make,
              bool expectCode0 = true) {
     SlowConnections slow(port, mode.Slow);
     bench::LoadOptions o;
     o.Port = port;
     o.Connections = mode.Slow > 0 ? 1 : mode.Connections;
-    o.Threads = mode.Slow > 0 ? 1 : 2;
+    o.Threads = mode.Slow > 0 ? 1 : LoadThreads();
     o.Seconds = Seconds();
     o.ExpectCode0 = expectCode0;
     o.Cpus = Env("MT_BENCH_LOAD_CPUS");
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
         const auto l = bench::RunLoadGenerator(o, make);
+        // The server's (or the anchor's) threads are the rest of this process's time: what an
+        // answer costs it, whoever kept the cores busy beside it.
+        const double serverCpu = ProcessCpuSeconds() - cpuBefore - l.CpuSeconds;
+        if (l.Answered > 0) state.counters["server_us"] = 1e6 * serverCpu / static_cast<double>(l.Answered);
         state.counters["rps"] = l.Rps;
         state.counters["p50_ms"] = l.P50;
         state.counters["p99_ms"] = l.P99;
