@@ -372,6 +372,54 @@ TEST(SqliteStorageTest, TheWritersQueueAndGroupSizesMoveUnderABurst) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SqliteStorageTest, AReaderOnTheLogPutsItsRestartOffWithoutStoppingTheWrites) {
+    const std::filesystem::path dir = testutil::ProcessDir("wal_reader");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string error;
+    auto storage = SqliteStorage::Open((dir / "game.db").string(), error);
+    ASSERT_TRUE(storage) << error;
+    const ServerMetrics metrics;
+    auto value = [&](const std::string& name) {
+        const std::string text = metrics.Render(0, storage->Writer());
+        const size_t at = text.find("\n" + name + " ");
+        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + name.size() + 2);
+    };
+    const std::string restarts = "monstertiles_sqlite_wal_checkpoints_total";
+    const std::string putOff = "monstertiles_sqlite_wal_checkpoints_busy_total";
+
+    PlayerRow row;
+    row.AccountId = "reader";
+    row.State = "{}";
+    ASSERT_TRUE(storage->Run(true, [&](StorageTx& tx) {
+        row.PlayerId = tx.InsertPlayer(row).value_or(0);
+        return row.PlayerId != 0;
+    }));
+    // Every write puts a large document through the log; the count only keeps a broken
+    // restart from filling the disk.
+    constexpr int kMaxWrites = 400;
+    int writes = 0;
+    auto write = [&] {
+        row.State = std::string(256 * 1024, static_cast<char>('a' + writes++ % 26));
+        return storage->Run(true, [&](StorageTx& tx) { return tx.SavePlayer(row); });
+    };
+
+    // A reader that began before the writes keeps the log's old frames in use: the log passes
+    // its restart size, its restart is put off, and the writes go on.
+    auto reader = storage->Begin(false);
+    ASSERT_TRUE(reader && reader->LoadPlayer(row.PlayerId));
+    while (value(putOff) < 1 && writes < kMaxWrites) ASSERT_TRUE(write());
+    EXPECT_GE(value(putOff), 1);
+    EXPECT_EQ(value(restarts), 0);
+
+    // Once it has ended the log starts over.
+    reader.reset();
+    while (value(restarts) < 1 && writes < 2 * kMaxWrites) ASSERT_TRUE(write());
+    EXPECT_GE(value(restarts), 1);
+    storage.reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(RequestFieldsTest, ARefusalNamesTheFieldButNeverItsValue) {
     protocol::LoginReq req;
     const auto body =
