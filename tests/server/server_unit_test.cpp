@@ -318,12 +318,17 @@ TEST(GameServerTest, StorageFailureIsAnHttpErrorTheClientRetries) {
         << res->body;
 }
 
-TEST(SqliteStorageTest, TheWritersQueueAndGroupSizesMoveUnderABurst) {
-    const std::filesystem::path dir = testutil::ProcessDir("writer_stats");
+// A new database file in a folder of its own, emptied first.
+std::unique_ptr<SqliteStorage> OpenEmptySqlite(const std::filesystem::path& dir, std::string& error) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    return SqliteStorage::Open((dir / "game.db").string(), error);
+}
+
+TEST(SqliteStorageTest, TheWritersQueueAndGroupSizesMoveUnderABurst) {
+    const std::filesystem::path dir = testutil::ProcessDir("writer_stats");
     std::string error;
-    auto storage = SqliteStorage::Open((dir / "game.db").string(), error);
+    auto storage = OpenEmptySqlite(dir, error);
     ASSERT_TRUE(storage) << error;
     ASSERT_NE(storage->Writer(), nullptr);
     const WriterStats& stats = *storage->Writer();
@@ -374,10 +379,8 @@ TEST(SqliteStorageTest, TheWritersQueueAndGroupSizesMoveUnderABurst) {
 
 TEST(SqliteStorageTest, AReaderOnTheLogPutsItsRestartOffWithoutStoppingTheWrites) {
     const std::filesystem::path dir = testutil::ProcessDir("wal_reader");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     std::string error;
-    auto storage = SqliteStorage::Open((dir / "game.db").string(), error);
+    auto storage = OpenEmptySqlite(dir, error);
     ASSERT_TRUE(storage) << error;
     const ServerMetrics metrics;
     auto value = [&](const std::string& name) {
