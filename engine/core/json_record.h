@@ -313,6 +313,25 @@ void AppendInteger(std::string& out, std::int64_t v);
 void AppendUnsigned(std::string& out, std::uint64_t v);
 void AppendDump(std::string& out, const Json& value);
 
+// A record's key as its field list spells it, a literal: its length is known when compiled, so
+// the comma, the key, its quotes and the colon go in with one small copy.
+template <size_t N>
+void AppendKey(std::string& out, const char (&key)[N], bool first) {
+    constexpr size_t kLength = N - 1;
+    for (size_t i = 0; i < kLength; ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+            return AppendKey(out, std::string_view(key, kLength), first);
+    }
+    char piece[kLength + 4];
+    piece[0] = ',';
+    piece[1] = '"';
+    for (size_t i = 0; i < kLength; ++i) piece[2 + i] = key[i];
+    piece[kLength + 2] = '"';
+    piece[kLength + 3] = ':';
+    out.append(piece + (first ? 1 : 0), kLength + (first ? 3 : 4));
+}
+
 template <class T>
 struct IsCharacter : std::bool_constant<std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
                                         std::is_same_v<T, unsigned char> || std::is_same_v<T, char8_t>> {};
@@ -325,7 +344,7 @@ void AppendJson(std::string& out, const T& value) {
     if constexpr (IsRecord<T>::value) {
         out += '{';
         bool first = true;
-        T::MtVisitFields([&](const char* name, auto member) {
+        T::MtVisitFields([&](const auto& name, auto member) {
             const auto& field = value.*member;
             using F = std::decay_t<decltype(field)>;
             if constexpr (IsOptional<F>::value) {

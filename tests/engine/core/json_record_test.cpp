@@ -192,6 +192,12 @@ TEST(JsonRecord, StrictReadRefusesWrongTypesAndDamagedText) {
 
 enum class Shade : uint8_t { Light = 1, Dark = 200 };
 
+// A key no field list would spell, to show keys are escaped like any text.
+struct OddKey {
+    int v = 0;
+    MT_RECORD_AS(OddKey, (v, "q\"u\\o\te"));
+};
+
 // Every kind of field the records hold, for the text writer's comparison with the tree's dump.
 struct Everything {
     std::string text;
@@ -208,8 +214,9 @@ struct Everything {
     std::vector<std::vector<std::string>> nested;
     engine::json::Json raw;
     Keyed keyed;
+    OddKey odd;
     MT_RECORD(Everything, text, small, large, tiny, real, half, yes, shade, maybe, holes, named, nested, raw,
-              keyed);
+              keyed, odd);
 };
 
 // ToJson writes text straight, without a tree; stored rows and answers must stay the very bytes
