@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "tools/levelgen/level_gen.h"
+
 namespace tools {
 
 namespace {
@@ -42,20 +44,43 @@ double HpFit::DamageReachedBy(const std::vector<long long>& risingDamages, doubl
 }
 
 int HpFit::Apply(LevelGenParams& params, const MeasuredReport& report, const std::string& policy) {
-    std::map<int, const MeasuredLevel*> byId;
+    // Reports of several seed bases fit as one: every play of the level counts.
+    std::map<int, std::vector<long long>> damagesOf;
     for (const MeasuredLevel& level : report.Levels)
-        if (level.Policy == policy && !level.Damages.empty()) byId[level.LevelId] = &level;
+        if (level.Policy == policy)
+            damagesOf[level.LevelId].insert(damagesOf[level.LevelId].end(), level.Damages.begin(),
+                                            level.Damages.end());
     const int perChapter = std::max(params.LevelsPerChapter, 1);
+    const double gain = std::max(params.Pool.CellsGain, 0.1);
     int fitted = 0;
     for (size_t c = 0; c < params.Chapters.size(); ++c) {
         std::vector<int>& hp = params.Chapters[c].Hp;
+        std::vector<int>& cells = params.Chapters[c].Cells;
         for (int i = 0; i < perChapter; ++i) {
+            const size_t at = static_cast<size_t>(i);
             const int index = static_cast<int>(c) * perChapter + i;
-            const auto it = byId.find(params.FirstLevelId + index);
-            if (it == byId.end()) continue;
-            if (hp.size() <= static_cast<size_t>(i)) hp.resize(static_cast<size_t>(i) + 1, 0);
-            const double p = TargetWinRate(params, index);
-            hp[static_cast<size_t>(i)] = RoundTo(params.Hp.Round, DamageReachedBy(it->second->Damages, p));
+            const auto it = damagesOf.find(params.FirstLevelId + index);
+            if (it == damagesOf.end() || it->second.empty()) continue;
+            std::vector<long long>& damages = it->second;
+            std::sort(damages.begin(), damages.end());
+            if (hp.size() <= at) hp.resize(at + 1, 0);
+            if (cells.size() <= at) cells.resize(at + 1, 0);
+            const double reached = DamageReachedBy(damages, TargetWinRate(params, index));
+            // The hit points never fall: not below the level before, nor below the same place
+            // of the chapter before.
+            int floor = i > 0 ? hp[at - 1] : 0;
+            if (c > 0 && at < params.Chapters[c - 1].Hp.size())
+                floor = std::max(floor, params.Chapters[c - 1].Hp[at]);
+            // A level whose target asks for less than the floor gets the plain cells that bring
+            // its damage up to it instead; one that no longer needs them gives them back.
+            const int base = LevelGen::PoolSize(params, index + 1);
+            const double playedWith = base + std::max(cells[at], 0);
+            const double wanted = reached > 0 ? playedWith * std::pow(floor / reached, 1.0 / gain) : base;
+            const int extra = std::clamp(static_cast<int>(std::lround(wanted)) - base, 0, base);
+            const double expected =
+                playedWith > 0 ? reached * std::pow((base + extra) / playedWith, gain) : reached;
+            cells[at] = extra;
+            hp[at] = std::max(floor, RoundTo(params.Hp.Round, expected));
             ++fitted;
         }
     }

@@ -34,8 +34,11 @@ public:
     static double TargetWinRate(const LevelGenParams& params, int levelIndex);
     // The damage a share p of the plays reached (linear between neighbouring plays).
     static double DamageReachedBy(const std::vector<long long>& risingDamages, double p);
-    // Sets every measured level's fitted hit points (policy's rows only); the levels the report
-    // does not hold keep theirs. Returns how many levels were fitted.
+    // Sets every measured level's fitted hit points (policy's rows only; rows of one level from
+    // several seed bases count together); the levels the report does not hold keep theirs.
+    // Hit points never fall within a chapter nor from one chapter to the same place of the next:
+    // where the target asks for less, the level gets extra plain cells (CellsGain says how many
+    // the damage needs) and the hit points of the floor. Returns how many levels were fitted.
     static int Apply(LevelGenParams& params, const MeasuredReport& report, const std::string& policy);
     // The parameters as the design file holds them: one chapter a line.
     static std::string ParamsText(const LevelGenParams& params);

@@ -96,6 +96,13 @@ std::optional<LevelGenParams> LevelGen::ParseParams(std::string_view text) {
     return params;
 }
 
+int LevelGen::PoolSize(const LevelGenParams& params, int level) {
+    const int lastLevel = static_cast<int>(params.Chapters.size()) * params.LevelsPerChapter;
+    const double t = lastLevel > 1 ? static_cast<double>(level - 1) / (lastLevel - 1) : 0.0;
+    return static_cast<int>(
+        std::lround(params.Pool.SizeStart + (params.Pool.SizeEnd - params.Pool.SizeStart) * t));
+}
+
 LevelSet LevelGen::Generate(const LevelGenParams& params) {
     LevelSet set;
     const int perChapter = params.LevelsPerChapter;
@@ -151,9 +158,9 @@ LevelSet LevelGen::Generate(const LevelGenParams& params) {
             row.RepeatAward = {std::to_string(params.RepeatAwardBase + c)};
 
             // Pool: the special cells first take their share, plain cells fill the rest.
-            const double t = lastLevel > 1 ? static_cast<double>(level - 1) / (lastLevel - 1) : 0.0;
-            const int size =
-                static_cast<int>(std::lround(pool.SizeStart + (pool.SizeEnd - pool.SizeStart) * t));
+            const int extra =
+                static_cast<size_t>(i) < chapter.Cells.size() ? chapter.Cells[static_cast<size_t>(i)] : 0;
+            const int size = PoolSize(params, level) + std::max(extra, 0);
             const int colours = level <= pool.FourColourLevels ? 4 : 5;
             const int tough2 = RampCount(pool.Tough2, level, lastLevel);
             const int tough3 = RampCount(pool.Tough3, level, lastLevel);

@@ -23,6 +23,8 @@ public:
     // Nullopt (with a message on stderr) when the parameters text is not usable.
     static std::optional<LevelGenParams> ParseParams(std::string_view text);
     static LevelSet Generate(const LevelGenParams& params);
+    // The cells of level `level`'s pool (1 for the first level) before its chapter's extra cells.
+    static int PoolSize(const LevelGenParams& params, int level);
 
     // A table file with one row per line, so that a change to one level is a one-line diff.
     template <class Row>

@@ -27,7 +27,11 @@ struct ChapterParams {
     // The hit points of its levels in order, fitted to their target win rates by
     // `levelgen --fit`; a level beyond the list takes the curve of HpParams.
     std::vector<int> Hp;
-    MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill, Hp);
+    // Plain cells its levels have beyond the pool's growth, in order (missing: none). A level
+    // easier than the one before it gets them from the fit instead of fewer hit points, so the
+    // numbers the player sees never fall within a chapter.
+    std::vector<int> Cells;
+    MT_RECORD(ChapterParams, Title, Monsters, Boss, Skills, BossSkill, Hp, Cells);
 };
 
 struct HpParams {
@@ -67,8 +71,11 @@ struct PoolParams {
     RampParams Random2;     // 401-405
     RampParams Random3;     // 411-415
     RampParams Untappable;  // 1301
+    // How a level's damage grows with its pool: as (cells) ^ CellsGain, measured. The fit uses
+    // it to choose the extra cells a level needs for the damage its hit points ask.
+    double CellsGain = 1.0;
     MT_RECORD(PoolParams, SizeStart, SizeEnd, FourColourLevels, ColourJitter, StarCells, StarColourWeight,
-              StarColourFrom, Tough2, Tough3, Random2, Random3, Untappable);
+              StarColourFrom, Tough2, Tough3, Random2, Random3, Untappable, CellsGain);
 };
 
 // The win rates the levels are fitted to, for the plain player (greedy, no props).

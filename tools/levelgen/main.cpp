@@ -1,8 +1,9 @@
 // levelgen: writes LevelCfg.json and ChapterCfg.json from the design parameters.
-//   levelgen [--params tools/levelgen/levels.json] [--out content/Cfgs] [--fit REPORT]
+//   levelgen [--params tools/levelgen/levels.json] [--out content/Cfgs] [--fit REPORT[,REPORT...]]
 //            [--report <plays>] [--bot PATH]
-// --fit first sets every level's hit points to its target win rate from the damage of the
-// bot's JSON report (its greedy rows) and writes them into the parameters; --report then has
+// --fit first sets every level's hit points (and the extra cells that keep them from falling)
+// to its target win rate from the damage of the bot's JSON reports (their greedy rows, every
+// report's plays of a level together) and writes them into the parameters; --report then has
 // the level bot play every level that many times with the tables just written (--bot names
 // the bot's program where the build does not know it).
 
@@ -102,9 +103,14 @@ int main(int argc, char** argv) {
     if (!params) return 1;
     if (!fitPath.empty()) {
         tools::MeasuredReport measured;
-        if (!ReadText(fitPath, text) || !engine::json::FromJson(text, measured)) {
-            std::fprintf(stderr, "levelgen: cannot read the bot's report %s\n", fitPath.c_str());
-            return 1;
+        std::stringstream paths(fitPath);
+        for (std::string path; std::getline(paths, path, ',');) {
+            tools::MeasuredReport one;
+            if (!ReadText(path, text) || !engine::json::FromJson(text, one)) {
+                std::fprintf(stderr, "levelgen: cannot read the bot's report %s\n", path.c_str());
+                return 1;
+            }
+            measured.Levels.insert(measured.Levels.end(), one.Levels.begin(), one.Levels.end());
         }
         const int fitted = tools::HpFit::Apply(*params, measured, kFitPolicy);
         if (fitted == 0 || !WriteText(paramsPath, tools::HpFit::ParamsText(*params))) {

@@ -76,4 +76,47 @@ TEST(HpFit, FittedHitPointsReachTheTablesAndSurviveTheFile) {
     EXPECT_EQ(again->Chapters[1].Hp, params.Chapters[1].Hp);
 }
 
+// Hit points never fall: a level whose target asks for less than the level before it (or the
+// same place of the chapter before) keeps that floor and gets the plain cells that bring its
+// damage up to it, by the measured gain; a level that no longer needs its cells gives them back.
+// The plays of one level in several reports count together.
+TEST(HpFit, HitPointsNeverFallAndCellsMakeUpTheDifference) {
+    tools::LevelGenParams params = TwoChapters();
+    params.Pool.SizeStart = params.Pool.SizeEnd = 100;
+    params.Pool.CellsGain = 1.0;
+    params.Chapters[0].Cells = {0, 0, 30};
+    const auto level = [](int id, std::vector<long long> damages) {
+        tools::MeasuredLevel m;
+        m.LevelId = id;
+        m.Policy = "greedy";
+        m.Damages = std::move(damages);
+        return m;
+    };
+    tools::MeasuredReport report;
+    // Chapter 1: 0.99, 0.9, 0.8. Its first level reaches 1000, its second only 800 at 0.9 (half
+    // its plays in one report, half in another), its third 2600 at 0.8 with 30 cells it no
+    // longer needs.
+    report.Levels.push_back(level(params.FirstLevelId, {1000, 1000}));
+    report.Levels.push_back(level(params.FirstLevelId + 1, {800, 800}));
+    report.Levels.push_back(level(params.FirstLevelId + 1, {800, 800, 800, 800, 800, 800, 800, 800}));
+    report.Levels.push_back(level(params.FirstLevelId + 2, {2600, 2600}));
+    // Chapter 2's first level (0.7) reaches 500, below chapter 1's first.
+    report.Levels.push_back(level(params.FirstLevelId + 3, {500, 500}));
+    EXPECT_EQ(tools::HpFit::Apply(params, report, "greedy"), 4);
+    EXPECT_EQ(params.Chapters[0].Hp, (std::vector<int>{1000, 1000, 2000}));
+    // 800 of damage with 100 cells: 125 cells reach 1000.
+    EXPECT_EQ(params.Chapters[0].Cells, (std::vector<int>{0, 25, 0}));
+    EXPECT_EQ(params.Chapters[1].Hp, (std::vector<int>{1000}));
+    EXPECT_EQ(params.Chapters[1].Cells, (std::vector<int>{100}));
+
+    // The cells reach the pool as plain cells.
+    const tools::LevelSet set = tools::LevelGen::Generate(params);
+    const auto cells = [](const protocol::LevelCfgEntry& row) {
+        int total = 0;
+        for (const std::string& e : row.GenGridCfg) total += std::stoi(e.substr(e.find('#') + 1));
+        return total;
+    };
+    EXPECT_EQ(cells(set.Levels[1]), cells(set.Levels[0]) + 25);
+}
+
 }  // namespace
