@@ -118,12 +118,15 @@ std::vector<BotBoard::Move> BotBoard::Moves() {
             _desk->SetCurTapPoint(game::Point(r, c, cell->CurColor(), id));
             _desk->SelectForTapPoint();
             const bool bomb = game::StarGridKind::IsBomb(id);
-            if (!bomb)
-                for (const game::Point& p : _desk->WillCrushPoints())
-                    seen[static_cast<size_t>(p.RowIdx * cols + p.ColIdx)] = 1;
+            int stars = 0;
+            for (const game::Point& p : _desk->WillCrushPoints()) {
+                if (!bomb) seen[static_cast<size_t>(p.RowIdx * cols + p.ColIdx)] = 1;
+                const game::GridInfo* hit = _lv->GetGrid(p.RowIdx, p.ColIdx);
+                if (hit != nullptr && hit->CurHp <= 1) stars += hit->CurBindCfgInfo.CrushStarLvNum;
+            }
             const int size = static_cast<int>(_desk->WillCrushPoints().size() +
                                               (bomb ? _desk->WillBombPoints().size() : 0));
-            if (bomb || size >= game::StarDesk::S_MinCrushCnt) moves.push_back({r, c, size, bomb});
+            if (bomb || size >= game::StarDesk::S_MinCrushCnt) moves.push_back({r, c, size, bomb, stars});
         }
     }
     _desk->SetCurTapPoint(std::nullopt);
@@ -172,6 +175,13 @@ void BotBoard::Settle() {
     _desk->DoAdjustRow();
     _desk->DoAdjustCol();
     _lv->DoFetchBench();
+}
+
+int BotBoard::StarsInReach() {
+    int stars = 0;
+    for (const Move& m : Moves())
+        if (!m.Bomb) stars += m.Stars;
+    return stars;
 }
 
 long long BotBoard::Potential() {

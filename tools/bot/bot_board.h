@@ -26,6 +26,7 @@ public:
         int Col = 0;
         int Size = 0;  // cells hit (a bomb: its blasts' cells and bombs)
         bool Bomb = false;
+        int Stars = 0;  // star levels its cells would give
     };
     // What one move did.
     struct Outcome {
@@ -57,6 +58,8 @@ public:
     long long MonsterHp() const { return _monsterHp; }
     // What crushing every group as it stands would deal, a rough worth of the board.
     long long Potential();
+    // The star levels of the groups that can be crushed as the board stands.
+    int StarsInReach();
 
 private:
     void Settle();

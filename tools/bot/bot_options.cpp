@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/star/star_lv_buffer_type.h"
+#include "protocol/prop_id.h"
 #include "protocol/tables/item_text.h"
 #include "tools/bot/bot_policy.h"
 
@@ -34,6 +35,13 @@ int BotOptions::BonusOf(const std::string& name) {
     if (name == "hp") return static_cast<int>(game::StarLvBufferType::ReduceMonsterHp);
     if (name == "grid") return static_cast<int>(game::StarLvBufferType::AddLvGrid);
     if (name == "attack") return static_cast<int>(game::StarLvBufferType::AddLvAtt);
+    return 0;
+}
+
+int BotOptions::PropOf(const std::string& name) {
+    if (name == "hammer") return protocol::PropId::Hammer;
+    if (name == "switch") return protocol::PropId::Switch;
+    if (name == "discolor") return protocol::PropId::Discolor;
     return 0;
 }
 
@@ -89,6 +97,16 @@ std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args
             ok = BotPolicy::Make(value) != nullptr;
         } else if (flag == "--props") {
             ok = Number(value, o.PropsEach, 0);
+        } else if (flag == "--prop-kind") {
+            o.PropKind = PropOf(value);
+            ok = o.PropKind != 0;
+        } else if (flag == "--boss-prop") {
+            o.BossProp = PropOf(value);
+            ok = o.BossProp != 0;
+        } else if (flag == "--replays-per-day") {
+            ok = Number(value, o.ReplaysPerDay, 0);
+        } else if (flag == "--bases") {
+            ok = Number(value, o.Bases, 1);
         } else if (flag == "--jobs") {
             ok = Number(value, o.Jobs, 1);
         } else if (flag == "--dt") {
@@ -116,7 +134,9 @@ std::optional<BotOptions> BotOptions::Parse(const std::vector<std::string>& args
         }
         if (!ok) {
             error = flag + ": \"" + value + "\" is not usable";
-            if (flag == "--policy" || flag == "--progress-policy") error += " (random, greedy, lookahead)";
+            if (flag == "--policy" || flag == "--progress-policy")
+                error += " (random, greedy, spender, lookahead)";
+            if (flag == "--prop-kind" || flag == "--boss-prop") error += " (hammer, switch, discolor)";
             if (flag == "--dt") error += " (a number of seconds above 0, at most 0.25)";
             if (flag == "--bonus") error += " (hp, grid, attack)";
             return std::nullopt;

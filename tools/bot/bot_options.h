@@ -16,7 +16,17 @@ struct BotOptions {
     int Attack = 10;
     std::string ProgressPolicy = "greedy";  // the player who earns the progressive attack
     int PropsEach = 1;                      // hammers, switches and discolors per level
-    int Jobs = 0;                           // 0: one worker per core
+    int PropKind = 0;                       // --prop-kind: only props of this id (0: all three)
+    // --bases: this many seed bases from Seed on, each with its own progression, in one report:
+    // the attack a player has varies with the player's own plays.
+    int Bases = 1;
+    // --boss-prop: the progression player takes one prop of this id into every boss, bought
+    // when its bag holds none (0: it plays without props).
+    int BossProp = 0;
+    // --replays-per-day: the progression begins each day replaying this many won levels that
+    // lack their third star (0: it only moves on).
+    int ReplaysPerDay = 0;
+    int Jobs = 0;  // 0: one worker per core
     float FixedDt = 0.1f;
     std::string TablesDir;
     std::string JsonPath;
@@ -37,7 +47,8 @@ struct BotOptions {
     static constexpr const char* S_Usage =
         "Usage: monstertiles-bot [options]\n"
         "  --levels LIST       level ids, e.g. 10001-10010,10020 (default: every level)\n"
-        "  --policy LIST       random, greedy, lookahead (comma-separated; default greedy)\n"
+        "  --policy LIST       random, greedy, spender, lookahead (comma-separated; default\n"
+        "                      greedy)\n"
         "  --runs N            seeded plays per level and policy (default 20)\n"
         "  --seed N            first seed (default 1)\n"
         "  --attack N|progressive  every colour's attack, or what a player has on reaching\n"
@@ -45,8 +56,15 @@ struct BotOptions {
         "  --progress-policy P the player of that progression (default greedy)\n"
         "  --props N           hammers, switches and discolors per level (default 1)\n"
         "  --no-props          none\n"
+        "  --prop-kind K       only props of kind hammer, switch or discolor\n"
+        "  --bases N           N seed bases from the seed on, each with its own progression\n"
+        "  --boss-prop K       the progression takes a prop (hammer, switch, discolor) into\n"
+        "                      every boss, bought when its bag has none\n"
+        "  --replays-per-day N the progression begins each day replaying N won levels that lack\n"
+        "                      their third star (default 0)\n"
         "  --no-skills         the monsters never use their skills (what a skill costs)\n"
-        "  --held-out          seeds the levels were not fitted on (--seed 1000)\n"
+        "  --held-out          seeds the levels were not fitted on (--seed 1000; every seed base\n"
+        "                      from 1000 on is held out)\n"
         "  --bonus B           every play as a revive with bonus hp, grid or attack\n"
         "  --jobs N            worker processes (default: one per core)\n"
         "  --dt S              virtual seconds per frame (default 0.1)\n"
@@ -60,6 +78,8 @@ struct BotOptions {
 
     // The buffer type of a --bonus name; 0 for an unknown one.
     static int BonusOf(const std::string& name);
+    // The prop id of "hammer", "switch" or "discolor"; 0 for another name.
+    static int PropOf(const std::string& name);
     // Nullopt with error set for a malformed command line.
     static std::optional<BotOptions> Parse(const std::vector<std::string>& args, std::string& error);
     // The level ids of Levels among the table's ids, in table order; error names an id the

@@ -29,7 +29,7 @@ public:
     virtual std::string Name() const = 0;
     virtual std::optional<BotAction> Choose(const BotTurn& turn) = 0;
 
-    // "random", "greedy" or "lookahead"; nullptr for any other name.
+    // "random", "greedy", "spender" or "lookahead"; nullptr for any other name.
     static std::unique_ptr<BotPolicy> Make(const std::string& name);
     static const std::vector<std::string>& Names();
 };

@@ -114,7 +114,8 @@ bool BotProgression::TryUpgrade(int colour) {
 void BotProgression::AfterPlay(const protocol::LevelCfgEntry& level, bool won,
                                const std::array<long long, 5>& colourExp) {
     if (won) {
-        for (const std::string& awardId : level.FirstAward) {
+        const bool first = _won.insert(level.Id).second;
+        for (const std::string& awardId : first ? level.FirstAward : level.RepeatAward) {
             int id = 0;
             if (protocol::ItemText::ParseNumber(awardId, id, protocol::TextForm::Loose)) AddAward(id);
         }

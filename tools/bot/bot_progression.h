@@ -3,11 +3,12 @@
 // upgrades the player can pay for, from the coins of first wins and the materials that colour
 // experience brings, by the same tables the server applies (AttCfg levels and costs, MagicCfg
 // experience steps and what they grant, AwardCfg first-win awards, PropCfg starting bag).
-// The player plays each level once in order and buys every upgrade it can afford after each,
-// the colour with the lowest level first.
+// The player buys every upgrade it can afford after each play, the colour with the lowest level
+// first.
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ public:
     int ColourLevel(int colour) const { return _level[static_cast<size_t>(colour - 1)]; }
     long long Owned(int propId) const;
 
-    // One play of a level: its first-win awards when won, the colour experience either way,
-    // then every upgrade the bag pays for.
+    // One play of a level: its first-win awards when first won, its repeat awards when won
+    // again, the colour experience either way, then every upgrade the bag pays for.
     void AfterPlay(const protocol::LevelCfgEntry& level, bool won, const std::array<long long, 5>& colourExp);
     // What the player claimed beside the level (sign-in, tasks, achievements, star boxes),
     // spent on upgrades at the end of the next AfterPlay.
@@ -69,6 +70,7 @@ private:
     std::array<long long, 5> _exp{};
     std::array<int, 5> _magicLevel{1, 1, 1, 1, 1};
     std::map<int, long long> _bag;
+    std::set<int> _won;  // level ids won once
     BotUpgradeWaits _waits;
 };
 

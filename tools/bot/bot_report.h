@@ -61,9 +61,10 @@ struct BotReportFile {
     bool Skills = true;
     int Bonus = 0;  // the revive bonus every play was made with (0: none)
     unsigned Seed = 1;
+    int Bases = 1;  // seed bases from Seed on, each with its own progression
     std::vector<BotLevelFigures> Levels;
     std::vector<BotChapterFigures> Chapters;
-    MT_RECORD(BotReportFile, RunsPerLevel, AttackMode, Props, Skills, Bonus, Seed, Levels, Chapters);
+    MT_RECORD(BotReportFile, RunsPerLevel, AttackMode, Props, Skills, Bonus, Seed, Bases, Levels, Chapters);
 };
 
 class BotReport {

@@ -77,4 +77,9 @@ BotClaims BotRewards::AfterPlay(const BotPlayCounts& play) {
     return claims;
 }
 
+int BotRewards::BestStars(int levelId) const {
+    const auto it = _bestStars.find(levelId);
+    return it == _bestStars.end() ? 0 : it->second;
+}
+
 }  // namespace tools

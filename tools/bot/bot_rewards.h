@@ -50,6 +50,8 @@ public:
     BotClaims AfterPlay(const BotPlayCounts& play);
 
     int Days() const { return _days; }
+    // The best stars of a won level so far (0: not won).
+    int BestStars(int levelId) const;
 
 private:
     void Count(protocol::TaskMetric metric, long long amount);

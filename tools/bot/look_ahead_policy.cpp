@@ -13,6 +13,11 @@ namespace {
 constexpr double kNone = -std::numeric_limits<double>::infinity();
 // A board's uncrushed groups count for part of their worth: they will not all be taken whole.
 constexpr double kPotentialShare = 0.3;
+// Before the monster is dead a star is worth this share of its hit points in damage: a
+// skilled player takes one where it costs little of the win.
+constexpr double kStarShareOfHp = 0.03;
+// A star within reach counts for this part of a star taken.
+constexpr double kReachShare = 0.5;
 // A prop is worth spending only when it clearly beats tapping on.
 constexpr double kPropGain = 1.25;
 // The board is poor when its biggest group is this small or it offers this few moves.
@@ -31,7 +36,9 @@ LookAheadPolicy::Scored LookAheadPolicy::BestTap(BotBoard& board, int depth, lon
     const std::vector<BotBoard::Move> moves = board.Moves();
     // A locked board with the monster alive is a lost level.
     if (moves.empty()) return {remaining > 0 ? -static_cast<double>(remaining) : 0.0, std::nullopt};
-    const size_t width = depth >= S_Depth ? S_RootWidth : S_NextWidth;
+    // With the monster dead only the stars are left to play for, and a star cell's group is
+    // seldom among the biggest: every move is tried first.
+    const size_t width = depth >= S_Depth ? (remaining <= 0 ? moves.size() : S_RootWidth) : S_NextWidth;
     for (size_t i = 0; i < moves.size() && i < width; ++i) {
         BotBoard next(board);
         const BotBoard::Outcome out = next.Tap(moves[i].Row, moves[i].Col);
@@ -44,6 +51,8 @@ LookAheadPolicy::Scored LookAheadPolicy::BestTap(BotBoard& board, int depth, lon
             value -= left > 0 ? static_cast<double>(left) : 0.0;
         } else {
             value += kPotentialShare * static_cast<double>(std::min(next.Potential(), std::max(left, 0ll)));
+            // A star cell left in a group that can be crushed is a star within reach.
+            value += kReachShare * starWorth * next.StarsInReach();
         }
         if (value > best.Value) best = {value, BotAction::Tap(moves[i].Row, moves[i].Col)};
     }
@@ -92,19 +101,25 @@ std::optional<BotAction> LookAheadPolicy::Choose(const BotTurn& turn) {
     board.UseOwnDraws(turn.Rng);
     const long long remaining = lv->MonsterInfo.CurHp;
     // Star levels only decide between lines that do the same damage, until the monster is dead.
-    const double starWorth = remaining > 0 ? 1.0 : 1000.0;
+    const double starWorth = remaining > 0 ? kStarShareOfHp * lv->MonsterInfo.CfgHp : 1000.0;
     const Scored tap = BestTap(board, S_Depth, remaining, starWorth);
-    if (remaining <= 0 || !turn.Props.Any()) return tap.Action;
+    if (const auto prop = PropWorthIt(board, turn.Props, remaining, starWorth)) return prop;
+    return tap.Action;
+}
+
+std::optional<BotAction> LookAheadPolicy::PropWorthIt(BotBoard& board, const BotProps& props,
+                                                      long long remaining, double starWorth) {
+    if (remaining <= 0 || !props.Any()) return std::nullopt;
     const std::vector<BotBoard::Move> moves = board.Moves();
     const bool poor = moves.size() <= kPoorMoves || moves.front().Size <= kPoorGroup;
-    if (!poor) return tap.Action;
+    if (!poor) return std::nullopt;
     // Both sides judged one tap deep, so the prop's line and the plain line compare alike.
     const double plain =
         moves.empty() ? -static_cast<double>(remaining) : Search(board, 1, remaining, starWorth);
-    const Scored prop = BestProp(board, turn.Props, remaining, starWorth);
+    const Scored prop = BestProp(board, props, remaining, starWorth);
     if (prop.Action && prop.Value > (plain >= 0 ? plain * kPropGain : plain * (2.0 - kPropGain)) + 1.0)
         return prop.Action;
-    return tap.Action;
+    return std::nullopt;
 }
 
 }  // namespace tools

@@ -21,6 +21,12 @@ public:
     std::string Name() const override { return S_Name; }
     std::optional<BotAction> Choose(const BotTurn& turn) override;
 
+protected:
+    // When the board runs poor and the monster lives: the prop that clearly beats tapping on,
+    // judged one tap deep on both sides; none otherwise.
+    std::optional<BotAction> PropWorthIt(BotBoard& board, const BotProps& props, long long remaining,
+                                         double starWorth);
+
 private:
     struct Scored {
         double Value = 0;

@@ -18,8 +18,8 @@
 #include "protocol/prop_id.h"
 #include "protocol/tables/level_cfg_entry.h"
 #include "protocol/tables/table_file.h"
+#include "tools/bot/bot_campaign.h"
 #include "tools/bot/bot_options.h"
-#include "tools/bot/bot_progression.h"
 #include "tools/bot/bot_report.h"
 #include "tools/bot/bot_worker_pool.h"
 #include "tools/bot/win_rate_plot.h"
@@ -30,15 +30,7 @@ namespace {
 
 constexpr int kBadUsage = 2;
 // The chapters of the level table, for the figures summed per chapter.
-constexpr int kLevelsPerChapter = 10;
-// The progression player gives up a level it has not won in this many plays.
-constexpr int kPlaysUntilWon = 10;
-// Its pace: a day of play is this many plays (a sign-in, then the day's tasks).
-constexpr int kPlaysPerDay = 10;
-// What BotJob::Economy holds.
-constexpr size_t kEconomyFigures = 5;
-// A revive's price, as the fail window shows it and the server takes it.
-constexpr long long kRevivePrice = 100;
+constexpr int kLevelsPerChapter = tools::BotCampaign::S_LevelsPerChapter;
 
 bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& levels) {
     std::ifstream in(path, std::ios::binary);
@@ -48,12 +40,6 @@ bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& l
     if (!in || !engine::json::FromJson(text.str(), file) || file._entryList.empty()) return false;
     levels = std::move(file._entryList);
     return true;
-}
-
-// The same boards for every policy: a run's seed depends on the level and the run only.
-std::uint32_t SeedOf(unsigned base, int levelId, int run) {
-    return static_cast<std::uint32_t>(base * 1000003u + static_cast<unsigned>(levelId) * 101u +
-                                      static_cast<unsigned>(run));
 }
 
 tools::BotWorkerPool::Progress ProgressLine(bool quiet, const char* what) {
@@ -137,102 +123,77 @@ int main(int argc, char** argv) {
     settings.CacheRoot = cacheRoot.string();
     const int props = options->PropsEach;
 
-    // The attack on reaching each level: the levels up to the last one asked for, once each.
-    std::map<int, std::vector<int>> attackOf;
+    // The attack on reaching each level: the levels up to the last one asked for, once each, in
+    // a campaign of each seed base's own.
+    const int bases = options->Bases;
+    std::vector<std::map<int, std::vector<int>>> attackOf(static_cast<size_t>(bases));
     if (options->Progressive) {
         tools::BotProgressionTables economy;
         if (!economy.Load(tablesDir, packaged, error)) {
             std::fprintf(stderr, "monstertiles-bot: %s\n", error.c_str());
             return 1;
         }
-        const size_t upTo = indexOf[levels->back()];
-        tools::BotProgression player(economy);
-        tools::BotRewards rewards(economy.Rewards, kPlaysPerDay);
-        size_t next = 0;
-        int tries = 0;
-        bool revive = false;       // the next play is a revive
-        bool revivedHere = false;  // one revive a level, on its first loss
-        auto nextJob = [&](const tools::BotJobResult* last) -> std::optional<tools::BotJob> {
-            if (last != nullptr) {
-                std::array<long long, 5> exp{};
-                for (size_t i = 0; i < exp.size() && i < last->ColourExp.size(); ++i)
-                    exp[i] = last->ColourExp[i];
-                const bool won = last->Ok && last->Won;
-                player.Grant(rewards.AfterPlay({table[next].Id, won, last->Stars, last->Cells, last->Bombs,
-                                                last->PropsUsed, last->Score}));
-                player.AfterPlay(table[next], won, exp);
-                // A player plays a level again until it is won, as the campaign asks; the first
-                // loss is revived with the hit-point bonus when the coins allow.
-                revive = false;
-                if (won || ++tries >= kPlaysUntilWon) {
-                    ++next;
-                    tries = 0;
-                    revivedHere = false;
-                } else if (!revivedHere && player.Spend(protocol::PropId::Coins, kRevivePrice)) {
-                    revive = revivedHere = true;
-                }
-            }
-            if (next > upTo) return std::nullopt;
-            player.Grant(rewards.BeforePlay());
-            tools::BotJob job;
-            job.Index = static_cast<int>(next);
-            job.LevelId = table[next].Id;
-            job.Policy = options->ProgressPolicy;
-            job.Seed = SeedOf(options->Seed, job.LevelId, tries);
-            const auto attack = player.Attack();
-            job.Attack.assign(attack.begin(), attack.end());
-            job.Hammer = job.Switch = job.Discolor = props;
-            // The attack earned with the skills on, so that switching them off measures the
-            // skill alone at the same attack.
-            job.Skills = true;
-            job.Bonus = revive ? static_cast<int>(game::StarLvBufferType::ReduceMonsterHp) : 0;
-            job.Economy = {rewards.Days(), player.Waits().Coins, player.Waits().Materials,
-                           player.Owned(protocol::PropId::Coins), player.Owned(protocol::PropId::Hammer)};
-            return job;
-        };
-        // The worker keeps its own copy of the player; the attacks come back with the results.
-        std::vector<long long> held;  // the economy of the last job
-        for (const tools::BotJobResult& r :
-             tools::BotWorkerPool::RunSequence(nextJob, static_cast<int>(upTo + 1), settings,
-                                               ProgressLine(options->Quiet, "progression"))) {
-            if (r.Index >= 0 && static_cast<size_t>(r.Index) < table.size())
-                attackOf.try_emplace(table[r.Index].Id, r.Attack);  // its first play's
-            held = r.Economy;
+        for (int b = 0; b < bases; ++b) {
+            tools::BotCampaignSettings campaign;
+            campaign.Seed = options->Seed + static_cast<unsigned>(b);
+            campaign.Policy = options->ProgressPolicy;
+            campaign.BossProp = options->BossProp;
+            campaign.ReplaysPerDay = options->ReplaysPerDay;
+            const tools::BotCampaignResult lived =
+                tools::BotCampaign::Play(table, indexOf[levels->back()], economy, campaign, settings,
+                                         ProgressLine(options->Quiet, "progression"));
+            attackOf[static_cast<size_t>(b)] = lived.AttackOf;
+            if (options->Quiet) continue;
+            std::fprintf(
+                stderr,
+                "monstertiles-bot: seed base %u: the progression played %d plays in %d days, %d of "
+                "them revives, %d replays (%d won); its next upgrade waited for coins after %d plays, "
+                "for materials after %d; before its last play it held %lld coins and %lld hammers\n",
+                campaign.Seed, lived.Plays, lived.Days, lived.Revives, lived.Replays, lived.ReplayWins,
+                lived.Waits.Coins, lived.Waits.Materials, lived.Coins, lived.Hammers);
+            if (campaign.BossProp != 0)
+                std::fprintf(stderr,
+                             "monstertiles-bot: seed base %u: it bought %d props for %lld coins, used %d on "
+                             "bosses and won %d of %d bosses at their first play\n",
+                             campaign.Seed, lived.PropsBought, lived.PropCoins, lived.PropsUsed,
+                             lived.BossWins, lived.Bosses);
         }
-        if (!options->Quiet && held.size() >= kEconomyFigures)
-            std::fprintf(stderr,
-                         "monstertiles-bot: the progression played %lld days; its next upgrade waited for "
-                         "coins after %lld plays, for materials after %lld; before its last play it held "
-                         "%lld coins and %lld hammers\n",
-                         held[0], held[1], held[2], held[3], held[4]);
     }
 
     std::vector<tools::BotJob> jobs;
     for (const std::string& policy : options->Policies)
         for (int id : *levels)
-            for (int run = 0; run < options->Runs; ++run) {
-                tools::BotJob job;
-                job.LevelId = id;
-                job.Policy = policy;
-                job.Seed = SeedOf(options->Seed, id, run);
-                job.Attack = options->Progressive ? attackOf[id] : std::vector<int>(5, options->Attack);
-                job.Hammer = job.Switch = job.Discolor = props;
-                job.Skills = options->Skills;
-                job.Bonus = options->Bonus;
-                jobs.push_back(job);
-            }
+            for (int b = 0; b < bases; ++b)
+                for (int run = 0; run < options->Runs; ++run) {
+                    tools::BotJob job;
+                    job.LevelId = id;
+                    job.Policy = policy;
+                    job.Seed = tools::BotCampaign::SeedOf(options->Seed + static_cast<unsigned>(b), id, run);
+                    job.Attack = options->Progressive ? attackOf[static_cast<size_t>(b)][id]
+                                                      : std::vector<int>(5, options->Attack);
+                    job.Hammer =
+                        options->PropKind == 0 || options->PropKind == protocol::PropId::Hammer ? props : 0;
+                    job.Switch =
+                        options->PropKind == 0 || options->PropKind == protocol::PropId::Switch ? props : 0;
+                    job.Discolor =
+                        options->PropKind == 0 || options->PropKind == protocol::PropId::Discolor ? props : 0;
+                    job.Skills = options->Skills;
+                    job.Bonus = options->Bonus;
+                    jobs.push_back(job);
+                }
     const std::vector<tools::BotJobResult> results =
         tools::BotWorkerPool::Run(jobs, settings, ProgressLine(options->Quiet, "plays"));
     std::error_code ec;
     std::filesystem::remove_all(cacheRoot, ec);
 
     tools::BotReportFile report;
-    report.RunsPerLevel = options->Runs;
+    report.RunsPerLevel = options->Runs * bases;
     report.AttackMode = options->Progressive ? "progressive" : std::to_string(options->Attack);
     report.Props = props > 0;
     report.Skills = options->Skills;
     report.Bonus = options->Bonus;
     report.Seed = options->Seed;
+    report.Bases = bases;
     std::map<std::pair<std::string, int>, size_t> rowOf;
     int failed = 0;
     std::string firstError;
@@ -277,10 +238,12 @@ int main(int argc, char** argv) {
             series.push_back(std::move(s));
         }
         const std::string title =
-            "win rate, " + std::to_string(options->Runs) + " runs a level, attack " + report.AttackMode +
-            (props > 0 ? ", props" : ", no props") + (options->Skills ? "" : ", no skills") +
+            "win rate, " + std::to_string(options->Runs * bases) + " runs a level, attack " +
+            report.AttackMode + (props > 0 ? ", props" : ", no props") +
+            (options->Skills ? "" : ", no skills") +
             (options->Bonus != 0 ? ", revive bonus " + std::to_string(options->Bonus) : "") +
-            (options->Seed == tools::BotOptions::S_HeldOutSeed ? ", held-out boards" : "");
+            (options->Seed >= tools::BotOptions::S_HeldOutSeed ? ", held-out boards" : "") +
+            (bases > 1 ? ", " + std::to_string(bases) + " seed bases" : "");
         std::vector<tools::WinRateBand> bands;
         if (!options->TargetsPath.empty() && !TargetBands(options->TargetsPath, report, bands)) {
             std::fprintf(stderr, "monstertiles-bot: cannot read the targets of %s\n",

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "game/star/board/star_game.h"
 #include "game/star/star_data.h"
+#include "protocol/prop_id.h"
 #include "tests/engine/core/process_dir.h"
 #include "tools/bot/bot_board.h"
 #include "tools/bot/bot_entry.h"
@@ -41,16 +42,18 @@ tools::BotJob Job(int index, int level, const std::string& policy, int attack, s
 }
 
 // Real levels through the real board: a seed replays exactly, no attack never wins, the first
-// level falls to a plain greedy player, and the look-ahead plays its props through the buttons.
+// level falls to a plain greedy player, the look-ahead plays its props through the buttons, and
+// the spender plays as the greedy player until the board runs poor, where it spends.
 TEST(BotPlayer, PlaysLevelsThroughTheClient) {
     std::vector<tools::BotJobResult> results;
     tools::BotWorkerSettings settings;
     tools::BotWorkerPool::RunInProcess(
         ListOf({Job(0, 10001, "greedy", 10, 5, 0), Job(1, 10001, "greedy", 10, 5, 0),
                 Job(2, 10001, "greedy", 10, 6, 0), Job(3, 10002, "greedy", 0, 5, 0),
-                Job(4, 10001, "lookahead", 1, 5, 2)}),
+                Job(4, 10001, "lookahead", 1, 5, 2), Job(5, 10001, "spender", 10, 5, 0),
+                Job(6, 10001, "spender", 1, 5, 2)}),
         settings, CacheDir("play"), [&](const tools::BotJobResult& r) { results.push_back(r); });
-    ASSERT_EQ(results.size(), 5u);
+    ASSERT_EQ(results.size(), 7u);
     for (const auto& r : results) EXPECT_TRUE(r.Ok) << r.Index << ": " << r.Error;
     EXPECT_TRUE(results[0].Won);
     EXPECT_GT(results[0].Taps, 5);
@@ -67,6 +70,10 @@ TEST(BotPlayer, PlaysLevelsThroughTheClient) {
     // Attack 1 leaves a monster of thousands alive long enough for the board to run poor.
     EXPECT_FALSE(results[4].Won);
     EXPECT_GT(results[4].PropsUsed, 0);
+    EXPECT_EQ(results[5].Taps, results[0].Taps);
+    EXPECT_EQ(results[5].Score, results[0].Score);
+    EXPECT_EQ(results[5].PropsUsed, 0);
+    EXPECT_GT(results[6].PropsUsed, 0);
 }
 
 // A revive's bonus is made into the level as the fail window's revive makes it: with the skills
@@ -137,6 +144,32 @@ TEST(BotBoard, TrialsLeaveTheLevelInPlayAlone) {
     EXPECT_EQ(data->StatCrushOpedCnt, 0);
     EXPECT_EQ(data->StatGotScore, 0);
     EXPECT_TRUE(data->StatCrushOpRecordList.empty());
+    entry->Game()->QuitLv();
+    app.End();
+}
+
+// A move knows the stars it takes: on a board with a star cell joined to its colour, every
+// move's star levels are what the game gives when it is tapped.
+TEST(BotBoard, MovesKnowTheStarsTheyTake) {
+    engine::App app(tools::BotEntry::Options(CacheDir("stars"), 0.1f),
+                    std::make_unique<engine::HeadlessBackend>());
+    tools::BotEntry* entry = tools::BotEntry::Begin(app);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Game(), nullptr);
+    ASSERT_TRUE(entry->Game()->EnterLv(10001));
+    game::StarData::GetInstance()->FillTestData({7, 7, 7, 7, 7}, 1);
+    tools::BotBoard board(*entry->Game()->PlayingLv());
+    constexpr int kStarOfColour1 = 501, kPlainOfColour1 = 101;
+    board.Discolor(0, 0, kStarOfColour1);
+    board.Discolor(0, 1, kPlainOfColour1);
+    int starMoves = 0;
+    for (const tools::BotBoard::Move& move : board.Moves()) {
+        tools::BotBoard tried(board);
+        EXPECT_EQ(tried.Tap(move.Row, move.Col).Stars, move.Stars) << move.Row << "," << move.Col;
+        starMoves += move.Stars > 0 ? 1 : 0;
+    }
+    EXPECT_GE(starMoves, 1);
+    EXPECT_GE(board.StarsInReach(), 1);
     entry->Game()->QuitLv();
     app.End();
 }
@@ -223,10 +256,28 @@ TEST(BotReport, FiguresPerLevelAndChapter) {
 
 TEST(BotOptions, CommandLinesAndLevelLists) {
     std::string error;
-    auto o = tools::BotOptions::Parse(
-        {"--policy", "greedy,lookahead", "--runs", "3", "--attack", "14", "--no-props", "--no-skills",
-         "--held-out", "--bonus", "attack", "--levels", "10002-10003,10001"},
-        error);
+    auto o = tools::BotOptions::Parse({"--policy",
+                                       "greedy,lookahead",
+                                       "--runs",
+                                       "3",
+                                       "--attack",
+                                       "14",
+                                       "--no-props",
+                                       "--no-skills",
+                                       "--held-out",
+                                       "--bonus",
+                                       "attack",
+                                       "--levels",
+                                       "10002-10003,10001",
+                                       "--bases",
+                                       "4",
+                                       "--prop-kind",
+                                       "hammer",
+                                       "--boss-prop",
+                                       "switch",
+                                       "--replays-per-day",
+                                       "2"},
+                                      error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->Policies, (std::vector<std::string>{"greedy", "lookahead"}));
     EXPECT_EQ(o->Runs, 3);
@@ -236,6 +287,10 @@ TEST(BotOptions, CommandLinesAndLevelLists) {
     EXPECT_FALSE(o->Skills);
     EXPECT_EQ(o->Seed, tools::BotOptions::S_HeldOutSeed);
     EXPECT_EQ(o->Bonus, 3);  // the attack bonus's buffer type
+    EXPECT_EQ(o->Bases, 4);
+    EXPECT_EQ(o->PropKind, protocol::PropId::Hammer);
+    EXPECT_EQ(o->BossProp, protocol::PropId::Switch);
+    EXPECT_EQ(o->ReplaysPerDay, 2);
     const std::vector<int> table{10001, 10002, 10003, 10004};
     EXPECT_EQ(tools::BotOptions::SelectLevels(o->Levels, table, error),
               (std::vector<int>{10001, 10002, 10003}));
@@ -250,6 +305,9 @@ TEST(BotOptions, CommandLinesAndLevelLists) {
                                            {{"--attack", "strong"}, "--attack"},
                                            {{"--dt", "1"}, "--dt"},
                                            {{"--bonus", "luck"}, "hp, grid, attack"},
+                                           {{"--prop-kind", "rock"}, "hammer, switch, discolor"},
+                                           {{"--boss-prop", "coins"}, "hammer, switch, discolor"},
+                                           {{"--bases", "0"}, "--bases"},
                                            {{"--runs"}, "needs a value"},
                                            {{"--fast", "1"}, "unknown option"}}) {
         error.clear();
@@ -266,7 +324,7 @@ TEST(BotOptions, CommandLinesAndLevelLists) {
 }
 
 // A small economy: colour 1 climbs with the coins of a first win and the material its
-// experience brings; a lost level brings the experience only.
+// experience brings; a lost level brings the experience only, a repeat win its repeat award.
 TEST(BotProgression, AttackGrowsWithAwardsExperienceAndCosts) {
     tools::BotProgressionTables t;
     auto att = [](int colour, int level, int value, std::vector<std::string> cost) {
@@ -288,13 +346,17 @@ TEST(BotProgression, AttackGrowsWithAwardsExperienceAndCosts) {
     protocol::AwardCfgEntry award;
     award.Id = 101;
     award.PropList = {"1#150"};
-    t.Awards = {award};
+    protocol::AwardCfgEntry repeat;
+    repeat.Id = 201;
+    repeat.PropList = {"1#30"};
+    t.Awards = {award, repeat};
     protocol::PropCfgEntry coins;
     coins.Id = 1;
     coins.InitNum = 20;
     t.Props = {coins};
     protocol::LevelCfgEntry level;
     level.FirstAward = {"101"};
+    level.RepeatAward = {"201"};
 
     tools::BotProgression player(t);
     EXPECT_EQ(player.Attack(), (std::array<int, 5>{10, 10, 0, 0, 0}));
@@ -306,9 +368,9 @@ TEST(BotProgression, AttackGrowsWithAwardsExperienceAndCosts) {
     EXPECT_EQ(player.Owned(1), 70);
     EXPECT_EQ(player.Owned(10001), 1);
     EXPECT_EQ(player.Attack()[0], 12);
-    player.AfterPlay(level, true, {0, 0, 0, 0, 0});  // 220 coins, one material short of level 3
+    player.AfterPlay(level, true, {0, 0, 0, 0, 0});  // 100 coins, one material short of level 3
     EXPECT_EQ(player.ColourLevel(1), 2);
-    EXPECT_EQ(player.Owned(1), 220);
+    EXPECT_EQ(player.Owned(1), 100);
 }
 
 }  // namespace

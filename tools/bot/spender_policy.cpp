@@ -1,0 +1,20 @@
+#include "tools/bot/spender_policy.h"
+
+#include "game/star/board/star_game.h"
+#include "game/star/board/star_tap_script.h"
+
+namespace tools {
+
+std::optional<BotAction> SpenderPolicy::Choose(const BotTurn& turn) {
+    const game::LvInfo* lv = turn.Game.PlayingLv().get();
+    if (lv != nullptr && turn.Props.Any() && lv->MonsterInfo.CurHp > 0) {
+        BotBoard board(*lv);
+        board.UseOwnDraws(turn.Rng);
+        if (const auto prop = PropWorthIt(board, turn.Props, lv->MonsterInfo.CurHp, 1.0)) return prop;
+    }
+    const auto place = game::StarTapScript::BestPlace(turn.Game);
+    if (!place) return std::nullopt;
+    return BotAction::Tap(place->first, place->second);
+}
+
+}  // namespace tools
