@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "server/game_rules.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr int kPlayers = 64;
 // About what a level end's answer takes as text.
 constexpr size_t kAnswerBytes = 420;
+// A login token's lifetime, the server's default.
+constexpr int64_t kTokenSeconds = 604800;
+// The tokens' digests, the same in every run.
+constexpr uint64_t kTokenSeed = 11;
 
 struct Player {
     int64_t Id = 0;
@@ -122,14 +127,42 @@ public:
         return _c.Control("RELEASE request") && ok;
     }
 
+    // A fresh login's: the account looked up and not found, the player inserted with the
+    // document a new player starts with, its token inserted.
+    bool FreshLogin(uint64_t n, int64_t now, const std::string& state, const std::string& tokenHash) {
+        const std::string account = "raw-fresh-" + std::to_string(n % kPlayers) + "-" + std::to_string(n);
+        bool ok = _c.Control("SAVEPOINT request");
+        sqlite3_stmt* s = Stmt(Sql::FindAccount);
+        Text(s, 1, account);
+        sqlite3_bind_int(s, 2, 0);
+        ok = ok && Step(s);
+        s = Stmt(Sql::InsertPlayer);
+        Text(s, 1, account);
+        sqlite3_bind_int(s, 2, 0);
+        Text(s, 3, "Bench");
+        Text(s, 4, "");
+        Text(s, 5, "d");
+        sqlite3_bind_int64(s, 6, now);
+        sqlite3_bind_int64(s, 7, now);
+        Text(s, 8, state);
+        ok = ok && Step(s);
+        s = Stmt(Sql::InsertToken);
+        Text(s, 1, tokenHash);
+        sqlite3_bind_int64(s, 2, sqlite3_last_insert_rowid(_c.Db));
+        sqlite3_bind_int64(s, 3, now + kTokenSeconds);
+        ok = ok && Step(s);
+        return _c.Control("RELEASE request") && ok;
+    }
+
 private:
     server::SqliteConn& _c;
 };
 
-}  // namespace
-
-RawSqliteResult RunRawSqliteLevelEnds(const std::string& contentDir, const std::string& dir, int perCommit,
-                                      double seconds) {
+// Runs `request(runner, n)` for n = 0, 1, ... in groups of perCommit a transaction for about
+// `seconds`, on a database of players made first.
+template <class Request>
+RawSqliteResult RunGroups(const std::string& contentDir, const std::string& dir, int perCommit,
+                          double seconds, const Request& request) {
     RawSqliteResult out;
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/raw.sqlite";
@@ -139,15 +172,13 @@ RawSqliteResult RunRawSqliteLevelEnds(const std::string& contentDir, const std::
     auto conn = server::SqliteConn::Open(path, error);
     if (!conn) return out;
     Runner run(*conn);
-    const std::string answer(kAnswerBytes, 'a');
-    const int64_t now = std::time(nullptr);
     uint64_t n = 0;
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
         if (!conn->Control("BEGIN IMMEDIATE")) return out;
         for (int i = 0; i < perCommit; ++i, ++n) {
-            if (!run.LevelEnd(players[n % players.size()], n, now, answer)) return out;
+            if (!request(run, players, n)) return out;
         }
         if (!conn->Control("COMMIT")) return out;
         out.Commits += 1;
@@ -155,6 +186,37 @@ RawSqliteResult RunRawSqliteLevelEnds(const std::string& contentDir, const std::
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     out.PerSecond = static_cast<double>(n) / elapsed;
     return out;
+}
+
+}  // namespace
+
+RawSqliteResult RunRawSqliteLevelEnds(const std::string& contentDir, const std::string& dir, int perCommit,
+                                      double seconds) {
+    const std::string answer(kAnswerBytes, 'a');
+    const int64_t now = std::time(nullptr);
+    return RunGroups(contentDir, dir, perCommit, seconds,
+                     [&](Runner& run, const std::vector<Player>& players, uint64_t n) {
+                         return run.LevelEnd(players[n % players.size()], n, now, answer);
+                     });
+}
+
+RawSqliteResult RunRawSqliteFreshLogins(const std::string& contentDir, const std::string& dir, int perCommit,
+                                        double seconds) {
+    const int64_t now = std::time(nullptr);
+    std::mt19937_64 random(kTokenSeed);
+    return RunGroups(contentDir, dir, perCommit, seconds,
+                     [&](Runner& run, const std::vector<Player>& players, uint64_t n) {
+                         // A token's digest: 64 hex digits at a random place of the tokens' index.
+                         static constexpr char kHex[] = "0123456789abcdef";
+                         std::string hash(64, '0');
+                         for (size_t i = 0; i < hash.size(); i += 16) {
+                             uint64_t bits = random();
+                             for (size_t j = 0; j < 16; ++j, bits >>= 4) hash[i + j] = kHex[bits & 15];
+                         }
+                         // The players made first are new players: their document is the one
+                         // every new player starts with.
+                         return run.FreshLogin(n, now, players[0].State, hash);
+                     });
 }
 
 }  // namespace bench

@@ -3,7 +3,8 @@
 // kept-answer look-ups, the player read and written back, three scores, the answer kept under
 // both its keys), each request in a savepoint of its own and a group of them per commit, as
 // the server's writer does, straight on one SQLite connection with the server's settings.
-// No HTTP, no JSON, no rules: what is left once the server costs nothing.
+// No HTTP, no JSON, no rules: what is left once the server costs nothing. And the same for a
+// fresh login.
 
 #include <string>
 
@@ -17,5 +18,8 @@ struct RawSqliteResult {
 // contentDir: the tables, for players made as the server makes them; dir: a scratch folder.
 RawSqliteResult RunRawSqliteLevelEnds(const std::string& contentDir, const std::string& dir, int perCommit,
                                       double seconds);
+// The same for a fresh login: the account looked up, the new player and its token inserted.
+RawSqliteResult RunRawSqliteFreshLogins(const std::string& contentDir, const std::string& dir, int perCommit,
+                                        double seconds);
 
 }  // namespace bench

@@ -1,10 +1,9 @@
 // Requests per second and latency of the server's routes against loopback, each read as a ratio
 // of anchors measured in the same run: a bare Boost.Beast server (what HTTP itself costs) and
-// the level end's statements straight on SQLite, grouped per commit as the writer groups them
-// (what the storage itself costs). Every request a route sees is new, as a client's are: its
-// own body, its own Idempotency-Key, signed when it is sent; the repeat path (the same signed
-// body again) is a row of its own. The load comes from our own generator (a few threads on
-// Asio, see load_generator.h).
+// the level end's and a fresh login's statements straight on SQLite, grouped per commit as the
+// writer groups them (what the storage itself costs). Every request a route sees is new, as a client's are:
+// its own body, its own Idempotency-Key, signed when it is sent; the repeat path (the same signed body again)
+// is a row of its own. The load comes from our own generator (a few threads on Asio, see load_generator.h).
 //
 //   MT_BENCH_LOAD_CPUS=2,3 taskset -c 0,1 ./server_bench
 //       the server and the anchors on cores 0 and 1, the load generator on cores 2 and 3 (a
@@ -378,11 +377,13 @@ void BareEndpoint(benchmark::State& state, const Mode& mode) {
     run.join();
 }
 
-void RawSqlite(benchmark::State& state) {
+// A storage limit: a request's statements straight on SQLite, a group of them per commit.
+using RawRun = bench::RawSqliteResult (*)(const std::string&, const std::string&, int, double);
+
+void RawSqlite(benchmark::State& state, RawRun run) {
     const std::string dir = Scratch("raw");
     for (auto _ : state) {
-        const auto r = bench::RunRawSqliteLevelEnds(std::string(MT_BENCH_SOURCE_DIR) + "/content", dir,
-                                                    kRawPerCommit, Seconds());
+        const auto r = run(std::string(MT_BENCH_SOURCE_DIR) + "/content", dir, kRawPerCommit, Seconds());
         if (r.PerSecond <= 0) state.SkipWithError("the raw SQLite run failed");
         state.counters["rps"] = r.PerSecond;
         state.counters["commits_per_s"] = r.Commits / Seconds();
@@ -523,7 +524,9 @@ int main(int argc, char** argv) {
     // The anchors first, then every route at 64 connections, in one run.
     reg("beast_anchor", own, BeastAnchor);
     reg("raw_sqlite_level_end/" + std::to_string(kRawPerCommit) + "_per_commit", own,
-        [](benchmark::State& s, const Mode&) { RawSqlite(s); });
+        [](benchmark::State& s, const Mode&) { RawSqlite(s, bench::RunRawSqliteLevelEnds); });
+    reg("raw_sqlite_login_fresh/" + std::to_string(kRawPerCommit) + "_per_commit", own,
+        [](benchmark::State& s, const Mode&) { RawSqlite(s, bench::RunRawSqliteFreshLogins); });
     reg("time", own, sqlite("time"));
     reg("time_logged", own, LoggedTime);
     reg("bare_endpoint", own, BareEndpoint);
