@@ -556,8 +556,22 @@ bool SqliteStorage::Run(bool write, const std::function<bool(StorageTx&)>& job) 
     return w.Ok;
 }
 
+bool SqliteStorage::RunWriteThen(std::function<bool(StorageTx&)> job, std::function<void(bool ok)> done) {
+    auto w = std::make_unique<WriteJob>();
+    w->Owned = std::move(job);
+    w->Fn = &w->Owned;
+    w->Then = std::move(done);
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (_writerStopping) return false;
+    _queue.push_back(w.release());
+    _writerStats.SetWaiting(_queue.size());
+    _queueSignal.notify_one();
+    return true;
+}
+
 void SqliteStorage::WriterLoop() {
     std::vector<WriteJob*> batch;
+    std::vector<std::unique_ptr<WriteJob>> told;
     std::vector<char> ran, kept;
     for (;;) {
         {
@@ -593,10 +607,17 @@ void SqliteStorage::WriterLoop() {
                 // A request that kept nothing is answered as decided even if the batch failed.
                 batch[i]->Ok = ran[i] && (committed || !kept[i]);
                 batch[i]->Done = true;
-                batch[i]->Signal.notify_one();
+                if (batch[i]->Then) {
+                    told.emplace_back(batch[i]);
+                } else {
+                    batch[i]->Signal.notify_one();
+                }
             }
         }
         batch.clear();
+        // Outside the lock: what a job nobody waits for does with its end is its own.
+        for (auto& w : told) w->Then(w->Ok);
+        told.clear();
     }
 }
 

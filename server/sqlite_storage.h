@@ -34,6 +34,8 @@ public:
     // and commits them together: the commit's cost is shared, no thread waits for a lock, and
     // every answer still leaves only after its commit.
     bool Run(bool write, const std::function<bool(StorageTx&)>& job) override;
+    bool WritesWithoutWaiting() const override { return true; }
+    bool RunWriteThen(std::function<bool(StorageTx&)> job, std::function<void(bool ok)> done) override;
 
     const WriterStats* Writer() const override { return &_writerStats; }
 
@@ -64,6 +66,9 @@ private:
         bool Done = false;
         bool Ok = false;
         std::condition_variable Signal;
+        // A job nobody waits for: the queue owns it, and Then is told its end.
+        std::function<bool(StorageTx&)> Owned;
+        std::function<void(bool ok)> Then;
     };
     std::mutex _queueMutex;
     std::condition_variable _queueSignal;

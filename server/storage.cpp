@@ -39,4 +39,6 @@ bool Storage::Run(bool write, const std::function<bool(StorageTx&)>& job) {
     return tx->Commit();
 }
 
+bool Storage::RunWriteThen(std::function<bool(StorageTx&)>, std::function<void(bool)>) { return false; }
+
 }  // namespace server

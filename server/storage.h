@@ -176,6 +176,13 @@ public:
     // The job must not call Commit itself.
     virtual bool Run(bool write, const std::function<bool(StorageTx&)>& job);
 
+    // Whether RunWriteThen queues a write without waiting for it.
+    virtual bool WritesWithoutWaiting() const { return false; }
+    // Queues a write as Run(true, job) runs it, without waiting: `done` is told what Run would
+    // have answered, on the thread that ran the job, once the job's changes are committed (or
+    // dropped). False, and `done` never called, when the write cannot be queued.
+    virtual bool RunWriteThen(std::function<bool(StorageTx&)> job, std::function<void(bool ok)> done);
+
     // Whether this server is the only one that changes the database's tokens (so it may keep
     // them in memory): not where several servers share the database.
     virtual bool TokensChangeOnlyHere() const { return false; }
