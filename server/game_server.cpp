@@ -137,20 +137,29 @@ void GameServer::Run() { _http.Run(); }
 
 void GameServer::Stop(double graceSeconds) { _http.Stop(graceSeconds); }
 
-// The envelope checks run on the I/O thread, and so does a read that memory can answer; the
-// rest goes on on a worker, with what the checks found.
+// The envelope checks run on the I/O thread, and so does a read that memory can answer. A write
+// that the storage queues without waiting goes to it from there, and its answer comes back from
+// the writer to the connection's I/O thread; everything else goes on on a worker, with what the
+// checks found.
 void GameServer::Route(const char* path, Kind kind, Rule rule, MemoryRule memory) {
     _metrics.KnowPath(path);
     _http.RouteSplit("POST", path,
-                     [this, kind, rule, memory](const HttpRequest& req, HttpServer::Rest& rest) {
+                     [this, kind, rule, memory](const HttpRequest& req, HttpServer::Later& later) {
                          Envelope env;
                          if (auto refused = Check(req, kind, env)) return std::move(*refused);
                          if (memory) {
                              if (auto answered = FromMemory(req, memory, env)) return std::move(*answered);
                          }
-                         rest = [this, &req, kind, rule, env = std::move(env)]() mutable {
-                             return Finish(req, kind, rule, env);
-                         };
+                         if (kind != Kind::Read && _storage.WritesWithoutWaiting()) {
+                             later.Elsewhere = [this, &req, kind, rule,
+                                                env = std::move(env)](HttpServer::Reply reply) mutable {
+                                 Write(req, kind, rule, std::move(env), std::move(reply));
+                             };
+                         } else {
+                             later.OnWorker = [this, &req, kind, rule, env = std::move(env)]() mutable {
+                                 return Finish(req, kind, rule, env);
+                             };
+                         }
                          return HttpAnswer{};
                      });
 }
@@ -256,37 +265,61 @@ std::optional<HttpAnswer> GameServer::FromMemory(const HttpRequest& req, MemoryR
     return Answer(req, env, result);
 }
 
-HttpAnswer GameServer::Finish(const HttpRequest& req, Kind kind, Rule rule, Envelope& env) {
+bool GameServer::RunRule(StorageTx& tx, Kind kind, Rule rule, Envelope& env, RuleAnswer& result) {
     const int64_t now = env.Now;
-    RuleAnswer result;
-    // Runs inside the request's transaction; answers whether its changes are to be kept.
-    auto job = [&](StorageTx& tx) {
-        if (kind == Kind::Login) {
-            result = _rules.Login(tx, env.Body, now);
+    if (kind == Kind::Login) {
+        result = _rules.Login(tx, env.Body, now);
+    } else {
+        if (!env.OnceKeys.empty()) GameRules::ReadAhead(tx, env.TokenHash, env.BodyPlayer, env.OnceKeys, now);
+        auto playerId = FindToken(tx, env.TokenHash, now);
+        if (!playerId) {
+            result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
+                                 : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");
+        } else if (!PlayerAllowed(env, *playerId)) {
+            result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
+        } else if (env.BodyPlayer != *playerId) {
+            result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
         } else {
-            if (!env.OnceKeys.empty())
-                GameRules::ReadAhead(tx, env.TokenHash, env.BodyPlayer, env.OnceKeys, now);
-            auto playerId = FindToken(tx, env.TokenHash, now);
-            if (!playerId) {
-                result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
-                                     : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");
-            } else if (!PlayerAllowed(env, *playerId)) {
-                result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
-            } else if (env.BodyPlayer != *playerId) {
-                result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
-            } else {
-                auto run = [&] { return (this->*rule)(tx, *playerId, env.Body, now); };
-                result = env.OnceKeys.empty() ? run() : _rules.Once(tx, *playerId, env.OnceKeys, now, run);
-            }
+            auto run = [&] { return (this->*rule)(tx, *playerId, env.Body, now); };
+            result = env.OnceKeys.empty() ? run() : _rules.Once(tx, *playerId, env.OnceKeys, now, run);
         }
-        return result.Code == NetCode::Ok;
-    };
-    // A storage failure keeps nothing and may pass, so it goes out as an HTTP error: the client
-    // takes that as a transport failure and sends again (a level end is retried), where an
-    // error code would make it give the run up.
+    }
+    return result.Code == NetCode::Ok;
+}
+
+HttpAnswer GameServer::Finish(const HttpRequest& req, Kind kind, Rule rule, Envelope& env) {
+    RuleAnswer result;
     const double txStart = MonotonicSeconds();
-    const bool ran = _storage.Run(kind != Kind::Read, job);
+    const bool ran =
+        _storage.Run(kind != Kind::Read, [&](StorageTx& tx) { return RunRule(tx, kind, rule, env, result); });
     _metrics.Transaction(MonotonicSeconds() - txStart);
+    return Finished(req, env, result, ran);
+}
+
+void GameServer::Write(const HttpRequest& req, Kind kind, Rule rule, Envelope env, HttpServer::Reply reply) {
+    // What the job and its answer share, on the writer and then on the I/O thread.
+    struct Pending {
+        Envelope Env;
+        RuleAnswer Result;
+        double Start = 0;
+    };
+    auto p = std::make_shared<Pending>();
+    p->Env = std::move(env);
+    p->Start = MonotonicSeconds();
+    auto job = [this, kind, rule, p](StorageTx& tx) { return RunRule(tx, kind, rule, p->Env, p->Result); };
+    // On the writer once committed: the answer's text is made on the I/O thread.
+    auto done = [this, &req, p, reply](bool ran) {
+        _metrics.Transaction(MonotonicSeconds() - p->Start);
+        reply([this, &req, p, ran] { return Finished(req, p->Env, p->Result, ran); });
+    };
+    if (!_storage.RunWriteThen(std::move(job), std::move(done)))
+        reply([this, &req, p] { return Finished(req, p->Env, p->Result, false); });
+}
+
+// A storage failure keeps nothing and may pass, so it goes out as an HTTP error: the client
+// takes that as a transport failure and sends again (a level end is retried), where an error
+// code would make it give the run up.
+HttpAnswer GameServer::Finished(const HttpRequest& req, Envelope& env, RuleAnswer& result, bool ran) {
     if (!ran) return Refused(env, req.Path, NetCode::ServerError, "storage failure", 503);
     if (result.Code == NetCode::Ok && result.AfterCommit) result.AfterCommit();
     return Answer(req, env, result);

@@ -60,8 +60,14 @@ private:
     std::optional<HttpAnswer> Check(const HttpRequest& req, Kind kind, Envelope& env);
     // A read answered with the token and the data in memory; nothing when it needs the storage.
     std::optional<HttpAnswer> FromMemory(const HttpRequest& req, MemoryRule memory, Envelope& env);
-    // The rule in its transaction.
+    // The rule in its transaction, on a worker.
     HttpAnswer Finish(const HttpRequest& req, Kind kind, Rule rule, Envelope& env);
+    // The same queued to the storage's writer from the I/O thread; answered through the reply.
+    void Write(const HttpRequest& req, Kind kind, Rule rule, Envelope env, HttpServer::Reply reply);
+    // Runs inside the request's transaction; answers whether its changes are to be kept.
+    bool RunRule(StorageTx& tx, Kind kind, Rule rule, Envelope& env, RuleAnswer& result);
+    // The answer of a transaction that ran, or failed.
+    HttpAnswer Finished(const HttpRequest& req, Envelope& env, RuleAnswer& result, bool ran);
     HttpAnswer Answer(const HttpRequest& req, const Envelope& env, RuleAnswer& result);
     HttpAnswer Refused(const Envelope& env, const std::string& path, int code, const std::string& why,
                        int status = 200);

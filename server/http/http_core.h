@@ -52,6 +52,12 @@ struct HttpCore {
     mutable std::mutex ConnectionsMutex;
     std::condition_variable ConnectionsGone;
     int OpenConnections = 0;
+    // Replies handed out by split routes and not called yet (under ConnectionsMutex): the
+    // connections they name stay until they are.
+    int PendingReplies = 0;
+    std::condition_variable RepliesGone;
+    void ReplyHandedOut();
+    void ReplyCalled();
 
     std::optional<boost::asio::ssl::context> Tls;
     // Declared after everything the connections use: the pool and the loops go first. The

@@ -78,6 +78,16 @@ void HttpCore::Closed() {
     if (--OpenConnections == 0) ConnectionsGone.notify_all();
 }
 
+void HttpCore::ReplyHandedOut() {
+    std::lock_guard<std::mutex> lock(ConnectionsMutex);
+    ++PendingReplies;
+}
+
+void HttpCore::ReplyCalled() {
+    std::lock_guard<std::mutex> lock(ConnectionsMutex);
+    if (--PendingReplies == 0) RepliesGone.notify_all();
+}
+
 namespace {
 
 void AcceptNext(HttpCore& core);
@@ -192,8 +202,13 @@ void HttpServer::Run() {
     for (size_t i = 1; i < core.Loops.size(); ++i) more.emplace_back([&core, i] { core.Loops[i]->Run(); });
     core.Loops.front()->Run();
     for (auto& t : more) t.join();
-    // The workers may still post answers to the loops: the connections go only after them.
+    // The workers and the replies handed out may still post answers to the loops: the
+    // connections go only after them.
     core.Workers.join();
+    {
+        std::unique_lock<std::mutex> lock(core.ConnectionsMutex);
+        core.RepliesGone.wait(lock, [&core] { return core.PendingReplies == 0; });
+    }
     for (auto& loop : core.Loops) loop->DeleteAll();
 }
 

@@ -18,12 +18,22 @@ struct HttpCore;
 class HttpServer {
 public:
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;
-    // What a split route leaves for a worker to finish; its answer is sent.
+    // What a split route leaves to be finished; its answer is sent.
     using Rest = std::function<HttpAnswer()>;
-    // A route begun on the I/O thread: it answers there, or sets `rest` and a worker runs it.
-    // It must not wait on anything. The request stays as it is until the answer is sent, so
-    // the rest may keep a reference to it.
-    using SplitHandler = std::function<HttpAnswer(const HttpRequest&, Rest& rest)>;
+    // Hands a split route's answer to its connection, from any thread and exactly once: the
+    // function runs on the connection's I/O thread and its answer is sent.
+    using Reply = std::function<void(Rest finish)>;
+    // How a split route goes on when it does not answer at once: a worker runs `OnWorker`, or
+    // `Elsewhere` is called at once on the I/O thread, must not wait either, and hands the work
+    // on to something that answers through the reply (Run waits for every reply handed out).
+    struct Later {
+        Rest OnWorker;
+        std::function<void(Reply reply)> Elsewhere;
+    };
+    // A route begun on the I/O thread: it answers there, or fills `later`. It must not wait on
+    // anything. The request stays as it is until the answer is sent, so what goes on may keep a
+    // reference to it.
+    using SplitHandler = std::function<HttpAnswer(const HttpRequest&, Later& later)>;
 
     struct Options {
         HttpLimits Limits;

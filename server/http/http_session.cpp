@@ -294,19 +294,31 @@ private:
         const HttpRoute* route = _core.Find(_request.Method, _request.Path, status);
         if (!route) return Answer(HttpAnswer{status, {}, {}});
         if (route->OnIoThread) return Answer(route->OnIoThread(_request));
-        HttpServer::Rest rest;
+        HttpServer::Later later;
         if (route->Split) {
-            HttpAnswer answer = route->Split(_request, rest);
-            if (!rest) return Answer(std::move(answer));
+            HttpAnswer answer = route->Split(_request, later);
+            if (!later.OnWorker && !later.Elsewhere) return Answer(std::move(answer));
         } else {
-            rest = [route, this] { return route->Handler(_request); };
+            later.OnWorker = [route, this] { return route->Handler(_request); };
         }
-        // The workers have the request: nothing of the connection is pending meanwhile, and its
-        // deadline waits for the answer.
+        // Something else has the request: nothing of the connection is pending meanwhile, and
+        // its deadline waits for the answer.
         _busy = true;
         _deadline = kNoDeadline;
         ++_ops;
-        asio::post(_core.Workers, [this, rest = std::move(rest)] {
+        if (later.Elsewhere) {
+            _core.ReplyHandedOut();
+            later.Elsewhere([this, core = &_core](HttpServer::Rest finish) {
+                asio::post(_loop.Io(), [this, finish = std::move(finish)] {
+                    --_ops;
+                    Answer(finish());
+                    Settle();
+                });
+                core->ReplyCalled();
+            });
+            return;
+        }
+        asio::post(_core.Workers, [this, rest = std::move(later.OnWorker)] {
             HttpAnswer answer = rest();
             asio::post(_loop.Io(), [this, answer = std::move(answer)]() mutable {
                 --_ops;

@@ -105,27 +105,46 @@ TEST_F(HttpServerTest, ARequestThatComesWhileTheWorkersHoldTheOneBeforeIsAnswere
     EXPECT_EQ(BodiesOf(c.ReadUntilClosed(kPatience)), "held;io;");
 }
 
-TEST_F(HttpServerTest, ASplitRouteAnswersOnTheIoThreadOrHandsItsRestToAWorker) {
-    std::thread::id begun, finished;
-    _http->RouteSplit("POST", "/split", [&](const HttpRequest& r, HttpServer::Rest& rest) {
+TEST_F(HttpServerTest, ASplitRouteAnswersOnTheIoThreadOrHandsItsRestToAWorkerOrElsewhere) {
+    std::thread::id begun, onWorker, replied;
+    std::thread elsewhere;
+    _http->RouteSplit("POST", "/split", [&](const HttpRequest& r, HttpServer::Later& later) {
         begun = std::this_thread::get_id();
         if (r.Body == "now") return HttpAnswer{200, "now", kText};
-        // The request is still whole when the worker has it.
-        rest = [&finished, &r] {
-            finished = std::this_thread::get_id();
-            return HttpAnswer{200, "later " + r.Body + " " + r.Header("x-tag"), kText};
-        };
+        // The request is still whole when the rest has it.
+        if (r.Body == "away") {
+            later.Elsewhere = [&](HttpServer::Reply reply) {
+                elsewhere = std::thread([&, reply] {
+                    reply([&] {
+                        replied = std::this_thread::get_id();
+                        return HttpAnswer{200, "away " + r.Header("x-tag"), kText};
+                    });
+                });
+            };
+        } else {
+            later.OnWorker = [&] {
+                onWorker = std::this_thread::get_id();
+                return HttpAnswer{200, "later " + r.Body + " " + r.Header("x-tag"), kText};
+            };
+        }
         return HttpAnswer{};
     });
     Start();
     RawConnection c(_http->Port());
+    auto tagged = [](const std::string& tag, const std::string& body, bool close) {
+        return "POST /split HTTP/1.1\r\nHost: t\r\nX-Tag: " + tag +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+               (close ? "Connection: close\r\n" : "") + "\r\n" + body;
+    };
     ASSERT_TRUE(c.Send(Post("/split", "now")));
-    ASSERT_TRUE(
-        c.Send("POST /split HTTP/1.1\r\nHost: t\r\nX-Tag: t1\r\nContent-Length: 4\r\nConnection: "
-               "close\r\n\r\nrest"));
-    EXPECT_EQ(BodiesOf(c.ReadUntilClosed(kPatience)), "now;later rest t1;");
-    EXPECT_NE(finished, std::thread::id());
-    EXPECT_NE(finished, begun);
+    ASSERT_TRUE(c.Send(tagged("t1", "rest", false)));
+    ASSERT_TRUE(c.Send(tagged("t2", "away", true)));
+    EXPECT_EQ(BodiesOf(c.ReadUntilClosed(kPatience)), "now;later rest t1;away t2;");
+    if (elsewhere.joinable()) elsewhere.join();
+    EXPECT_NE(onWorker, std::thread::id());
+    EXPECT_NE(onWorker, begun);
+    // The reply's answer is made on the connection's own I/O thread.
+    EXPECT_EQ(replied, begun);
 }
 
 }  // namespace
