@@ -1,6 +1,7 @@
 #include "server/rank_answer_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <string_view>
 
@@ -67,13 +68,19 @@ AnswerShape ShapeOfAnswer() {
 
 }  // namespace
 
+RankAnswerText::Shard& RankAnswerText::OwnShard() {
+    static std::atomic<size_t> next{0};
+    thread_local const size_t index = next.fetch_add(1, std::memory_order_relaxed) % kShards;
+    return _shards[index];
+}
+
 uint64_t RankAnswerText::KnownVersion(Board board, int64_t period) {
-    const auto index = static_cast<size_t>(board);
-    if (index >= kHints) return 0;
-    const Hint& hint = _hints[index];
-    return hint.Period.load(std::memory_order_relaxed) == period
-               ? hint.Version.load(std::memory_order_relaxed)
-               : 0;
+    Shard& shard = OwnShard();
+    std::lock_guard<std::mutex> lock(shard.Mutex);
+    auto it = shard.Texts.find(board);
+    return it == shard.Texts.end() || it->second.Lines.empty() || it->second.Period != period
+               ? 0
+               : it->second.Version;
 }
 
 std::string RankAnswerText::Write(Board board, int64_t period, const RankIndex::View& view) {
@@ -98,8 +105,9 @@ std::string RankAnswerText::Write(Board board, int64_t period, const RankIndex::
     text += shape.BeforeScore;
     text += scorePart;
     text += shape.BeforeLines;
-    std::lock_guard<std::mutex> lock(_mutex);
-    Kept& kept = _kept[board];
+    Shard& shard = OwnShard();
+    std::lock_guard<std::mutex> lock(shard.Mutex);
+    Kept& kept = shard.Texts[board];
     const bool same = !kept.Lines.empty() && kept.Period == period;
     if (!view.TopRead) {
         if (!same || kept.Version != view.Version) return {};
@@ -109,11 +117,6 @@ std::string RankAnswerText::Write(Board board, int64_t period, const RankIndex::
         kept.Lines = LinesText(view.Top);
     }
     kept.Version = view.Version;
-    if (static_cast<size_t>(board) < kHints) {
-        Hint& hint = _hints[static_cast<size_t>(board)];
-        hint.Version.store(kept.Version, std::memory_order_relaxed);
-        hint.Period.store(kept.Period, std::memory_order_relaxed);
-    }
     text.reserve(text.size() + kept.Lines.size() + 2);
     text += kept.Lines;
     text += kEmptyListEnd.substr(2);

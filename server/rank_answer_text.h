@@ -3,7 +3,6 @@
 // their part of the text is kept per ranking and period and written again only when the lines
 // differ from the kept ones; the reader's own line is written into it every time.
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,16 +30,16 @@ private:
         std::vector<RankIndex::Line> Top;
         std::string Lines;  // the rank_arr array as text
     };
-    std::mutex _mutex;
-    std::map<Board, Kept> _kept;  // the latest period of each ranking
-    // What KnownVersion answers, without the lock: a hint only, since Write checks it again
-    // under the lock, so a stale one costs a second read and never a wrong answer.
-    struct Hint {
-        std::atomic<int64_t> Period{0};
-        std::atomic<uint64_t> Version{0};
+    // Each thread keeps the text in a shard of its own (threads share one only past kShards),
+    // so the I/O threads that answer the reads never wait for each other: each writes the lines
+    // once a version.
+    struct Shard {
+        std::mutex Mutex;
+        std::map<Board, Kept> Texts;  // the latest period of each ranking
     };
-    static constexpr int kHints = 4;  // by Board's value
-    Hint _hints[kHints];
+    static constexpr int kShards = 8;
+    Shard& OwnShard();
+    Shard _shards[kShards];
 };
 
 }  // namespace server
