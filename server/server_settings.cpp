@@ -53,7 +53,7 @@ const Option kOptions[] = {
     {"tls-key", "MT_TLS_KEY", "TLS private key file"},
     {"content-dir", "MT_CONTENT_DIR", "content directory holding Cfgs/"},
     {"cd-keys", "MT_CD_KEYS", "JSON file of redeem codes and their items (default none: no code is valid)"},
-    {"threads", "MT_SERVER_THREADS", "worker threads running the game rules (default 16)"},
+    {"threads", "MT_SERVER_THREADS", "worker threads for the reads, and on PostgreSQL every request (default 16)"},
     {"io-threads", "MT_IO_THREADS", "threads reading and writing the connections (default 2)"},
     {"db-connections", "MT_DB_CONNECTIONS", "PostgreSQL connections (default the smaller of threads and 16)"},
     {"body-limit", "MT_BODY_LIMIT", "largest request body in bytes (default 65536)"},
