@@ -10,15 +10,21 @@ std::optional<int64_t> TokenCache::Find(const std::string& tokenHash, int64_t no
     return it->second.PlayerId;
 }
 
+size_t TokenCache::SlotOf(int64_t playerId) {
+    // Player ids are handed out one after another, so neighbours land in different slots.
+    return static_cast<size_t>(static_cast<uint64_t>(playerId) % kCutSlots);
+}
+
 uint64_t TokenCache::Generation() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _generation;
+    return _cuts;
 }
 
 void TokenCache::Remember(const std::string& tokenHash, int64_t playerId, int64_t expiresAt,
                           uint64_t generation) {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (generation != _generation || _tokens.count(tokenHash)) return;
+    // A cut counted after `generation` was taken may have come after the database was read.
+    if (_lastCutOf[SlotOf(playerId)] > generation || _tokens.count(tokenHash)) return;
     while (_tokens.size() >= kMaxTokens && !_order.empty()) {
         Drop(_order.front());
         _order.pop_front();
@@ -39,7 +45,7 @@ void TokenCache::Remember(const std::string& tokenHash, int64_t playerId, int64_
 
 void TokenCache::Forget(int64_t playerId) {
     std::lock_guard<std::mutex> lock(_mutex);
-    ++_generation;
+    _lastCutOf[SlotOf(playerId)] = ++_cuts;
     auto [begin, end] = _byPlayer.equal_range(playerId);
     for (auto it = begin; it != end; ++it) _tokens.erase(it->second);
     _byPlayer.erase(begin, end);

@@ -594,6 +594,50 @@ TEST(TokenCacheTest, AKeptTokenIsValidOnlyUntilItsExpiryAndItsPlayersNextCut) {
     EXPECT_EQ(cache.Find("a3", 0), 1);
 }
 
+// A login cuts its player's tokens twice: as it writes, and once committed. A read of the
+// database may start anywhere around those cuts and finish anywhere after its start; a token it
+// read is kept only where the cut's commit cannot have come between its start and its keeping.
+TEST(TokenCacheTest, ALoginKeepsBackOnlyReadsOfItsOwnPlayersTokensThatRacedIt) {
+    enum Step { BeforeLogin, AfterWriteCut, AfterCommitCut };
+    struct Case {
+        Step Start;
+        Step Finish;
+        int64_t Player;
+        bool Kept;
+    };
+    constexpr int64_t kLoggingIn = 7;
+    constexpr int64_t kOther = 8;
+    const int64_t kSharingSlot = kLoggingIn + static_cast<int64_t>(TokenCache::kCutSlots);
+    for (const Case& c : {
+             // The cut player's own token: a read started before the login may have seen it
+             // still valid, and whatever it keeps is gone with the commit's cut at the latest.
+             Case{BeforeLogin, AfterWriteCut, kLoggingIn, false},
+             Case{BeforeLogin, AfterCommitCut, kLoggingIn, false},
+             Case{AfterWriteCut, AfterCommitCut, kLoggingIn, false},
+             // A read started after the write's cut but finished before the commit may be kept
+             // until the commit's cut drops it.
+             Case{AfterWriteCut, AfterWriteCut, kLoggingIn, false},
+             // Started after the commit, it read the committed tokens.
+             Case{AfterCommitCut, AfterCommitCut, kLoggingIn, true},
+             // Another player's reads are kept all through the login; one sharing the cut
+             // player's slot is kept back like the cut player's own.
+             Case{BeforeLogin, AfterWriteCut, kOther, true},
+             Case{BeforeLogin, AfterCommitCut, kOther, true},
+             Case{AfterWriteCut, AfterCommitCut, kOther, true},
+             Case{BeforeLogin, AfterCommitCut, kSharingSlot, false},
+         }) {
+        TokenCache cache;
+        std::optional<uint64_t> started;
+        for (Step now : {BeforeLogin, AfterWriteCut, AfterCommitCut}) {
+            if (now != BeforeLogin) cache.Forget(kLoggingIn);
+            if (now == c.Start) started = cache.Generation();
+            if (now == c.Finish) cache.Remember("t", c.Player, 100, *started);
+        }
+        EXPECT_EQ(cache.Find("t", 0).has_value(), c.Kept)
+            << "player " << c.Player << " read from step " << c.Start << " to " << c.Finish;
+    }
+}
+
 TEST(TokenCacheTest, PastItsSizeTheOldestTokensAreDroppedFirst) {
     TokenCache cache;
     const auto hash = [](size_t n) { return "t" + std::to_string(n); };
