@@ -167,6 +167,9 @@ void GameServer::Route(const char* path, Kind kind, Rule rule, MemoryRule memory
 std::optional<int64_t> GameServer::FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now) {
     if (!_tokens) return tx.LookupToken(tokenHash, now);
     if (auto playerId = _tokens->Find(tokenHash, now)) return playerId;
+    // The count must be taken before the read's snapshot begins: on SQLite a read transaction's
+    // snapshot starts at its first statement, so nothing may be read in this transaction before
+    // the look-up below, or a login committed in between could have its cut token kept.
     const uint64_t generation = _tokens->Generation();
     auto grant = tx.LookupTokenGrant(tokenHash, now);
     if (!grant) return std::nullopt;
