@@ -31,8 +31,9 @@ namespace server::test {
 namespace NetHeader = protocol::NetHeader;
 
 namespace {
+// Tests start servers and make folders from several threads at once: each draws its own numbers.
 std::string RandomSuffix() {
-    static std::mt19937_64 rng{std::random_device{}()};
+    thread_local std::mt19937_64 rng{std::random_device{}()};
     return std::to_string(getpid()) + "_" + std::to_string(rng() % 1000000000ULL);
 }
 }  // namespace
