@@ -1,5 +1,6 @@
 #include "server_harness.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -191,6 +192,7 @@ int ServerProcess::StopWithin(double waitSeconds) {
         usleep(10000);
     }
     _pid = -1;
+    FailOnSanitizerReport();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -209,6 +211,17 @@ void ServerProcess::SignalAndWait(int signal) {
     }
     ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     _pid = -1;
+    FailOnSanitizerReport();
+}
+
+void ServerProcess::FailOnSanitizerReport() const {
+    const std::string log = Log();
+    for (const char* report : {"WARNING: ThreadSanitizer:", "ERROR: AddressSanitizer:"}) {
+        if (log.find(report) != std::string::npos) {
+            ADD_FAILURE() << "the server's log has a sanitizer's report:\n" << log;
+            return;
+        }
+    }
 }
 
 LevelEndBurst::LevelEndBurst(int port, const GameClient& player, int connections) {

@@ -55,6 +55,9 @@ public:
 
 private:
     void SignalAndWait(int signal);
+    // Once the process has ended: a sanitizer's report in its log fails the running test, which
+    // otherwise sees only the answers and not the exit code a report leaves.
+    void FailOnSanitizerReport() const;
 
     int _pid = -1;
     int _port = 0;
