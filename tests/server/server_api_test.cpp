@@ -712,6 +712,68 @@ TEST_F(ServerApiTest, RankingsListTopScoresAndTheOwnRank) {
     EXPECT_EQ(none->Post(P(Api::DailyRank), Who(*none)).Body["data"]["player_rank"], 0);
 }
 
+// Ranking reads are answered beside the writes that change them, from memory where they can
+// be: each player reads back its own total as its last level end answered it, and a token cut
+// by a newer login is refused from then on, while other threads log in and write.
+TEST_F(ServerApiTest, RankingReadsBesideWritesAndLoginsSeeTheLatestOwnScoreAndToken) {
+    constexpr int kPlayers = 4, kRounds = 15;
+    std::vector<std::unique_ptr<GameClient>> players;
+    for (int p = 0; p < kPlayers; ++p) players.push_back(NewPlayer("rank-beside"));
+    // The token to be cut is known to the server before the cut: its reads are answered from memory.
+    const std::string cutAccount = "rank-cut-" + std::to_string(std::time(nullptr));
+    GameClient cut(_server->Port());
+    ASSERT_EQ(cut.Login(cutAccount).Code(), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(cut.Post(P(Api::TotalRank), Who(cut)).Code(), 0);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p) {
+        threads.emplace_back([&, p] {
+            GameClient& c = *players[static_cast<size_t>(p)];
+            for (int i = 0; i < kRounds; ++i) {
+                const Reply end = c.Post(P(Api::StageComplete),
+                                         LevelReport(c.PlayerId, 10001, false, 0, {Crush(1 + i % 5, 3)}));
+                const Reply rank = c.Post(P(Api::TotalRank), Who(c));
+                if (end.Code() != 0 || rank.Code() != 0 || rank.Body["data"]["player_score"] != end.Item(6)) {
+                    ADD_FAILURE() << "player " << p << ", round " << i << ": " << end.Body.dump() << "\n"
+                                  << rank.Body.dump();
+                    ++wrong;
+                    return;
+                }
+            }
+        });
+    }
+    // Newer logins cut some of the tokens known so far while the first one is read with; the
+    // newest few are valid afterwards, whatever had been answered from memory before.
+    std::vector<std::string> tokens = {cut.Token};
+    threads.emplace_back([&] {
+        GameClient again(_server->Port());
+        for (int i = 0; i < GameRules::S_LiveTokensPerPlayer; ++i) {
+            if (again.Login(cutAccount).Code() != 0) ++wrong;
+            tokens.push_back(again.Token);
+            if (again.Post(P(Api::TotalRank), Who(again)).Code() != 0) ++wrong;
+        }
+    });
+    threads.emplace_back([&, first = cut.Token] {
+        GameClient old(_server->Port());
+        old.Token = first;
+        old.PlayerId = cut.PlayerId;
+        for (int i = 0; i < kRounds; ++i) {
+            const int code = old.Post(P(Api::TotalRank), Who(old)).Code();
+            if (code != 0 && code != Code::BadToken) ++wrong;
+        }
+    });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    int valid = 0;
+    for (const auto& token : tokens) {
+        cut.Token = token;
+        const int code = cut.Post(P(Api::TotalRank), Who(cut)).Code();
+        EXPECT_TRUE(code == 0 || code == Code::BadToken) << code;
+        valid += code == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(valid, GameRules::S_LiveTokensPerPlayer);
+}
+
 TEST_F(ServerApiTest, TimeEndpointAnswersUnixSeconds) {
     GameClient c(_server->Port());
     const Reply r = c.Get(P(Api::Time));
