@@ -19,6 +19,15 @@ if(MT_SANITIZE)
   target_compile_options(mt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(mt_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(MT_TSAN)
+  if(MT_SANITIZE)
+    message(FATAL_ERROR "MT_TSAN and MT_SANITIZE cannot be on in one build")
+  endif()
+  # GCC warns of every fence it cannot model, which Asio puts around each handler; the threads'
+  # hand-overs also go through Asio's locked queues, which it does model.
+  target_compile_options(mt_options INTERFACE -fsanitize=thread $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
+  target_link_options(mt_options INTERFACE -fsanitize=thread)
+endif()
 
 # Adds each listed folder that exists, so a folder arrives by creating it.
 function(mt_add_subdirectories)
