@@ -32,7 +32,10 @@ bool RankIndex::ReadLoaded(Board board, int64_t period, int64_t playerId, int si
                            uint64_t knownVersion) {
     const int64_t weekKey = UtcCalendar::IsoWeekKey(now), day = UtcCalendar::DayNumber(now);
     // What Refresh would do first is read under the unique lock, so the shared one sees it whole.
-    std::shared_lock<std::shared_mutex> lock(_mutex);
+    // This runs on an I/O thread, which must never wait: while a load or a new day's read holds
+    // the index (seconds among a million players), the read goes to a worker instead.
+    std::shared_lock<std::shared_mutex> lock(_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
     if (!_loaded || _fedByDatabase || weekKey != _weekKey || day != _day) return false;
     ReadLocked(board, period, playerId, size, knownVersion, out);
     return true;

@@ -61,7 +61,8 @@ public:
               uint64_t knownVersion = 0);
     // The same from memory alone, never waiting for a load or a read of the database: false
     // when the index would have to be brought up to date first (not loaded yet, a new day or
-    // week, a database several servers share), which only Read does.
+    // week, a database several servers share, or the index held by a change right now), which
+    // only Read does.
     bool ReadLoaded(Board board, int64_t period, int64_t playerId, int size, int64_t now, View& out,
                     uint64_t knownVersion = 0);
     // A committed score of a player: the total set to value, a weekly or daily one raised by it.
