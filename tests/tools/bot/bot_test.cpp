@@ -111,18 +111,36 @@ TEST(BotPlayer, UnknownLevelsAndPoliciesAreReportedNotPlayed) {
     EXPECT_NE(results[1].Error.find("nobody"), std::string::npos);
 }
 
+// The first level entered in a headless client, with every colour's attack at 7, as the
+// board's tests start from.
+class BotBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _app = std::make_unique<engine::App>(
+            tools::BotEntry::Options(
+                CacheDir(::testing::UnitTest::GetInstance()->current_test_info()->name()), 0.1f),
+            std::make_unique<engine::HeadlessBackend>());
+        _entry = tools::BotEntry::Begin(*_app);
+        ASSERT_NE(_entry, nullptr);
+        ASSERT_NE(_entry->Game(), nullptr);
+        ASSERT_TRUE(_entry->Game()->EnterLv(10001));
+        game::StarData::GetInstance()->FillTestData({7, 7, 7, 7, 7}, 1);
+    }
+    void TearDown() override {
+        if (_entry && _entry->Game() && _entry->Game()->PlayingLv()) _entry->Game()->QuitLv();
+        if (_app) _app->End();
+    }
+    const game::LvInfo& Live() const { return *_entry->Game()->PlayingLv(); }
+
+    std::unique_ptr<engine::App> _app;
+    tools::BotEntry* _entry = nullptr;
+};
+
 // Trying moves on the copy deals the battle rule's damage there and leaves the level in play,
 // its statistics and the random draws exactly as they were.
-TEST(BotBoard, TrialsLeaveTheLevelInPlayAlone) {
-    engine::App app(tools::BotEntry::Options(CacheDir("board"), 0.1f),
-                    std::make_unique<engine::HeadlessBackend>());
-    tools::BotEntry* entry = tools::BotEntry::Begin(app);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->Game(), nullptr);
-    ASSERT_TRUE(entry->Game()->EnterLv(10001));
+TEST_F(BotBoardTest, TrialsLeaveTheLevelInPlayAlone) {
     game::StarData* data = game::StarData::GetInstance();
-    data->FillTestData({7, 7, 7, 7, 7}, 1);
-    const game::LvInfo& live = *entry->Game()->PlayingLv();
+    const game::LvInfo& live = Live();
     const std::string before = engine::json::ToJson(live);
     const auto random = engine::Random::GetState();
 
@@ -144,21 +162,12 @@ TEST(BotBoard, TrialsLeaveTheLevelInPlayAlone) {
     EXPECT_EQ(data->StatCrushOpedCnt, 0);
     EXPECT_EQ(data->StatGotScore, 0);
     EXPECT_TRUE(data->StatCrushOpRecordList.empty());
-    entry->Game()->QuitLv();
-    app.End();
 }
 
 // A move knows the stars it takes: on a board with a star cell joined to its colour, every
 // move's star levels are what the game gives when it is tapped.
-TEST(BotBoard, MovesKnowTheStarsTheyTake) {
-    engine::App app(tools::BotEntry::Options(CacheDir("stars"), 0.1f),
-                    std::make_unique<engine::HeadlessBackend>());
-    tools::BotEntry* entry = tools::BotEntry::Begin(app);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->Game(), nullptr);
-    ASSERT_TRUE(entry->Game()->EnterLv(10001));
-    game::StarData::GetInstance()->FillTestData({7, 7, 7, 7, 7}, 1);
-    tools::BotBoard board(*entry->Game()->PlayingLv());
+TEST_F(BotBoardTest, MovesKnowTheStarsTheyTake) {
+    tools::BotBoard board(Live());
     constexpr int kStarOfColour1 = 501, kPlainOfColour1 = 101;
     board.Discolor(0, 0, kStarOfColour1);
     board.Discolor(0, 1, kPlainOfColour1);
@@ -170,21 +179,12 @@ TEST(BotBoard, MovesKnowTheStarsTheyTake) {
     }
     EXPECT_GE(starMoves, 1);
     EXPECT_GE(board.StarsInReach(), 1);
-    entry->Game()->QuitLv();
-    app.End();
 }
 
 // A player sees the board, not the game's coming draws: a copy on its own draws refills the
 // same whatever the game would draw next, where a plain copy follows the game's draws.
-TEST(BotBoard, AnOwnDrawsCopyGuessesTheRefillsInsteadOfReadingTheGamesDraws) {
-    engine::App app(tools::BotEntry::Options(CacheDir("draws"), 0.1f),
-                    std::make_unique<engine::HeadlessBackend>());
-    tools::BotEntry* entry = tools::BotEntry::Begin(app);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->Game(), nullptr);
-    ASSERT_TRUE(entry->Game()->EnterLv(10001));
-    game::StarData::GetInstance()->FillTestData({7, 7, 7, 7, 7}, 1);
-    const game::LvInfo& live = *entry->Game()->PlayingLv();
+TEST_F(BotBoardTest, AnOwnDrawsCopyGuessesTheRefillsInsteadOfReadingTheGamesDraws) {
+    const game::LvInfo& live = Live();
     const auto afterBiggest = [&](std::uint32_t gameSeed, bool ownDraws) {
         engine::Random::InitState(gameSeed);
         tools::BotBoard board(live);
@@ -202,8 +202,6 @@ TEST(BotBoard, AnOwnDrawsCopyGuessesTheRefillsInsteadOfReadingTheGamesDraws) {
     };
     EXPECT_EQ(afterBiggest(1, true), afterBiggest(2, true));
     EXPECT_NE(afterBiggest(1, false), afterBiggest(2, false));
-    entry->Game()->QuitLv();
-    app.End();
 }
 
 // Per level the won runs give the kill's move, the overkill and the stars; per chapter the
