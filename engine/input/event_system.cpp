@@ -165,11 +165,11 @@ void EventSystem::HandleScroll(Vector2 screen, Vector2 delta) {
     e.Position = screen;
     e.ScrollDelta = delta;
     e.Used = false;
-    std::vector<RaycastResult> hits;
-    RaycastAll(screen, hits);
-    if (hits.empty()) return;
-    e.PointerCurrentRaycast = hits.front();
-    events::ExecuteHierarchy(hits.front().Object.Get(), &IScrollHandler::OnScroll, e);
+    _hits.clear();
+    RaycastAll(screen, _hits);
+    if (_hits.empty()) return;
+    e.PointerCurrentRaycast = _hits.front();
+    events::ExecuteHierarchy(e.PointerCurrentRaycast.Object.Get(), &IScrollHandler::OnScroll, e);
 }
 
 void EventSystem::HandlePress(const Ref<GameObject>& over) {

@@ -69,6 +69,7 @@ private:
     PointerEventData _pointer;
     bool _pressed = false;
     Ref<GameObject> _selected;
+    // What lies under the pointer, kept between events so that handling one allocates nothing.
     std::vector<RaycastResult> _hits;
 };
 
