@@ -18,7 +18,6 @@ std::vector<EventSystem*>& Systems() {
     return r;
 }
 constexpr float kDoubleClickTime = 0.3f;
-constexpr int kQueuedScroll = 3;
 }  // namespace
 
 EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
@@ -40,7 +39,7 @@ void EventSystem::PushPointer(PointerAction action, Vector2 screen, int pointerI
     // One pointer: a second finger is ignored until the first lifts.
     if (pointerId != 0 && pointerId != _pointer.PointerId && _pressed) return;
     Queued q;
-    q.Kind = 0;
+    q.Kind = QueuedKind::Pointer;
     q.Action = action;
     q.Position = screen;
     _queue.push_back(q);
@@ -48,7 +47,7 @@ void EventSystem::PushPointer(PointerAction action, Vector2 screen, int pointerI
 
 void EventSystem::PushScroll(Vector2 screen, Vector2 delta) {
     Queued q;
-    q.Kind = kQueuedScroll;
+    q.Kind = QueuedKind::Scroll;
     q.Position = screen;
     q.Scroll = delta;
     _queue.push_back(q);
@@ -56,14 +55,14 @@ void EventSystem::PushScroll(Vector2 screen, Vector2 delta) {
 
 void EventSystem::PushText(const std::string& utf8) {
     Queued q;
-    q.Kind = 1;
+    q.Kind = QueuedKind::Text;
     q.Text = utf8;
     _queue.push_back(q);
 }
 
 void EventSystem::PushKey(int keyCode) {
     Queued q;
-    q.Kind = 2;
+    q.Kind = QueuedKind::Key;
     q.Key = keyCode;
     _queue.push_back(q);
 }
@@ -74,17 +73,17 @@ void EventSystem::ProcessQueued() {
     while (!_queue.empty()) {
         Queued q = std::move(_queue.front());
         _queue.pop_front();
-        if (q.Kind == 0) {
+        if (q.Kind == QueuedKind::Pointer) {
             HandlePointer(q.Action, q.Position);
             continue;
         }
-        if (q.Kind == kQueuedScroll) {
+        if (q.Kind == QueuedKind::Scroll) {
             HandleScroll(q.Position, q.Scroll);
             continue;
         }
         InputField* field = _selected ? _selected->GetComponent<InputField>() : nullptr;
         if (!field || !field->IsFocused()) continue;
-        if (q.Kind == 1)
+        if (q.Kind == QueuedKind::Text)
             field->AppendText(q.Text);
         else
             field->ProcessKey(q.Key);

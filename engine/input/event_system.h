@@ -48,8 +48,9 @@ public:
     void Update() override;
 
 private:
+    enum class QueuedKind { Pointer, Text, Key, Scroll };
     struct Queued {
-        int Kind = 0;  // 0 pointer, 1 text, 2 key, 3 scroll
+        QueuedKind Kind = QueuedKind::Pointer;
         PointerAction Action = PointerAction::Move;
         Vector2 Position;
         Vector2 Scroll;
