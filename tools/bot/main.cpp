@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <thread>
 
 #include "engine/core/build_info.h"
+#include "engine/core/file_io.h"
 #include "engine/core/paths.h"
 #include "game/star/star_lv_buffer_type.h"
 #include "protocol/prop_id.h"
@@ -33,11 +33,9 @@ constexpr int kBadUsage = 2;
 constexpr int kLevelsPerChapter = tools::BotCampaign::S_LevelsPerChapter;
 
 bool ReadLevels(const std::string& path, std::vector<protocol::LevelCfgEntry>& levels) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::optional<std::string> text = engine::ReadFileBytes(path);
     protocol::TableFile<protocol::LevelCfgEntry> file;
-    if (!in || !engine::json::FromJson(text.str(), file) || file._entryList.empty()) return false;
+    if (!text || !engine::json::FromJson(*text, file) || file._entryList.empty()) return false;
     levels = std::move(file._entryList);
     return true;
 }
@@ -63,11 +61,10 @@ constexpr const char* kBandName = "greedy target";
 // over the runs played: where a measurement on boards the fit never saw may fall.
 bool TargetBands(const std::string& paramsPath, const tools::BotReportFile& report,
                  std::vector<tools::WinRateBand>& bands) {
-    std::ifstream in(paramsPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto params = tools::LevelGen::ParseParams(text.str());
-    if (!in || !params) return false;
+    const std::optional<std::string> text = engine::ReadFileBytes(paramsPath);
+    if (!text) return false;
+    const auto params = tools::LevelGen::ParseParams(*text);
+    if (!params) return false;
     for (const auto& row : report.Levels) {
         if (row.Policy != kTargetPolicy || row.Runs == 0) continue;
         const double p = tools::HpFit::TargetWinRate(*params, row.LevelNumber - 1);

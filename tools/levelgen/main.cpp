@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "engine/core/build_info.h"
+#include "engine/core/file_io.h"
 #include "tools/levelgen/hp_fit.h"
 #include "tools/levelgen/level_gen.h"
 
@@ -27,14 +29,6 @@ namespace {
 
 // The player the levels are fitted for: the plain one.
 constexpr const char* kFitPolicy = "greedy";
-
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return static_cast<bool>(in);
-}
 
 bool WriteText(const std::string& path, const std::string& text) {
     const std::string temp = path + ".tmp";
@@ -94,19 +88,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::string text;
-    if (!ReadText(paramsPath, text)) {
+    const std::optional<std::string> text = engine::ReadFileBytes(paramsPath);
+    if (!text) {
         std::fprintf(stderr, "levelgen: cannot read %s\n", paramsPath.c_str());
         return 1;
     }
-    auto params = tools::LevelGen::ParseParams(text);
+    auto params = tools::LevelGen::ParseParams(*text);
     if (!params) return 1;
     if (!fitPath.empty()) {
         tools::MeasuredReport measured;
         std::stringstream paths(fitPath);
         for (std::string path; std::getline(paths, path, ',');) {
             tools::MeasuredReport one;
-            if (!ReadText(path, text) || !engine::json::FromJson(text, one)) {
+            const std::optional<std::string> report = engine::ReadFileBytes(path);
+            if (!report || !engine::json::FromJson(*report, one)) {
                 std::fprintf(stderr, "levelgen: cannot read the bot's report %s\n", path.c_str());
                 return 1;
             }
