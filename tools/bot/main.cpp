@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // --prop-kind keeps the other two kinds out of the bag.
+    const auto propsOf = [&](int propId) {
+        return options->PropKind == 0 || options->PropKind == propId ? props : 0;
+    };
     std::vector<tools::BotJob> jobs;
     for (const std::string& policy : options->Policies)
         for (int id : *levels)
@@ -168,12 +172,9 @@ int main(int argc, char** argv) {
                     job.Seed = tools::BotCampaign::SeedOf(options->Seed + static_cast<unsigned>(b), id, run);
                     job.Attack = options->Progressive ? attackOf[static_cast<size_t>(b)][id]
                                                       : std::vector<int>(5, options->Attack);
-                    job.Hammer =
-                        options->PropKind == 0 || options->PropKind == protocol::PropId::Hammer ? props : 0;
-                    job.Switch =
-                        options->PropKind == 0 || options->PropKind == protocol::PropId::Switch ? props : 0;
-                    job.Discolor =
-                        options->PropKind == 0 || options->PropKind == protocol::PropId::Discolor ? props : 0;
+                    job.Hammer = propsOf(protocol::PropId::Hammer);
+                    job.Switch = propsOf(protocol::PropId::Switch);
+                    job.Discolor = propsOf(protocol::PropId::Discolor);
                     job.Skills = options->Skills;
                     job.Bonus = options->Bonus;
                     jobs.push_back(job);
