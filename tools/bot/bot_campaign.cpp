@@ -83,6 +83,17 @@ BotCampaignResult BotCampaign::Play(const std::vector<protocol::LevelCfgEntry>& 
         player.AfterPlay(level, won, exp);
         return won;
     };
+    // A play of a level at the attack the player holds now.
+    const auto playOf = [&](int index, int levelId, int run) {
+        BotJob job;
+        job.Index = index;
+        job.LevelId = levelId;
+        job.Policy = campaign.Policy;
+        job.Seed = SeedOf(campaign.Seed, levelId, run);
+        const auto attack = player.Attack();
+        job.Attack.assign(attack.begin(), attack.end());
+        return job;
+    };
     auto nextJob = [&](const BotJobResult* last) -> std::optional<BotJob> {
         if (last != nullptr && replayOf >= 0) {
             credit(table[static_cast<size_t>(replayOf)], *last);
@@ -115,24 +126,12 @@ BotCampaignResult BotCampaign::Play(const std::vector<protocol::LevelCfgEntry>& 
                     continue;
                 replayOf = static_cast<int>(i);
                 ++replaysToday;
-                BotJob job;
-                job.Index = -1 - replayOf;
-                job.LevelId = table[i].Id;
-                job.Policy = campaign.Policy;
-                job.Seed = SeedOf(campaign.Seed, job.LevelId, kReplayRunBase + replays++);
-                const auto attack = player.Attack();
-                job.Attack.assign(attack.begin(), attack.end());
+                BotJob job = playOf(-1 - replayOf, table[i].Id, kReplayRunBase + replays++);
                 job.Economy = figures();
                 return job;
             }
         }
-        BotJob job;
-        job.Index = static_cast<int>(next);
-        job.LevelId = table[next].Id;
-        job.Policy = campaign.Policy;
-        job.Seed = SeedOf(campaign.Seed, job.LevelId, tries);
-        const auto attack = player.Attack();
-        job.Attack.assign(attack.begin(), attack.end());
+        BotJob job = playOf(static_cast<int>(next), table[next].Id, tries);
         // A boss is played with one prop, bought when the bag has none and the coins leave a
         // revive's price.
         takenIn = 0;
