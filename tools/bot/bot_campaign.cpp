@@ -29,8 +29,6 @@ long long PriceOf(const BotProgressionTables& economy, int propId) {
     return 0;
 }
 
-// A level's stars count up to this many.
-constexpr int kMaxStars = 3;
 // Replays play boards apart from the measured runs and the campaign's own tries.
 constexpr int kReplayRunBase = 1000;
 
@@ -122,7 +120,8 @@ BotCampaignResult BotCampaign::Play(const std::vector<protocol::LevelCfgEntry>& 
         // Between levels, not amid a level's tries.
         if (replaysToday < campaign.ReplaysPerDay && tries == 0) {
             for (size_t i = 0; i < next; ++i) {
-                if (rewards.BestStars(table[i].Id) >= kMaxStars || rewards.BestStars(table[i].Id) == 0)
+                if (rewards.BestStars(table[i].Id) >= BotRewards::S_MaxStars ||
+                    rewards.BestStars(table[i].Id) == 0)
                     continue;
                 replayOf = static_cast<int>(i);
                 ++replaysToday;

@@ -7,7 +7,6 @@ namespace tools {
 namespace {
 
 using protocol::TaskMetric;
-constexpr int kStarsCounted = 3;  // a report counts at most three stars
 
 }  // namespace
 
@@ -37,7 +36,7 @@ BotClaims BotRewards::BeforePlay() {
 
 BotClaims BotRewards::AfterPlay(const BotPlayCounts& play) {
     ++_plays;
-    const int stars = play.Won ? std::clamp(play.Stars, 0, kStarsCounted) : 0;
+    const int stars = play.Won ? std::clamp(play.Stars, 0, S_MaxStars) : 0;
     Count(TaskMetric::LevelsPlayed, 1);
     Count(TaskMetric::LevelsWon, play.Won ? 1 : 0);
     Count(TaskMetric::CellsCrushed, play.Cells);

@@ -42,6 +42,9 @@ struct BotClaims {
 
 class BotRewards {
 public:
+    // A play counts at most this many stars.
+    static constexpr int S_MaxStars = 3;
+
     BotRewards(const BotRewardTables& tables, int playsPerDay);
 
     // Before a play: a new day's sign-in when the play opens a day.
