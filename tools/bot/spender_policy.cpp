@@ -1,7 +1,6 @@
 #include "tools/bot/spender_policy.h"
 
 #include "game/star/board/star_game.h"
-#include "game/star/board/star_tap_script.h"
 
 namespace tools {
 
@@ -12,9 +11,7 @@ std::optional<BotAction> SpenderPolicy::Choose(const BotTurn& turn) {
         board.UseOwnDraws(turn.Rng);
         if (const auto prop = PropWorthIt(board, turn.Props, lv->MonsterInfo.CurHp, 1.0)) return prop;
     }
-    const auto place = game::StarTapScript::BestPlace(turn.Game);
-    if (!place) return std::nullopt;
-    return BotAction::Tap(place->first, place->second);
+    return _taps.Choose(turn);
 }
 
 }  // namespace tools
