@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,15 +28,6 @@ namespace {
 
 // The player the levels are fitted for: the plain one.
 constexpr const char* kFitPolicy = "greedy";
-
-bool WriteText(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush()) return false;
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
-}
 
 // Plays the tables just written with the level bot (the game's own board rules), at the
 // attack a player has on reaching each level, and lets it print its table.
@@ -108,16 +98,17 @@ int main(int argc, char** argv) {
             measured.Levels.insert(measured.Levels.end(), one.Levels.begin(), one.Levels.end());
         }
         const int fitted = tools::HpFit::Apply(*params, measured, kFitPolicy);
-        if (fitted == 0 || !WriteText(paramsPath, tools::HpFit::ParamsText(*params))) {
+        if (fitted == 0 || !engine::WriteFileAtomic(paramsPath, tools::HpFit::ParamsText(*params))) {
             std::fprintf(stderr, "levelgen: no level fitted, or %s cannot be written\n", paramsPath.c_str());
             return 1;
         }
         std::printf("levelgen: fitted the hit points of %d levels\n", fitted);
     }
     const tools::LevelSet set = tools::LevelGen::Generate(*params);
-    if (!WriteText(outDir + "/LevelCfg.json", tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels)) ||
-        !WriteText(outDir + "/ChapterCfg.json",
-                   tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters))) {
+    if (!engine::WriteFileAtomic(outDir + "/LevelCfg.json",
+                                 tools::LevelGen::WriteTable("LevelCfg", "Id", set.Levels)) ||
+        !engine::WriteFileAtomic(outDir + "/ChapterCfg.json",
+                                 tools::LevelGen::WriteTable("ChapterCfg", "Id", set.Chapters))) {
         std::fprintf(stderr, "levelgen: cannot write the tables into %s\n", outDir.c_str());
         return 1;
     }
