@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
+
+#include "engine/core/file_io.h"
 
 namespace tools {
 
@@ -107,12 +108,7 @@ std::string BotReport::ChapterTable(const std::vector<BotChapterFigures>& chapte
 }
 
 bool BotReport::WriteJson(const std::string& path, const BotReportFile& report) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << engine::json::ToJson(report) << '\n') || !out.flush()) return false;
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    return engine::WriteFileAtomic(path, engine::json::ToJson(report) + '\n');
 }
 
 }  // namespace tools
