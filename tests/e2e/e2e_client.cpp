@@ -1,8 +1,6 @@
 #include "e2e_client.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,10 +21,8 @@
 #include "framework/state/state_mgr.h"
 #include "game/boot.h"
 #include "game/data/data_mgr.h"
-#include "game/net/net_mgr.h"
 #include "game/net/net_settings.h"
-#include "http/http_mgr.h"
-#include "tests/engine/net/answer_wait.h"
+#include "tests/game/net/client_frames.h"
 #include "ui/wnd/ui_wnd.h"
 #include "ui/wnd/ui_wnd_class.h"
 
@@ -88,18 +84,9 @@ void E2eClient::Stop() {
     game::DataMgr::S_SaveDir.clear();
 }
 
-bool E2eClient::AnswerAwaited() {
-    return (game::NetMgr::IsValidate() && game::NetMgr::GetInstance()->SessionCount() > 0) ||
-           (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
-}
+bool E2eClient::AnswerAwaited() { return nettest::ClientAnswerAwaited(); }
 
-bool E2eClient::Frame() {
-    if (!_app) return false;
-    // While an answer is on its way, let a little real time pass: the virtual clock would
-    // otherwise run minutes of game time ahead of one round trip.
-    if (AnswerAwaited()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return _app->Frame();
-}
+bool E2eClient::Frame() { return _app && nettest::ClientFrame(*_app); }
 
 bool E2eClient::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <any>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,12 +43,11 @@
 #include "game/states/login_state.h"
 #include "game/states/star_state_arg.h"
 #include "game/version_info.h"
-#include "http/http_mgr.h"
 #include "protocol/api_path.h"
 #include "protocol/login_proto.h"
 #include "protocol/net_rsp.h"
-#include "tests/engine/net/answer_wait.h"
 #include "tests/engine/net/loopback_http_server.h"
+#include "tests/game/net/client_frames.h"
 #if MT_HAS_UI
 #include "engine/render/text.h"
 #include "game/states/launch/ui_agree_pop_up.h"
@@ -251,18 +248,7 @@ public:
     }
     // Frames until done() holds; those that wait on an answer are bounded by real time.
     bool Until(const std::function<bool()>& done, int maxFrames = 60 * 60) {
-        return nettest::StepUntil(
-            done,
-            [this] {
-                // A little real time for the answer: the virtual clock would run ahead of it.
-                if (Awaited()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-                return App->Frame();
-            },
-            [] { return Awaited(); }, maxFrames);
-    }
-    static bool Awaited() {
-        return (game::NetMgr::IsValidate() && game::NetMgr::GetInstance()->SessionCount() > 0) ||
-               (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
+        return nettest::ClientRunUntil(*App, done, maxFrames);
     }
     static std::string Current() { return fw::StateMgr::GetInstance()->CurrentState(); }
     template <class T>

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/event/event_mgr.h"
@@ -22,10 +20,9 @@
 #include "game/star/flow/star_logic.h"
 #include "game/states/star_state.h"
 #include "game/states/switch/switch_mgr.h"
-#include "http/http_mgr.h"
 #include "loopback_http_server.h"
 #include "protocol/api_path.h"
-#include "tests/engine/net/answer_wait.h"
+#include "tests/game/net/client_frames.h"
 #include "tests/game/star/flow/state_fixture.h"
 
 namespace game::testing {
@@ -90,19 +87,7 @@ protected:
     // Frames until cond holds, at most a minute of game time besides the frames that wait on
     // an answer of the server.
     bool RunUntil(const std::function<bool()>& cond, int maxFrames = 3600) {
-        return nettest::StepUntil(
-            cond,
-            [this] {
-                // While an answer is on its way, let a little real time pass: the virtual clock
-                // would otherwise run minutes of game time ahead of one round trip.
-                if (AnswerAwaited()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-                return _app->Frame();
-            },
-            [] { return AnswerAwaited(); }, maxFrames);
-    }
-    static bool AnswerAwaited() {
-        return (NetMgr::IsValidate() && NetMgr::GetInstance()->SessionCount() > 0) ||
-               (http::HttpMgr::IsValidate() && http::HttpMgr::GetInstance()->SessionCount() > 0);
+        return nettest::ClientRunUntil(*_app, cond, maxFrames);
     }
     void Answer(int status, const std::string& body) {
         _server.Route(kApi, status, body, "application/json");
