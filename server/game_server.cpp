@@ -177,13 +177,10 @@ std::optional<int64_t> GameServer::FindToken(StorageTx& tx, const std::string& t
     return grant->PlayerId;
 }
 
-HttpAnswer GameServer::Refused(const Envelope& env, const std::string& path, int code, const std::string& why,
-                               int status) {
-    ServerLog::Warning("refused " + path + " from " + env.Client + ": code " + std::to_string(code) + " (" +
-                       why + ")");
-    _metrics.Refusal(code);
-    if (code == NetCode::TooManyRequests) _metrics.RateLimited();
-    return HttpAnswer{status, GameRules::Refuse(code, why).Body, kJson};
+HttpAnswer GameServer::Refused(const Envelope& env, const std::string& path, int code,
+                               const std::string& why) {
+    RuleAnswer refusal = GameRules::Refuse(code, why);
+    return Answer(path, env, refusal);
 }
 
 std::optional<HttpAnswer> GameServer::Check(const HttpRequest& req, Kind kind, Envelope& env) {
@@ -191,16 +188,14 @@ std::optional<HttpAnswer> GameServer::Check(const HttpRequest& req, Kind kind, E
     const int64_t now = env.Now;
     // Behind a trusted balancer the player's address comes from its forwarding header.
     env.Client = _proxies.ClientAddress(req.RemoteAddress, req.Headers);
-    auto refuse = [&](int code, const std::string& why, int status = 200) {
-        return Refused(env, req.Path, code, why, status);
-    };
+    auto refuse = [&](int code, const std::string& why) { return Refused(env, req.Path, code, why); };
 
     // A request counts against its address until its token proves valid, then against the
     // token's player: made-up tokens buy no fresh allowance, and the buckets stay one per
     // address and one per real player.
     env.Address = "a:" + env.Client;
     if (!_limiter.Allow(env.Address, MonotonicSeconds()))
-        return refuse(NetCode::TooManyRequests, "rate limited", 429);
+        return refuse(NetCode::TooManyRequests, "rate limited");
 
     env.Token = req.Header(protocol::NetHeader::Token);
     env.TokenHash = env.Token.empty() ? std::string() : TokenUtil::HashToken(env.Token);
@@ -265,7 +260,7 @@ std::optional<HttpAnswer> GameServer::FromMemory(const HttpRequest& req, MemoryR
     } else if (!(this->*memory)(*playerId, env.Now, result)) {
         return std::nullopt;
     }
-    return Answer(req, env, result);
+    return Answer(req.Path, env, result);
 }
 
 bool GameServer::RunRule(StorageTx& tx, Kind kind, Rule rule, Envelope& env, RuleAnswer& result) {
@@ -323,17 +318,18 @@ void GameServer::Write(const HttpRequest& req, Kind kind, Rule rule, Envelope en
 // takes that as a transport failure and sends again (a level end is retried), where an error
 // code would make it give the run up.
 HttpAnswer GameServer::Finished(const HttpRequest& req, Envelope& env, RuleAnswer& result, bool ran) {
-    if (!ran) return Refused(env, req.Path, NetCode::ServerError, "storage failure", 503);
+    if (!ran) return Refused(env, req.Path, NetCode::ServerError, "storage failure");
     if (result.Code == NetCode::Ok && result.AfterCommit) result.AfterCommit();
-    return Answer(req, env, result);
+    return Answer(req.Path, env, result);
 }
 
-HttpAnswer GameServer::Answer(const HttpRequest& req, const Envelope& env, RuleAnswer& result) {
+// The HTTP status follows the answer code, whether the checks or a rule refused.
+HttpAnswer GameServer::Answer(const std::string& path, const Envelope& env, RuleAnswer& result) {
     if (result.Code != NetCode::Ok) {
         _metrics.Refusal(result.Code);
         if (result.Code == NetCode::TooManyRequests) _metrics.RateLimited();
         // Nothing of a refused request is kept.
-        ServerLog::Warning("refused " + req.Path + " from " + env.Client + ": code " +
+        ServerLog::Warning("refused " + path + " from " + env.Client + ": code " +
                            std::to_string(result.Code) + " (" + result.Why + ")");
     }
     const int status = result.Code == NetCode::ServerError       ? 503

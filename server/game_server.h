@@ -68,9 +68,9 @@ private:
     bool RunRule(StorageTx& tx, Kind kind, Rule rule, Envelope& env, RuleAnswer& result);
     // The answer of a transaction that ran, or failed.
     HttpAnswer Finished(const HttpRequest& req, Envelope& env, RuleAnswer& result, bool ran);
-    HttpAnswer Answer(const HttpRequest& req, const Envelope& env, RuleAnswer& result);
-    HttpAnswer Refused(const Envelope& env, const std::string& path, int code, const std::string& why,
-                       int status = 200);
+    HttpAnswer Answer(const std::string& path, const Envelope& env, RuleAnswer& result);
+    // A refusal before any rule ran, answered, logged and counted as a rule's refusal is.
+    HttpAnswer Refused(const Envelope& env, const std::string& path, int code, const std::string& why);
     bool PlayerAllowed(Envelope& env, int64_t playerId);
     // The token's player, from memory when it is there, else from the database.
     std::optional<int64_t> FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now);
