@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,16 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Blocks the signals in this thread and every thread it starts after, so that one thread takes
+// them with sigwait and nothing runs inside a signal handler.
+sigset_t BlockSignals(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : signals) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return set;
+}
+
 std::string Figures(const SqliteBackup::Copied& copied) {
     constexpr double kMegabyte = 1024.0 * 1024.0;
     char text[64];
@@ -48,10 +59,7 @@ int Copy(const std::string& command, const std::string& file, const ServerSettin
     SqliteBackup::Copied copied;
     if (command == "backup") {
         // A backup stopped by a signal (an operator's Ctrl-C, a job's time limit) leaves no part.
-        sigset_t stopSignals;
-        sigemptyset(&stopSignals);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, sig);
-        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        const sigset_t stopSignals = BlockSignals({SIGINT, SIGTERM, SIGHUP});
         std::thread([stopSignals, file] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
@@ -111,12 +119,8 @@ int main(int argc, char** argv) {
     ServerLog::SetFormat(settings.LogFormat == "json" ? ServerLog::Format::Json : ServerLog::Format::Text);
     if (!command.empty()) return Copy(command, file, settings);
 
-    // Signals are taken by one thread with sigwait, so stopping never runs inside a handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Stopping is taken by the waiter below, never inside a handler.
+    const sigset_t stopSignals = BlockSignals({SIGINT, SIGTERM});
     std::signal(SIGPIPE, SIG_IGN);
 
     GameTables tables;
