@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,16 @@
 #include "server/http/io_loop.h"
 
 namespace server {
+
+// How long a closing connection is read away before it is dropped; the sweep of the deadlines
+// counts it among them.
+constexpr double kGoodbyeSeconds = 2.0;
+
+// A time in seconds as the loops' clock counts it.
+inline LoopConnection::Clock::duration LoopSeconds(double seconds) {
+    return std::chrono::duration_cast<LoopConnection::Clock::duration>(
+        std::chrono::duration<double>(seconds));
+}
 
 // A connection's socket, bound to its loop's context rather than to a type-erased executor.
 using HttpSocket =

@@ -23,15 +23,12 @@ namespace {
 constexpr int kSweepsPerDeadline = 8;
 constexpr double kFinestSweepSeconds = 0.005;
 constexpr double kCoarsestSweepSeconds = 0.25;
-// How long a closing connection is read away (see the session) counts among the deadlines.
-constexpr double kGoodbyeSeconds = 2.0;
 
 std::chrono::steady_clock::duration SweepInterval(const HttpLimits& l) {
     const double shortest = std::min({l.IdleSeconds, l.RequestSeconds, l.KeepAliveSeconds, kGoodbyeSeconds});
     const double every =
         std::clamp(shortest / kSweepsPerDeadline, kFinestSweepSeconds, kCoarsestSweepSeconds);
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(every));
+    return LoopSeconds(every);
 }
 
 std::vector<std::unique_ptr<IoLoop>> MakeLoops(const HttpServer::Options& options) {

@@ -33,12 +33,6 @@ namespace {
 constexpr size_t kWaitingRead = 1024;
 // What a connection reads at once while a request is under way.
 constexpr size_t kRequestRead = 8 * 1024;
-// How long a closing connection is read away before it is dropped.
-constexpr auto kGoodbyeTime = std::chrono::seconds(2);
-
-LoopConnection::Clock::duration SessionSeconds(double s) {
-    return std::chrono::duration_cast<LoopConnection::Clock::duration>(std::chrono::duration<double>(s));
-}
 
 const boost::system::error_category& kParseErrors = http::make_error_code(http::error::bad_target).category();
 
@@ -123,20 +117,20 @@ public:
         boost::system::error_code ignored;
         Socket().non_blocking(true, ignored);
         if constexpr (kTls) {
-            _deadline = Clock::now() + SessionSeconds(_limits.IdleSeconds + _limits.RequestSeconds);
+            _deadline = Clock::now() + LoopSeconds(_limits.IdleSeconds + _limits.RequestSeconds);
             ++_ops;
             _stream.async_handshake(asio::ssl::stream_base::server, [this](boost::system::error_code ec) {
                 --_ops;
                 if (ec || _closing) {
                     Close();
                 } else {
-                    _deadline = Clock::now() + SessionSeconds(_limits.IdleSeconds);
+                    _deadline = Clock::now() + LoopSeconds(_limits.IdleSeconds);
                     Pump();
                 }
                 Settle();
             });
         } else {
-            _deadline = Clock::now() + SessionSeconds(_limits.IdleSeconds);
+            _deadline = Clock::now() + LoopSeconds(_limits.IdleSeconds);
             Pump();
         }
         Settle();
@@ -244,7 +238,7 @@ private:
         _headerChecked = false;
         // The deadline covers the whole request from its first byte on.
         _started = Clock::now();
-        _deadline = _started + SessionSeconds(_limits.RequestSeconds);
+        _deadline = _started + LoopSeconds(_limits.RequestSeconds);
     }
 
     // Feeds the parser what has come. False once the request has been dispatched or refused.
@@ -356,7 +350,7 @@ private:
             if (sent == out[0].size() + out[1].size()) return Written(now);
         }
         // What did not fit is written as the socket takes it, within the request's time.
-        _deadline = now + SessionSeconds(_limits.RequestSeconds);
+        _deadline = now + LoopSeconds(_limits.RequestSeconds);
         const size_t headLeft = sent < out[0].size() ? out[0].size() - sent : 0;
         out[1] += sent > out[0].size() ? sent - out[0].size() : 0;
         out[0] = asio::buffer(_headText) + (out[0].size() - headLeft);
@@ -398,7 +392,7 @@ private:
     void Written(Clock::time_point now) {
         _busy = false;
         if (!_keep || _closing) return Finish();
-        _deadline = now + SessionSeconds(_limits.KeepAliveSeconds);
+        _deadline = now + LoopSeconds(_limits.KeepAliveSeconds);
         // The buffer of a large request goes back; a small one is kept for the next.
         if (_buffer.size() == 0 && _buffer.capacity() > kWaitingRead) _buffer.shrink_to_fit();
         if (_pumping) {
@@ -436,7 +430,7 @@ private:
     // peer has read it. So the sending side is closed and the rest is read away for a moment.
     void Finish() {
         if (_closed) return;
-        _deadline = Clock::now() + kGoodbyeTime;
+        _deadline = Clock::now() + LoopSeconds(kGoodbyeSeconds);
         if constexpr (kTls) {
             ++_ops;
             _stream.async_shutdown([this](boost::system::error_code) {
