@@ -1,6 +1,5 @@
 #include "server/rank_answer_text.h"
 
-#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <string_view>
@@ -12,12 +11,6 @@
 namespace server {
 
 namespace {
-
-bool SameLines(const std::vector<RankIndex::Line>& a, const std::vector<RankIndex::Line>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.Score == y.Score && x.Name == y.Name && x.Avatar == y.Avatar;
-    });
-}
 
 std::string LinesText(const std::vector<RankIndex::Line>& top) {
     std::vector<protocol::RankPlayerInfo> lines;
@@ -111,7 +104,7 @@ std::string RankAnswerText::Write(Board board, int64_t period, const RankIndex::
     const bool same = !kept.Lines.empty() && kept.Period == period;
     if (!view.TopRead) {
         if (!same || kept.Version != view.Version) return {};
-    } else if (!same || !SameLines(kept.Top, view.Top)) {
+    } else if (!same || kept.Top != view.Top) {
         kept.Period = period;
         kept.Top = view.Top;
         kept.Lines = LinesText(view.Top);

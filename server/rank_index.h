@@ -42,6 +42,7 @@ public:
         std::string Name;
         std::string Avatar;
         int64_t Score = 0;
+        bool operator==(const Line&) const = default;
     };
     struct View {
         std::vector<Line> Top;
