@@ -31,11 +31,17 @@ struct Report {
 
 class HttpMgrTest : public ::testing::Test {
 protected:
+    // A test may shorten the download limit; the next one finds it as it was, even after a
+    // failed assertion ended the test early.
+    ~HttpMgrTest() override { http::HttpFileSession::TimeOut = _timeOut; }
     bool Logged(std::string_view text) const { return log.Logged(text); }
 
     nettest::ScratchDir dir;
     LoopbackHttpServer server;
     nettest::LogCapture log;
+
+private:
+    const int _timeOut = http::HttpFileSession::TimeOut;
 };
 
 TEST_F(HttpMgrTest, TextRequestsAnswerTheBodyOrError) {
@@ -178,7 +184,6 @@ TEST_F(HttpMgrTest, OnTheWallClockASilentServerEndsAfterThreeLimitsAndAStalledBo
     HttpMgr* mgr = HttpMgr::GetInstance();
     // A short limit, in real time. The transfer engine's own limits on silence count whole
     // seconds: one of them would end the silent server's download after 1 s instead of 1.8 s.
-    const int limit = http::HttpFileSession::TimeOut;
     http::HttpFileSession::TimeOut = 600;
     struct Case {
         std::string Path;
@@ -205,7 +210,6 @@ TEST_F(HttpMgrTest, OnTheWallClockASilentServerEndsAfterThreeLimitsAndAStalledBo
         EXPECT_GE(seconds, c.AtLeastSeconds);
         EXPECT_FALSE(engine::FileExists(dir.File("never.bin")));
     }
-    http::HttpFileSession::TimeOut = limit;
 }
 
 TEST_F(HttpMgrTest, AtMostTenDownloadsRunAndAnUnregisteredOneIsNeverReported) {
