@@ -25,7 +25,7 @@ bool Grantable(int propId) {
         case PropId::Hammer:
             return true;
         default:
-            return propId > PropId::MaterialOfColor(0) && propId <= PropId::MaterialOfColor(kColorCount);
+            return PropId::IsMaterial(propId) && propId <= PropId::MaterialOfColor(kColorCount);
     }
 }
 }  // namespace
