@@ -21,13 +21,9 @@ std::optional<Json> Parse(std::string_view text) {
 
 namespace {
 
-// Whether a byte is written as it is between quotes: printable ASCII but the quote and the
-// backslash.
-bool Plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-
 bool AllPlain(std::string_view text) {
     for (const char c : text) {
-        if (!Plain(static_cast<unsigned char>(c))) return false;
+        if (!IsPlainByte(static_cast<unsigned char>(c))) return false;
     }
     return true;
 }
@@ -58,7 +54,7 @@ void AppendText(std::string& out, std::string_view text) {
     size_t plain = 0;  // the first byte not yet copied
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (Plain(c)) continue;
+        if (IsPlainByte(c)) continue;
         out.append(text.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {

@@ -305,6 +305,10 @@ std::optional<Json> Parse(std::string_view text);
 
 // ---- writing text straight -------------------------------------------------------------
 
+// Whether a byte is written as it is between quotes: printable ASCII but the quote and the
+// backslash.
+constexpr bool IsPlainByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
 // The pieces of compact text, each exactly as Json::dump writes it (replacing invalid UTF-8).
 void AppendText(std::string& out, std::string_view text);
 // A member's key and its colon, after a comma unless it is the first.
@@ -319,8 +323,7 @@ template <size_t N>
 void AppendKey(std::string& out, const char (&key)[N], bool first) {
     constexpr size_t kLength = N - 1;
     for (size_t i = 0; i < kLength; ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+        if (!IsPlainByte(static_cast<unsigned char>(key[i])))
             return AppendKey(out, std::string_view(key, kLength), first);
     }
     char piece[kLength + 4];
