@@ -21,8 +21,7 @@ public:
     // out and Save would write it back, so the request that makes a player neither reads nor
     // writes it again. Not found when the storage failed or the account exists already.
     static PlayerRecord Create(StorageTx& tx, PlayerRow row, const PlayerStateStart& start, int64_t now);
-    // What Load makes of a document on the day of `now`: today's counters (a new UTC day starts
-    // them and the task claims afresh), every metric counted, colours 1 to 5 present in order.
+    // What Load makes of a document on the day of `now`, as above.
     static void AsOf(PlayerState& s, int64_t now);
 
     explicit operator bool() const { return _found; }
