@@ -239,13 +239,21 @@ std::optional<HttpAnswer> GameServer::Check(const HttpRequest& req, Kind kind, E
 }
 
 // The token is valid: the request is moved from the address's count to its player's (once,
-// however many times this is asked).
-bool GameServer::PlayerAllowed(Envelope& env, int64_t playerId) {
+// however many times this is asked), and it must be about the token's own player.
+bool GameServer::PlayerAdmitted(Envelope& env, int64_t playerId, RuleAnswer& refusal) {
     if (!env.Allowed) {
         _limiter.GiveBack(env.Address);
         env.Allowed = _limiter.Allow("p:" + std::to_string(playerId), MonotonicSeconds());
     }
-    return *env.Allowed;
+    if (!*env.Allowed) {
+        refusal = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
+        return false;
+    }
+    if (env.BodyPlayer != playerId) {
+        refusal = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
+        return false;
+    }
+    return true;
 }
 
 std::optional<HttpAnswer> GameServer::FromMemory(const HttpRequest& req, MemoryRule memory, Envelope& env) {
@@ -253,13 +261,8 @@ std::optional<HttpAnswer> GameServer::FromMemory(const HttpRequest& req, MemoryR
     auto playerId = _tokens->Find(env.TokenHash, env.Now);
     if (!playerId) return std::nullopt;
     RuleAnswer result;
-    if (!PlayerAllowed(env, *playerId)) {
-        result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
-    } else if (env.BodyPlayer != *playerId) {
-        result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
-    } else if (!(this->*memory)(*playerId, env.Now, result)) {
+    if (PlayerAdmitted(env, *playerId, result) && !(this->*memory)(*playerId, env.Now, result))
         return std::nullopt;
-    }
     return Answer(req.Path, env, result);
 }
 
@@ -273,11 +276,7 @@ bool GameServer::RunRule(StorageTx& tx, Kind kind, Rule rule, Envelope& env, Rul
         if (!playerId) {
             result = tx.Failed() ? GameRules::Refuse(NetCode::ServerError, "storage failure")
                                  : GameRules::Refuse(NetCode::BadToken, "unknown or expired token");
-        } else if (!PlayerAllowed(env, *playerId)) {
-            result = GameRules::Refuse(NetCode::TooManyRequests, "rate limited");
-        } else if (env.BodyPlayer != *playerId) {
-            result = GameRules::Refuse(NetCode::ForeignPlayer, "player_id is not the token's player");
-        } else {
+        } else if (PlayerAdmitted(env, *playerId, result)) {
             auto run = [&] { return (this->*rule)(tx, *playerId, env.Body, now); };
             result = env.OnceKeys.empty() ? run() : _rules.Once(tx, *playerId, env.OnceKeys, now, run);
         }

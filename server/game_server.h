@@ -71,7 +71,8 @@ private:
     HttpAnswer Answer(const std::string& path, const Envelope& env, RuleAnswer& result);
     // A refusal before any rule ran, answered, logged and counted as a rule's refusal is.
     HttpAnswer Refused(const Envelope& env, const std::string& path, int code, const std::string& why);
-    bool PlayerAllowed(Envelope& env, int64_t playerId);
+    // False with the refusal when the token's player may not go on with the request.
+    bool PlayerAdmitted(Envelope& env, int64_t playerId, RuleAnswer& refusal);
     // The token's player, from memory when it is there, else from the database.
     std::optional<int64_t> FindToken(StorageTx& tx, const std::string& tokenHash, int64_t now);
     HttpServer::Options HttpOptions();
