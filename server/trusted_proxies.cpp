@@ -62,15 +62,19 @@ std::string CanonicalAddress(const boost::asio::ip::address& a) {
     return a.to_string();
 }
 
+// IPv4 as IPv4-mapped IPv6, so one range check serves both.
+std::array<uint8_t, 16> BytesOf(const boost::asio::ip::address& a) {
+    if (a.is_v4()) return boost::asio::ip::make_address_v6(boost::asio::ip::v4_mapped, a.to_v4()).to_bytes();
+    return a.to_v6().to_bytes();
+}
+
 }  // namespace
 
 bool TrustedProxies::ToBytes(const std::string& text, Bytes& out) {
     boost::system::error_code ec;
-    auto address = boost::asio::ip::make_address(text, ec);
+    const auto address = boost::asio::ip::make_address(text, ec);
     if (ec) return false;
-    if (address.is_v4())
-        address = boost::asio::ip::make_address_v6(boost::asio::ip::v4_mapped, address.to_v4());
-    out = address.to_v6().to_bytes();
+    out = BytesOf(address);
     return true;
 }
 
@@ -148,8 +152,7 @@ std::string TrustedProxies::ClientAddress(
         // An entry that is no address ("unknown", a made-up name) tells nothing more.
         if (ec) break;
         nearest = CanonicalAddress(address);
-        Bytes bytes;
-        if (!ToBytes(nearest, bytes) || !TrustsBytes(bytes)) break;
+        if (!TrustsBytes(BytesOf(address))) break;
     }
     return nearest;
 }
