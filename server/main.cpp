@@ -63,7 +63,7 @@ int Copy(const std::string& command, const std::string& file, const ServerSettin
         std::thread([stopSignals, file] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
-            for (const std::string& part : SqliteBackup::PartialFiles(file)) std::remove(part.c_str());
+            SqliteBackup::RemovePartial(file);
             ServerLog::Error("backup stopped by a signal; nothing of it is left");
             std::_Exit(kExitFailure);
         }).detach();

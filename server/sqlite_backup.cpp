@@ -201,12 +201,7 @@ bool SqliteBackup::IsGameDatabase(const std::string& file, std::string& error) {
     return true;
 }
 
-std::vector<std::string> SqliteBackup::PartialFiles(const std::string& file) {
-    const std::string temp = file + kPartSuffix;
-    std::vector<std::string> parts = {temp};
-    for (const char* suffix : kCompanions) parts.push_back(temp + suffix);
-    return parts;
-}
+void SqliteBackup::RemovePartial(const std::string& file) { RemoveWithCompanions(file + kPartSuffix); }
 
 bool SqliteBackup::Backup(const std::string& database, const std::string& file, Copied& copied,
                           std::string& error) {

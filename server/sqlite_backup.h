@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace server {
 
@@ -21,8 +20,8 @@ public:
     // on any failure every partial file is removed and the reason given.
     static bool Backup(const std::string& database, const std::string& file, Copied& copied,
                        std::string& error);
-    // The files a backup to `file` writes before its copy is complete.
-    static std::vector<std::string> PartialFiles(const std::string& file);
+    // Removes the files a backup to `file` writes before its copy is complete.
+    static void RemovePartial(const std::string& file);
     // Replaces the database with the copy in `file`. The copy must be an intact SQLite file
     // holding the game's tables at a schema version no newer than this server's; otherwise the
     // live database is not touched. The replaced database stays beside the live one (suffix
