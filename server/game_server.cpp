@@ -26,14 +26,6 @@ double MonotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-
-// The settings were checked when they were read.
-TrustedProxies ProxiesOf(const ServerSettings& s) {
-    TrustedProxies proxies;
-    std::string unused;
-    proxies.Parse(s.TrustedProxyList, s.ProxyHeader, unused);
-    return proxies;
-}
 }  // namespace
 
 HttpServer::Options GameServer::HttpOptions() {
@@ -48,7 +40,7 @@ HttpServer::Options GameServer::HttpOptions() {
     o.Limits.KeepAliveMax = s.KeepAliveMax;
     o.Limits.ConnectionsPerAddress = s.ConnectionsPerAddress;
     // A balancer carries the connections of many players: it caps them per player itself.
-    o.Uncapped = [this](const std::string& address) { return _proxies.Trusts(address); };
+    o.Uncapped = [this](const std::string& address) { return _settings.Proxies.Trusts(address); };
     o.IoThreads = s.IoThreads;
     o.Workers = s.Threads;
     o.TlsCertFile = s.TlsCertFile;
@@ -81,7 +73,6 @@ GameServer::GameServer(ServerSettings settings, const GameTables& tables, Storag
                                      if (_tokens) _tokens->Forget(playerId);
                                  }}),
       _limiter(_settings.RateLimitPerSecond, _settings.RateBurst),
-      _proxies(ProxiesOf(_settings)),
       _http(HttpOptions()) {
     // The clock needs nothing but the clock: answered on the I/O thread.
     _http.Route(
@@ -187,7 +178,7 @@ std::optional<HttpAnswer> GameServer::Check(const HttpRequest& req, Kind kind, E
     env.Now = static_cast<int64_t>(std::time(nullptr)) + _settings.ClockOffsetSeconds;
     const int64_t now = env.Now;
     // Behind a trusted balancer the player's address comes from its forwarding header.
-    env.Client = _proxies.ClientAddress(req.RemoteAddress, req.Headers);
+    env.Client = _settings.Proxies.ClientAddress(req.RemoteAddress, req.Headers);
     auto refuse = [&](int code, const std::string& why) { return Refused(env, req.Path, code, why); };
 
     // A request counts against its address until its token proves valid, then against the

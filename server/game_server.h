@@ -17,7 +17,6 @@
 #include "server/server_settings.h"
 #include "server/storage.h"
 #include "server/token_cache.h"
-#include "server/trusted_proxies.h"
 
 namespace server {
 
@@ -138,7 +137,6 @@ private:
     std::unique_ptr<TokenCache> _tokens;
     GameRules _rules;
     RateLimiter _limiter;
-    TrustedProxies _proxies;  // before _http, which asks it at every accept
     ServerMetrics _metrics;
     HttpServer _http;
     int _port = 0;

@@ -8,7 +8,6 @@
 
 #include "engine/core/paths.h"
 #include "protocol/net_sign.h"
-#include "server/trusted_proxies.h"
 
 namespace server {
 
@@ -177,8 +176,9 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
     text("log-level", LogLevel);
     text("log-format", LogFormat);
     text("admin-address", AdminAddress);
-    text("trusted-proxies", TrustedProxyList);
-    text("proxy-header", ProxyHeader);
+    std::string proxyList, proxyHeader = "x-forwarded-for";
+    text("trusted-proxies", proxyList);
+    text("proxy-header", proxyHeader);
     if (!integer("port", 0, 65535, Port) || !integer("admin-port", -1, 65535, AdminPort) ||
         !integer("token-ttl", 60, int64_t{10} * 365 * 86400, TokenTtlSeconds) ||
         !integer("threads", 1, 1024, Threads) || !integer("db-connections", 0, 1024, DbConnections) ||
@@ -206,7 +206,7 @@ bool ServerSettings::Load(const std::vector<std::string>& args, std::string& err
         error = "--log-format is text or json";
         return false;
     }
-    if (TrustedProxies proxies; !proxies.Parse(TrustedProxyList, ProxyHeader, error)) {
+    if (!Proxies.Parse(proxyList, proxyHeader, error)) {
         error = "--trusted-proxies / --proxy-header: " + error;
         return false;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "server/trusted_proxies.h"
+
 namespace server {
 
 struct ServerSettings {
@@ -44,10 +46,9 @@ struct ServerSettings {
     // The operator's endpoints (health, readiness, metrics): loopback unless asked otherwise.
     std::string AdminAddress = "127.0.0.1";
     int AdminPort = 18651;  // 0: any free port; -1: none
-    // The balancers' addresses and ranges, whose forwarding header names the player's address
-    // (see TrustedProxies); none by default, so a server facing players directly ignores it.
-    std::string TrustedProxyList;
-    std::string ProxyHeader = "x-forwarded-for";  // or "forwarded"
+    // The balancers, whose forwarding header names the player's address; none by default, so a
+    // server facing players directly ignores it.
+    TrustedProxies Proxies;
     // Seconds added to this server's clock: how a test runs a server whose clock is off.
     int64_t ClockOffsetSeconds = 0;
     bool ShowHelp = false;
